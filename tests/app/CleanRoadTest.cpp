@@ -2,12 +2,15 @@
 // A user cleans photos an image converter wrote as PNG files and camera
 // JPEGs that keep more beside their Exif, IPTC and XMP (a camera's own
 // segment, IPTC in a trailer after the picture, a maker note's own
-// rotation, a comment in the wrong directory), through the program's own
+// rotation, a comment in the wrong directory, a drone's position in its own
+// XMP, a thermal camera's in its own GPS record), through the program's own
 // screens: one group at a time and all six at once, each time as copies
 // into a folder of their own. exiftool then finds nothing of what the
 // clean named in any copy, in any form, beside what the result screen
 // lists as left; what the clean did not name, and the picture, stay, and
-// so does a trailer, byte for byte.
+// so does a trailer, byte for byte; the drone's and the thermal camera's
+// every other value (the gimbal's angles, the raw thermal picture) reads
+// as it did.
 
 #include "UserRoadFixture.h"
 
@@ -15,15 +18,18 @@
 #include "batch/ResultViewController.h"
 #include "common/Localization.h"
 #include "support/AlertScript.h"
+#include "support/CameraSamples.h"
 #include "support/QtPrinters.h"
 #include "support/SecondReader.h"
 
 #include <QComboBox>
+#include <QRegularExpression>
 #include <QTreeWidget>
 
 #include <functional>
 
 using secondreader::family0;
+using secondreader::family1;
 using secondreader::isExifTextCopy;
 using secondreader::isXmpTextCopy;
 using secondreader::tagName;
@@ -45,9 +51,13 @@ bool isOrientation(const QString &key)
     return tagName(key) == QLatin1String("Orientation")
         || (isExifTextCopy(key) && tagName(key).endsWith(QLatin1String("Orientation")));
 }
+// A position in any form: the GPS values, a drone's own latitude,
+// longitude (as some spell it) and altitudes.
 bool isGps(const QString &key)
 {
-    return tagName(key).contains(QLatin1String("GPS"));
+    static const QRegularExpression dronePosition(QStringLiteral("Latitude|Longitude|Longtitude|Altitude"));
+    return tagName(key).contains(QLatin1String("GPS"))
+        || (family1(key) == QLatin1String("XMP-drone-dji") && dronePosition.match(tagName(key)).hasMatch());
 }
 bool isComment(const QString &key)
 {
@@ -67,6 +77,17 @@ bool isAnyMetadata(const QString &key)
         || isIptc(key) || isXmp(key);
 }
 
+// What exiftool derives, or finds anew in any file a program writes: the
+// XMP toolkit names itself, and no description (the drone's "DJI Meta
+// Data") when it writes the XMP again.
+bool isDerived(const QString &key)
+{
+    static const QStringList derived { QStringLiteral("File"), QStringLiteral("Composite"),
+        QStringLiteral("ExifTool") };
+    return derived.contains(family0(key)) || key == QLatin1String("XMP:XMP-x:XMPToolkit")
+        || key == QLatin1String("XMP:XMP-rdf:About");
+}
+
 struct Round
 {
     const char *name;
@@ -74,6 +95,9 @@ struct Round
     std::function<bool(const QString &key)> takes;
     // The photos the result screen lists, with what it says of each.
     QHash<QString, QString> listed;
+    // Whether it may change the tag of the drone's or the thermal camera's
+    // photos: the Exif clean takes more Exif than it must.
+    std::function<bool(const QString &key)> changes = {};
 };
 
 class CleanRoadTest : public UserRoadFixture
@@ -87,12 +111,26 @@ protected:
         for (const QString &name : sources)
             testsupport::copyTestFile(QStringLiteral("images/") + name, chosen);
         testsupport::copyTestFile(QStringLiteral("malformed/") + damaged, chosen);
+        // The drone's own longitude a second time, as some drones spell it;
+        // a position in the thermal camera's GPS record, and a copy whose
+        // directory of records points that record past their end.
+        const QString cameras = testsupport::testDataDir() + QStringLiteral("/cameras/");
+        ASSERT_TRUE(secondreader::make({ QStringLiteral("-o"), chosen.filePath(drone),
+            QStringLiteral("-XMP-drone-dji:GPSLongtitude=57.31558589"),
+            cameras + QStringLiteral("DJI-drone-xmp.jpg") }));
+        ASSERT_TRUE(camerasamples::thermalPosition(cameras + QStringLiteral("FLIR_Vue_Pro_640.jpg"),
+            chosen.filePath(thermal), 34.0753, -118.2542, 87.5));
+        ASSERT_TRUE(
+            camerasamples::thermalRecordOutside(chosen.filePath(thermal), chosen.filePath(brokenThermal)));
     }
 
     const QStringList sources { QStringLiteral("converted-gps.png"), QStringLiteral("converted-iptc.png"),
         QStringLiteral("converted-xmp.png"), QStringLiteral("CasioQVCI.jpg"), QStringLiteral("AFCP.jpg"),
         QStringLiteral("Pentax.jpg"), QStringLiteral("misplaced-values.jpg") };
     const QString damaged = QStringLiteral("converted-broken-profile.png");
+    const QString drone = QStringLiteral("drone.jpg");
+    const QString thermal = QStringLiteral("thermal.jpg");
+    const QString brokenThermal = QStringLiteral("thermal-broken-directory.jpg");
     QTemporaryDir chosen;
 };
 
@@ -108,11 +146,17 @@ QByteArray trailerOf(const QString &path)
 
 TEST_F(CleanRoadTest, EachCleanOfConvertedPngsAndCameraJpegsLeavesNothingItNamesOrListsWhatStayed)
 {
-    const QStringList names = sources + QStringList { damaged };
+    const QStringList ownPositions { drone, thermal, brokenThermal };
+    const QStringList names = sources + QStringList { damaged } + ownPositions;
     QStringList originals;
     for (const QString &name : names)
         originals << chosen.filePath(name);
     const QHash<QString, secondreader::Reading> before = secondreader::readAll(originals);
+    const secondreader::Reading &droneBefore = before[chosen.filePath(drone)];
+    ASSERT_NE(droneBefore.value(QStringLiteral("XMP:XMP-drone-dji:GPSLatitude")).toDouble(), 0.0);
+    ASSERT_TRUE(droneBefore.has(QStringLiteral("XMP:XMP-drone-dji:GPSLongtitude")));
+    ASSERT_TRUE(droneBefore.has(QStringLiteral("XMP:XMP-drone-dji:AbsoluteAltitude")));
+    ASSERT_EQ(before[chosen.filePath(thermal)].value(QStringLiteral("APP1:FLIR:GPSLongitude")), -118.2542);
 
     testsupport::AlertScript alerts;
     launch();
@@ -127,12 +171,38 @@ TEST_F(CleanRoadTest, EachCleanOfConvertedPngsAndCameraJpegsLeavesNothingItNames
         { QStringLiteral("AFCP.jpg"),
             iptc + QStringLiteral("another program keeps its own copy in a trailer after the picture") },
     };
+    // A thermal camera's own segments stay, as thermal software needs them,
+    // and so does their GPS record where their directory cannot be read.
+    const QString thermalKept = localizedString("QX_ID_67")
+        + QStringLiteral(
+            " not all removed: a thermal camera's own segments stay, as thermal software reads the "
+            "picture's temperatures from them, and with them the camera's model, serial numbers "
+            "and date taken");
+    const QString thermalPositionKept = localizedString("QX_ID_68")
+        + QStringLiteral(
+            " not all removed: a thermal camera's own segments cannot be read within their bounds, "
+            "so any position in them stays");
+    const QHash<QString, QString> thermalExifKept { { thermal, thermalKept },
+        { brokenThermal, thermalKept } };
+    QHash<QString, QString> allKept = iptcKept;
+    allKept.insert(thermalExifKept);
+    allKept[brokenThermal] += QLatin1Char('\n') + thermalPositionKept;
+    // The Exif clean takes its XMP copies too.
+    const auto anyExif = [](const QString &key) {
+        static const QStringList copies { QStringLiteral("XMP-exif"), QStringLiteral("XMP-exifEX"),
+            QStringLiteral("XMP-tiff") };
+        return (family0(key) == QLatin1String("EXIF") || family0(key) == QLatin1String("MakerNotes")
+                   || copies.contains(family1(key)))
+            && !isGps(key) && !isOrientation(key) && !isComment(key);
+    };
     const Round rounds[] = {
-        { "GPS", [](auto *s) { return QList<QCheckBox *> { s->btnGPSInformation }; }, isGps, {} },
+        { "GPS", [](auto *s) { return QList<QCheckBox *> { s->btnGPSInformation }; }, isGps,
+            { { brokenThermal, thermalPositionKept } } },
         { "IPTC", [](auto *s) { return QList<QCheckBox *> { s->btnIPTC }; }, isIptc, iptcKept },
         { "comments", [](auto *s) { return QList<QCheckBox *> { s->btnComment }; }, isComment, {} },
         { "XMP", [](auto *s) { return QList<QCheckBox *> { s->btnXMP }; }, isXmp, {} },
-        { "Exif", [](auto *s) { return QList<QCheckBox *> { s->btnExif }; }, isExif, {} },
+        { "Exif", [](auto *s) { return QList<QCheckBox *> { s->btnExif }; }, isExif, thermalExifKept,
+            anyExif },
         { "orientation", [](auto *s) { return QList<QCheckBox *> { s->btnOrientation }; }, isOrientation,
             { { QStringLiteral("Pentax.jpg"),
                 localizedString("QX_ID_93")
@@ -145,7 +215,7 @@ TEST_F(CleanRoadTest, EachCleanOfConvertedPngsAndCameraJpegsLeavesNothingItNames
                     s->btnComment, s->btnIPTC, s->btnXMP };
             },
             [](const QString &key) { return isAnyMetadata(key) || isExif(key) || isOrientation(key); },
-            iptcKept },
+            allKept },
     };
     HomeViewController *home = HomeViewController::shared();
     CleanMetadataViewController *clean = CleanMetadataViewController::shared();
@@ -195,14 +265,27 @@ TEST_F(CleanRoadTest, EachCleanOfConvertedPngsAndCameraJpegsLeavesNothingItNames
             ASSERT_FALSE(is.tags.isEmpty()) << "a copy of each photo";
             QStringList left;
             for (const QString &key : is.tags.keys()) {
-                // What a listed photo keeps is its IPTC, in a trailer or a profile.
-                const bool kept = round.listed.contains(names[i]) && isIptc(key);
+                // What a listed photo keeps is its IPTC, in a trailer or a
+                // profile, or a position its thermal segments keep.
+                const QString says = round.listed.value(names[i]);
+                const bool kept = (isIptc(key) && says.contains(QLatin1String("IPTC")))
+                    || (family1(key) == QLatin1String("FLIR")
+                        && says.contains(QLatin1String("any position")));
                 if (round.takes(key) && !kept)
                     left << key;
             }
             EXPECT_EQ(left, QStringList());
             expectOwnTextsAndPictureKept(originals[i], was, copies[i], is);
             EXPECT_EQ(trailerOf(copies[i]), trailerOf(originals[i]));
+            if (!ownPositions.contains(names[i]))
+                continue;
+            const auto changes = round.changes ? round.changes : round.takes;
+            QStringList changed;
+            for (const QString &key : was.tags.keys()) {
+                if (!isDerived(key) && !changes(key) && is.value(key) != was.value(key))
+                    changed << key;
+            }
+            EXPECT_EQ(changed, QStringList());
         }
         result->btnFinish->click();
         settle(2);
