@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the walks over Photoshop resources, in a JPEG's
 // segments and in a Photoshop file, and over one block of them, as a PNG's
-// Photoshop profile holds it.
+// Photoshop profile holds it; and the join of a block from pieces, which
+// must tell whole blocks as the library's own check does.
 #include "engine/BridgeFrame.h"
 #include "engine/walks/PhotoshopResources.h"
 
@@ -10,6 +11,7 @@
 #include <exiv2/psdimage.hpp>
 
 #include <cstdint>
+#include <cstdlib>
 #include <span>
 #include <vector>
 
@@ -29,6 +31,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // this within an operation that such an exception ends.
     runGuarded([&] { withoutLeftoverIptc(bytes.data(), long(size)); });
     const std::span<const Exiv2::byte> block(data, size);
+    // The block joined in pieces of the sizes its first bytes give.
+    JoinedResources joined;
+    for (std::size_t joinedSize = 0, piece = 0; joinedSize < size; ++piece) {
+        joinedSize = std::min(size, joinedSize + 1 + (piece < size ? data[piece] % 64 : 64));
+        if (joined.whole(block.first(joinedSize)) != Exiv2::Photoshop::valid(data, long(joinedSize)))
+            std::abort();
+    }
     if (const auto resources = resourcesOf(block)) {
         Exiv2::IptcData iptc;
         iptc["Iptc.Application2.City"] = "Somewhere";
