@@ -572,11 +572,8 @@ bool isRewrittenForm(const QString &key, const QJsonValue &before, const QJsonVa
         return true;
     if (key == about && after.isUndefined())
         return true;
-    // The XMP toolkit gives a GPS time of day the date of the photo, and
-    // drops an empty structure's blanks, when it writes XMP again.
-    if (key == QLatin1String("XMP:XMP-exif:GPSDateTime")
-        && after.toString().endsWith(QLatin1Char(' ') + before.toString()))
-        return true;
+    // The XMP toolkit drops an empty structure's blanks when it writes XMP
+    // again.
     if (family0(key) == QLatin1String("XMP") && before.isString() && before.toString().trimmed().isEmpty()
         && after.toString().isEmpty())
         return true;
@@ -713,8 +710,11 @@ bool isBeyondReach(const QString &key, const Result &result, const Reading &orig
 // directory lays bytes another reader takes for a directory. The check of
 // the whole written file finds the rest: the DNG's picture lies past its
 // end; an old Ricoh note's camera information keeps offsets that no longer
-// name its values once the note moves. A row goes when a write keeps what it
-// names.
+// name its values once the note moves. The XMP toolkit gives a GPS time of
+// day the photo's date, and the library ends a namespace without a slash
+// with one, which a reader of the namespace no longer finds; a write of the
+// IPTC keeps only the first of two Photoshop segments' IPTC. A row goes when
+// a write keeps what it names.
 struct LeftAsItWas
 {
     const char *sample;
@@ -729,6 +729,11 @@ const LeftAsItWas leftAsTheyWere[] = {
         "the file is cut short" },
     { "Ricoh.jpg", { Operation::Write, Operation::ClearOrientation },
         "its maker note's value 0x0004 would change" },
+    { "exiv2-bug540.jpg", { Operation::Write, Operation::ClearExif, Operation::ClearOrientation },
+        "its XMP value GPSTimeStamp" },
+    { "DJI-drone-xmp.jpg", { Operation::Write, Operation::ClearExif, Operation::ClearGps },
+        "its XMP value BandName" },
+    { "iptc-psAPP13-wIPTC1-psAPP13-wIPTC2.jpg", { Operation::Write }, "its IPTC dataset 2:0" },
 };
 
 const char *reasonLeftAsItWas(const Result &result)
@@ -790,10 +795,9 @@ void compare(const Result &result, const Reading &original, const Reading &writt
         if (before == after || mayChange(operation, key, sample, !before.isUndefined())
             || isRewrittenForm(key, before, after, original, written, sample))
             continue;
-        // A write of the IPTC takes a later Photoshop segment's IPTC, which
-        // other readers read instead of what the library wrote.
-        if (family0(key) == QLatin1String("IPTC")
-            && (operation == Operation::Write || operation == Operation::WriteEmptying)
+        // A write that empties the IPTC takes a later Photoshop segment's
+        // IPTC, which other readers read instead of what the library wrote.
+        if (family0(key) == QLatin1String("IPTC") && operation == Operation::WriteEmptying
             && photoshopIptcBlocks(result.original) > 1)
             continue;
         changed << QStringLiteral("%1: %2 -> %3").arg(key, text(before), text(after));
