@@ -213,8 +213,13 @@ std::optional<std::string> datasetsDifference(
                    NamedDataset { key.first, key.second })
             != request.iptcWritten.end();
     };
+    // A dataset given over with the very same value reads as given once:
+    // the library keeps one of a dataset that may stand only once, and the
+    // value stays the same.
     const auto same = [](const std::vector<ByteSpan> &a, const std::vector<ByteSpan> &b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameBytes);
+        const bool givenOver = b.size() == 1
+            && std::all_of(a.begin(), a.end(), [&](ByteSpan value) { return sameBytes(value, b.front()); });
+        return givenOver || std::equal(a.begin(), a.end(), b.begin(), b.end(), sameBytes);
     };
     for (const auto &[key, values] : was) {
         const auto written = is.find(key);
@@ -270,9 +275,10 @@ std::optional<std::string> propertiesDifference(
     const XmpProperties &was, const XmpProperties &is, const WriteRequest &request)
 {
     const auto named = [&](const std::pair<std::string, std::string> &key) {
-        return std::find(request.xmpWritten.begin(), request.xmpWritten.end(),
-                   NamedProperty { key.first, key.second })
-            != request.xmpWritten.end();
+        return std::any_of(
+            request.xmpWritten.begin(), request.xmpWritten.end(), [&](const NamedProperty &name) {
+                return name.name == key.second && namespaceKey(name.ns) == key.first;
+            });
     };
     for (const auto &[key, values] : was) {
         const auto written = is.find(key);

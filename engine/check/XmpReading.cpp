@@ -31,7 +31,7 @@ using Fields = std::vector<std::pair<Key, std::string>>;
 
 Key keyOf(QStringView ns, QStringView name)
 {
-    return { ns.toUtf8().toStdString(), name.toUtf8().toStdString() };
+    return { namespaceKey(ns.toUtf8().toStdString()), name.toUtf8().toStdString() };
 }
 
 bool isRdf(const QXmlStreamReader &xml, QStringView name)
@@ -80,7 +80,7 @@ public:
 private:
     bool next()
     {
-        if (!m_budget.spend(16) || m_xml.atEnd())
+        if (!m_budget.spend(1) || m_xml.atEnd())
             return false;
         m_xml.readNext();
         if (m_xml.hasError())
@@ -276,10 +276,17 @@ bool readXmp(ByteSpan packet, XmpProperties &into, ReadBudget &budget)
     return RdfReader(packet, budget).read(into);
 }
 
+std::string namespaceKey(std::string ns)
+{
+    if (!ns.empty() && ns.back() != '/' && ns.back() != '#')
+        ns += '/';
+    return ns;
+}
+
 std::optional<std::string> plainText(
     const XmpProperties &properties, const std::string &ns, const std::string &name)
 {
-    const auto found = properties.find({ ns, name });
+    const auto found = properties.find({ namespaceKey(ns), name });
     if (found == properties.end() || found->second.size() != 1 || !found->second.front().starts_with('='))
         return std::nullopt;
     const std::string &form = found->second.front();

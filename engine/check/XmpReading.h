@@ -4,6 +4,7 @@
 #include "engine/check/ByteView.h"
 
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -17,6 +18,12 @@
 // bag keep their order; those of an alternative, each with its language,
 // do not matter.
 namespace engine::check {
+
+// A namespace as the check compares it: the library ends every namespace
+// it writes with a slash where it ends in neither a slash nor a hash
+// ("http://pix4d.com/camera/1.0" becomes ".../1.0/"), whichever the packet
+// it read gave, so the two spellings are taken as one.
+std::string namespaceKey(std::string ns);
 
 // A property's values (one, or more where several descriptions give it),
 // each in the one form.

@@ -711,10 +711,8 @@ bool isBeyondReach(const QString &key, const Result &result, const Reading &orig
 // the whole written file finds the rest: the DNG's picture lies past its
 // end; an old Ricoh note's camera information keeps offsets that no longer
 // name its values once the note moves. The XMP toolkit gives a GPS time of
-// day the photo's date, and the library ends a namespace without a slash
-// with one, which a reader of the namespace no longer finds; a write of the
-// IPTC keeps only the first of two Photoshop segments' IPTC. A row goes when
-// a write keeps what it names.
+// day the photo's date; a write of the IPTC keeps only the first of two
+// Photoshop segments' IPTC. A row goes when a write keeps what it names.
 struct LeftAsItWas
 {
     const char *sample;
@@ -731,9 +729,7 @@ const LeftAsItWas leftAsTheyWere[] = {
         "its maker note's value 0x0004 would change" },
     { "exiv2-bug540.jpg", { Operation::Write, Operation::ClearExif, Operation::ClearOrientation },
         "its XMP value GPSTimeStamp" },
-    { "DJI-drone-xmp.jpg", { Operation::Write, Operation::ClearExif, Operation::ClearGps },
-        "its XMP value BandName" },
-    { "iptc-psAPP13-wIPTC1-psAPP13-wIPTC2.jpg", { Operation::Write }, "its IPTC dataset 2:0" },
+    { "iptc-psAPP13-wIPTC1-psAPP13-wIPTC2.jpg", { Operation::Write }, "its IPTC dataset 2:110" },
 };
 
 const char *reasonLeftAsItWas(const Result &result)
