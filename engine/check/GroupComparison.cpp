@@ -205,6 +205,13 @@ std::string datasetName(const std::pair<std::uint8_t, std::uint8_t> &key)
     return std::to_string(key.first) + ":" + std::to_string(key.second);
 }
 
+std::string times(std::size_t count)
+{
+    return count == 1 ? std::string("once")
+        : count == 2  ? std::string("twice")
+                      : std::to_string(count) + " times";
+}
+
 std::optional<std::string> datasetsDifference(
     const Datasets &was, const Datasets &is, const WriteRequest &request)
 {
@@ -225,11 +232,13 @@ std::optional<std::string> datasetsDifference(
         const auto written = is.find(key);
         if (named(key) || (written != is.end() && same(values, written->second)))
             continue;
-        const std::size_t after = written == is.end() ? 0 : written->second.size();
+        if (written == is.end())
+            return "its IPTC dataset " + datasetName(key)
+                + " would be lost, which the write was not asked to";
+        const std::size_t after = written->second.size();
         if (after != values.size())
-            return "its IPTC dataset " + datasetName(key) + " would be given " + std::to_string(after)
-                + " times rather than " + std::to_string(values.size())
-                + ", which the write was not asked to";
+            return "its IPTC dataset " + datasetName(key) + " would stand " + times(after) + " rather than "
+                + times(values.size()) + ", which the write was not asked to";
         return "its IPTC dataset " + datasetName(key) + " would change, which the write was not asked to";
     }
     for (const auto &[key, values] : is) {
