@@ -56,17 +56,7 @@ public:
                 return !m_xml.hasError() && m_xml.atEnd();
         }
         QString subject;
-        for (;;) {
-            if (!next())
-                return false;
-            if (m_xml.isEndElement()) {
-                addInstanceOf(subject, into);
-                return true;
-            }
-            if (m_xml.isCharacters() && !m_xml.isWhitespace())
-                return false;
-            if (!m_xml.isStartElement())
-                continue;
+        const bool read = eachChild([&] {
             if (subject.isEmpty())
                 subject = subjectOf(m_xml.attributes());
             Fields fields;
@@ -74,7 +64,10 @@ public:
                 return false;
             for (auto &[key, value] : fields)
                 into[key].push_back(std::move(value));
-        }
+            return true;
+        });
+        addInstanceOf(subject, into);
+        return read;
     }
 
 private:
@@ -86,6 +79,22 @@ private:
         if (m_xml.hasError())
             return false;
         return m_budget.spend(std::uint64_t(m_xml.text().size()));
+    }
+
+    // Reads each child element of the element the reader stands at, to its
+    // end, where nothing but blanks stands between them.
+    template <typename Child> bool eachChild(Child child)
+    {
+        for (;;) {
+            if (!next())
+                return false;
+            if (m_xml.isEndElement())
+                return true;
+            if (m_xml.isCharacters() && !m_xml.isWhitespace())
+                return false;
+            if (m_xml.isStartElement() && !child())
+                return false;
+        }
     }
 
     static QString subjectOf(const QXmlStreamAttributes &attributes)
@@ -110,27 +119,18 @@ private:
     // A description's properties, given as its attributes or its elements.
     bool readDescription(int depth, Fields &fields)
     {
-        if (!attributeFields(fields))
-            return false;
-        for (;;) {
-            if (!next())
-                return false;
-            if (m_xml.isEndElement())
-                return true;
-            if (m_xml.isCharacters() && !m_xml.isWhitespace())
-                return false;
-            if (!m_xml.isStartElement())
-                continue;
+        attributeFields(fields);
+        return eachChild([&] {
             Key key = keyOf(m_xml.namespaceUri(), m_xml.name());
             std::optional<std::string> value = propertyValue(depth + 1);
-            if (!value)
-                return false;
-            fields.emplace_back(std::move(key), std::move(*value));
-        }
+            if (value)
+                fields.emplace_back(std::move(key), std::move(*value));
+            return value.has_value();
+        });
     }
 
     // The attributes that are properties, not RDF's nor XML's own.
-    bool attributeFields(Fields &fields)
+    void attributeFields(Fields &fields)
     {
         for (const QXmlStreamAttribute &attribute : m_xml.attributes()) {
             if (attribute.namespaceUri() == rdfNamespace || attribute.namespaceUri() == xmlNamespace)
@@ -144,7 +144,6 @@ private:
             fields.emplace_back(
                 keyOf(attribute.namespaceUri(), attribute.name()), counted('=', attribute.value()));
         }
-        return true;
     }
 
     static std::string structureOf(Fields &fields)
@@ -160,20 +159,14 @@ private:
     std::optional<std::string> arrayValue(char kind, int depth)
     {
         std::vector<std::string> items;
-        for (;;) {
-            if (!next())
-                return std::nullopt;
-            if (m_xml.isEndElement())
-                break;
-            if (m_xml.isCharacters() && !m_xml.isWhitespace())
-                return std::nullopt;
-            if (!m_xml.isStartElement())
-                continue;
+        const bool read = eachChild([&] {
             std::optional<std::string> item = isRdf(m_xml, u"li") ? propertyValue(depth + 1) : std::nullopt;
-            if (!item)
-                return std::nullopt;
-            items.push_back(std::move(*item));
-        }
+            if (item)
+                items.push_back(std::move(*item));
+            return item.has_value();
+        });
+        if (!read)
+            return std::nullopt;
         if (kind == 'A')
             std::sort(items.begin(), items.end());
         std::string form;
@@ -233,7 +226,8 @@ private:
                 // A bag and a sequence read alike, items in their order: writers
                 // take one for the other, and readers list both the same.
                 const char kind = m_xml.name() == u"Alt" ? 'A' : 'S';
-                if (!attributeFields(fields) || !(node = arrayValue(kind, depth + 1)))
+                attributeFields(fields);
+                if (!(node = arrayValue(kind, depth + 1)))
                     return std::nullopt;
             } else if (isRdf(m_xml, u"Description")) {
                 Fields nested;
