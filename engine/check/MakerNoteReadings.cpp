@@ -22,8 +22,9 @@ constexpr NoteBlock olympusBlocks[] = { { 0, 0x0088, 0x0089 }, { 0x2020, 0x0101,
 // A Nikon note's preview directory, which names its picture as a TIFF
 // directory does.
 constexpr NoteSubDirectory nikonDirectories[] = { { 0x0011 } };
-// A Ricoh note's camera information, after a header of its own.
-constexpr NoteSubDirectory ricohDirectories[] = { { 0x2001, "[Ricoh Camera Info]", 20 } };
+// A Ricoh note's camera information, after a header of its own; some
+// models count its offsets from the header's first byte.
+constexpr NoteSubDirectory ricohDirectories[] = { { 0x2001, "[Ricoh Camera Info]", 20, true } };
 // A Canon note's original decision data, which says its own length.
 constexpr NoteBlock canonBlocks[] = { { 0, 0x0083, 0, true } };
 constexpr NoteBlock nikonBlocks[] = { { 0x0011, 0x0201, 0x0202 } };

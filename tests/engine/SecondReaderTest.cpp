@@ -712,9 +712,7 @@ bool isBeyondReach(const QString &key, const Result &result, const Reading &orig
 // the end of the Exif the converter kept, where a write that adds a GPS
 // directory lays bytes another reader takes for a directory. The check of
 // the whole written file finds the rest: the DNG's picture lies past its
-// end; an old Ricoh note's camera information keeps offsets that no longer
-// name its values once the note moves. A row goes when a write keeps what it
-// names.
+// end. A row goes when a write keeps what it names.
 struct LeftAsItWas
 {
     const char *sample;
@@ -727,8 +725,6 @@ const LeftAsItWas leftAsTheyWere[] = {
         { Operation::Write, Operation::WriteEmptying, Operation::ClearExif, Operation::ClearOrientation,
             Operation::ClearGps, Operation::ClearAll },
         "the file is cut short" },
-    { "Ricoh.jpg", { Operation::Write, Operation::ClearOrientation },
-        "its maker note's value 0x0004 would change" },
 };
 
 const char *reasonLeftAsItWas(const Result &result)
