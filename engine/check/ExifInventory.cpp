@@ -144,8 +144,13 @@ std::optional<std::string> Walk::enqueue(std::int64_t pos, Directory directory, 
     if (pos < 0 || std::uint64_t(pos) >= m_tiff.size())
         return std::nullopt;
     const auto [seen, added] = m_visited.try_emplace(std::uint64_t(pos), directory.path);
-    if (added)
+    if (added) {
+        // A directory's name grows with its depth, and is kept in a few
+        // places: a deep chain of them costs what its names take.
+        if (!m_budget.spend(4 * directory.path.size()))
+            return std::nullopt;
         m_pending.push_back({ std::uint64_t(pos), std::move(directory), frame });
+    }
     return seen->second;
 }
 
@@ -185,8 +190,10 @@ void Walk::read(Pending pending)
             entry.outOfLine = true;
             const std::int64_t pos = frame.base + std::int64_t(*m_tiff.u32(entry.fieldAt, frame.order));
             const std::optional<ByteSpan> value = bytesAt(pos, size, note);
-            if (value && !m_budget.spend(size))
+            if (value && !m_budget.spend(size)) {
+                fail("its Exif cannot be read within the time its size allows");
                 return;
+            }
             if (!value) {
                 fail(note ? "its maker note points past the end of the file" : pastTheEnd(false));
                 return;
