@@ -283,10 +283,6 @@ constexpr IptcMoment iptcMoments[] = {
 };
 constexpr const char *digitizedKey = "Exif.Photo.DateTimeDigitized";
 
-// The values with each IPTC moment the file kept in a zone of its own
-// (UTC beside the camera's local time) moved as far as the digitized date
-// moved, in that zone: the date's new wall clock with the IPTC time's
-// offset, as given, would name another moment.
 // Whether the file stored the IPTC time with its zone ("HHMMSS+HHMM"); the
 // library reads one stored without as UTC.
 bool storedWithZone(const std::vector<StoredDataset> &stored, const Exiv2::IptcKey &time)
@@ -298,6 +294,10 @@ bool storedWithZone(const std::vector<StoredDataset> &stored, const Exiv2::IptcK
     });
 }
 
+// The values with each IPTC moment the file kept in a zone of its own
+// (UTC beside the camera's local time) moved as far as the digitized date
+// moved, in that zone: the date's new wall clock with the IPTC time's
+// offset, as given, would name another moment.
 QVariantMap withIptcMomentsInTheirZone(const QVariantMap &values, const Exiv2::IptcData &iptc,
     const std::vector<StoredDataset> &stored, const ExifDateTexts &datesBefore,
     std::optional<int> digitizedZone)

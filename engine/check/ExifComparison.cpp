@@ -149,7 +149,7 @@ std::optional<std::string> Comparison::entryDifference(
     // Where the numbers are offsets, what they name matters, not their type.
     const bool offsets = was.names == Entry::Names::Directories || was.names == Entry::Names::Blocks;
     if (was.names == Entry::Names::Directories && is.names != was.names) {
-        const Directory *named = m_was.find(was.directories.front());
+        const Directory *named = was.directories.empty() ? nullptr : m_was.find(was.directories.front());
         return named ? lost(*named) : changes();
     }
     if ((was.type != is.type && !offsets) || was.names != is.names)

@@ -90,6 +90,8 @@ private:
         const Directory &directory, Entry &entry, const NoteSubDirectory &sub, const Frame &frame);
     void nameDataFromFileStart(Entry &entry, const Frame &frame);
     void followNextPage(const Directory &directory, std::uint64_t end, const Frame &frame);
+    bool valuesWithin(
+        std::int64_t pos, std::int64_t base, std::int64_t start, std::uint64_t size, Order order) const;
     bool plainDirectoryAt(std::int64_t pos, const Frame &frame);
     void findMakersDirectories();
     bool pointsToMakersDirectory(
@@ -142,8 +144,13 @@ std::optional<std::string> Walk::enqueue(std::int64_t pos, Directory directory, 
     if (pos < 0 || std::uint64_t(pos) >= m_tiff.size())
         return std::nullopt;
     const auto [seen, added] = m_visited.try_emplace(std::uint64_t(pos), directory.path);
-    if (added)
+    if (added) {
+        // A directory's name grows with its depth, and is kept in a few
+        // places: a deep chain of them costs what its names take.
+        if (!m_budget.spend(4 * directory.path.size()))
+            return std::nullopt;
         m_pending.push_back({ std::uint64_t(pos), std::move(directory), frame });
+    }
     return seen->second;
 }
 
@@ -183,8 +190,10 @@ void Walk::read(Pending pending)
             entry.outOfLine = true;
             const std::int64_t pos = frame.base + std::int64_t(*m_tiff.u32(entry.fieldAt, frame.order));
             const std::optional<ByteSpan> value = bytesAt(pos, size, note);
-            if (value && !m_budget.spend(size))
+            if (value && !m_budget.spend(size)) {
+                fail("its Exif cannot be read within the time its size allows");
                 return;
+            }
             if (!value) {
                 fail(note ? "its maker note points past the end of the file" : pastTheEnd(false));
                 return;
@@ -309,8 +318,13 @@ void Walk::readInlineDirectory(
     const ByteView value(entry.value);
     if (entry.value.data() < m_tiff.all().data() || !value.holds(sub.header))
         return;
-    const std::int64_t pos = std::int64_t(offsetIn(m_tiff.all(), entry.value) + sub.at);
-    const Frame next { frame.order, frame.base, DirectoryKind::NoteDirectory, frame.layout, entry.tag };
+    const std::int64_t start = std::int64_t(offsetIn(m_tiff.all(), entry.value));
+    const std::int64_t pos = start + sub.at;
+    const bool ownBase = sub.ownBaseByModel
+        && valuesWithin(pos, start, start, entry.value.size(), frame.order)
+        && !valuesWithin(pos, frame.base, start, entry.value.size(), frame.order);
+    const Frame next { frame.order, ownBase ? start : frame.base, DirectoryKind::NoteDirectory, frame.layout,
+        entry.tag };
     if (!plainDirectoryAt(pos, next))
         return;
     const std::optional<std::string> path = enqueue(pos,
@@ -462,6 +476,28 @@ void Walk::followNextPage(const Directory &directory, std::uint64_t end, const F
         return;
     const std::uint16_t page = std::uint16_t(directory.page + 1);
     enqueue(*next, Directory { "p" + std::to_string(page), DirectoryKind::Page, page }, frame);
+}
+
+// Whether every value the directory at pos keeps out of its entries lies
+// within the bytes from start, counted from base.
+bool Walk::valuesWithin(
+    std::int64_t pos, std::int64_t base, std::int64_t start, std::uint64_t size, Order order) const
+{
+    const std::optional<std::uint16_t> count
+        = pos >= 0 ? m_tiff.u16(std::uint64_t(pos), order) : std::nullopt;
+    if (!count || !m_tiff.span(std::uint64_t(pos), 2 + 12 * std::uint64_t(*count)))
+        return false;
+    for (std::uint64_t i = 0; i < *count; ++i) {
+        const std::uint64_t at = std::uint64_t(pos) + 2 + 12 * i;
+        const std::uint64_t length
+            = typeSize(*m_tiff.u16(at + 2, order)) * std::uint64_t(*m_tiff.u32(at + 4, order));
+        if (length <= 4)
+            continue;
+        const std::int64_t value = base + std::int64_t(*m_tiff.u32(at + 8, order));
+        if (value < start || std::uint64_t(value - start) + length > size)
+            return false;
+    }
+    return true;
 }
 
 bool Walk::plainDirectoryAt(std::int64_t pos, const Frame &frame)

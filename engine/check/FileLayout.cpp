@@ -51,8 +51,13 @@ void readMultiPicture(ByteSpan file, ByteView segment, FilePart &part, ReadBudge
             const std::optional<std::uint32_t> size = tiff->u32(e + 4, order);
             const std::optional<std::uint32_t> offset = tiff->u32(e + 8, order);
             part.masked.emplace_back(header + e + 8, 4);
-            if (size && offset && *offset != 0)
-                part.named.push_back(ByteView(file).span(tiffInFile + *offset, *size));
+            if (!size || !offset || *offset == 0)
+                continue;
+            // Each picture found is compared by its bytes.
+            const std::optional<ByteSpan> picture = ByteView(file).span(tiffInFile + *offset, *size);
+            if (picture && !budget.spend(picture->size()))
+                return;
+            part.named.push_back(picture);
         }
         return;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
+#include <unordered_map>
 #include <vector>
 
 namespace engine::check {
@@ -22,8 +23,9 @@ constexpr NoteBlock olympusBlocks[] = { { 0, 0x0088, 0x0089 }, { 0x2020, 0x0101,
 // A Nikon note's preview directory, which names its picture as a TIFF
 // directory does.
 constexpr NoteSubDirectory nikonDirectories[] = { { 0x0011 } };
-// A Ricoh note's camera information, after a header of its own.
-constexpr NoteSubDirectory ricohDirectories[] = { { 0x2001, "[Ricoh Camera Info]", 20 } };
+// A Ricoh note's camera information, after a header of its own; some
+// models count its offsets from the header's first byte.
+constexpr NoteSubDirectory ricohDirectories[] = { { 0x2001, "[Ricoh Camera Info]", 20, true } };
 // A Canon note's original decision data, which says its own length.
 constexpr NoteBlock canonBlocks[] = { { 0, 0x0083, 0, true } };
 constexpr NoteBlock nikonBlocks[] = { { 0x0011, 0x0201, 0x0202 } };
@@ -185,8 +187,10 @@ Fit fitOf(
 // The value bytes of an entry as the reading finds them, in little-endian
 // order, as the library hands its own over.
 std::vector<Byte> littleEndianValue(
-    const NotePlace &place, std::int64_t base, const TrialEntry &entry, Order order)
+    const NotePlace &place, std::int64_t base, const TrialEntry &entry, Order order, ReadBudget &budget)
 {
+    if (!budget.spend(entry.size))
+        return {};
     ByteSpan bytes = entry.inlineValue;
     if (entry.valueAt) {
         const std::int64_t at = base + *entry.valueAt;
@@ -208,7 +212,16 @@ std::vector<Byte> littleEndianValue(
 // Whether the library's decoding agrees with the trial: some of the
 // values whose place the reading decides read the same in both, and none
 // reads otherwise.
-bool libraryAgrees(const NotePlace &place, const Trial &trial, std::span<const DecodedNoteValue> decoded)
+// The library's decoded values by their tag, type and count.
+using DecodedIndex = std::unordered_multimap<std::uint64_t, const DecodedNoteValue *>;
+
+std::uint64_t decodedKey(std::uint16_t tag, std::uint16_t type, std::uint32_t count)
+{
+    return std::uint64_t(tag) << 48 | std::uint64_t(type) << 32 | count;
+}
+
+bool libraryAgrees(
+    const NotePlace &place, const Trial &trial, const DecodedIndex &decoded, ReadBudget &budget)
 {
     const std::optional<std::int64_t> base = baseOf(trial.reading, place.note, place.noteAt);
     if (!base || decoded.empty())
@@ -217,23 +230,19 @@ bool libraryAgrees(const NotePlace &place, const Trial &trial, std::span<const D
     for (const TrialEntry &entry : trial.entries) {
         if (!entry.valueAt)
             continue;
-        bool found = false;
-        bool equal = false;
-        const std::vector<Byte> value = littleEndianValue(place, *base, entry, trial.reading.order);
-        for (const DecodedNoteValue &library : decoded) {
-            if (library.tag != entry.tag || library.type != entry.type || library.count != entry.count)
-                continue;
-            found = true;
-            equal = equal || library.bytes == value;
-        }
-        if (found && !equal)
+        const auto [first, last] = decoded.equal_range(decodedKey(entry.tag, entry.type, entry.count));
+        if (first == last)
+            continue;
+        const std::vector<Byte> value = littleEndianValue(place, *base, entry, trial.reading.order, budget);
+        if (budget.spent()
+            || std::none_of(first, last, [&](const auto &library) { return library.second->bytes == value; }))
             return false;
-        same += equal ? 1 : 0;
+        ++same;
     }
     return same > 0;
 }
 
-bool sameValues(const NotePlace &place, const Trial &a, const Trial &b)
+bool sameValues(const NotePlace &place, const Trial &a, const Trial &b, ReadBudget &budget)
 {
     const std::optional<std::int64_t> baseA = baseOf(a.reading, place.note, place.noteAt);
     const std::optional<std::int64_t> baseB = baseOf(b.reading, place.note, place.noteAt);
@@ -243,8 +252,9 @@ bool sameValues(const NotePlace &place, const Trial &a, const Trial &b)
         const TrialEntry &x = a.entries[i];
         const TrialEntry &y = b.entries[i];
         if (x.tag != y.tag || x.type != y.type || x.count != y.count
-            || littleEndianValue(place, *baseA, x, a.reading.order)
-                != littleEndianValue(place, *baseB, y, b.reading.order))
+            || littleEndianValue(place, *baseA, x, a.reading.order, budget)
+                != littleEndianValue(place, *baseB, y, b.reading.order, budget)
+            || budget.spent())
             return false;
     }
     return true;
@@ -424,9 +434,15 @@ NoteChoice chooseReading(const NotePlace &place, std::string_view make,
     if (primary != trials.end())
         return { primary->reading };
     if (std::all_of(trials.begin(), trials.end(),
-            [&](const Trial &trial) { return sameValues(place, trials.front(), trial); }))
+            [&](const Trial &trial) { return sameValues(place, trials.front(), trial, budget); }))
         return { trials.front().reading };
-    std::erase_if(trials, [&](const Trial &trial) { return !libraryAgrees(place, trial, decoded); });
+    DecodedIndex index;
+    index.reserve(decoded.size());
+    for (const DecodedNoteValue &value : decoded)
+        index.emplace(decodedKey(value.tag, value.type, value.count), &value);
+    std::erase_if(trials, [&](const Trial &trial) { return !libraryAgrees(place, trial, index, budget); });
+    if (budget.spent())
+        return { std::nullopt, "its maker note cannot be read within the time its size allows" };
     if (trials.size() == 1)
         return { trials.front().reading };
     return { std::nullopt, "its maker note could be read in more than one way, and nothing tells which" };

@@ -51,6 +51,10 @@ struct NoteSubDirectory
     std::uint16_t tag = 0;
     std::string_view header = {};
     std::uint16_t at = 0;
+    // Whether some models count the directory's offsets from the start of
+    // the entry's value, header included, rather than as the note's others
+    // do: the values tell which.
+    bool ownBaseByModel = false;
 };
 
 struct NoteLayout

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <string_view>
+#include <unordered_set>
 
 namespace engine::check {
 
@@ -174,7 +176,11 @@ bool WhatMayChange::goes(const Directory &directory, const Entry &entry, int dep
         return true;
     if (entry.names == Entry::Names::Directories && depth < 8) {
         // A pointer goes where what it names goes, or stays through another.
+        // Offsets that repeat name one directory, looked at once.
+        std::unordered_set<std::string_view> seen;
         return std::all_of(entry.directories.begin(), entry.directories.end(), [&](const std::string &path) {
+            if (!seen.insert(path).second)
+                return true;
             const Directory *named = m_was.find(path);
             return !named || !path.starts_with(directory.path + "/") || vanishes(*named, depth + 1);
         });

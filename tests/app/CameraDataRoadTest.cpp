@@ -120,12 +120,8 @@ protected:
             ASSERT_TRUE(camerasamples::olympusRaw(sources.filePath(stem + QStringLiteral(".tif")),
                 sources.filePath(stem + QStringLiteral(".orf"))));
             for (const QString &suffix :
-                { QStringLiteral(".jpg"), QStringLiteral(".tif"), QStringLiteral(".orf") }) {
-                if (name == QLatin1String("Ricoh.jpg"))
-                    refused.insert(stem + suffix, QStringLiteral("its maker note's value"));
-                else
-                    kept << stem + suffix;
-            }
+                { QStringLiteral(".jpg"), QStringLiteral(".tif"), QStringLiteral(".orf") })
+                kept << stem + suffix;
         }
         for (const auto &[name, base, made] : otherFormats)
             kept << made;
@@ -165,9 +161,7 @@ protected:
     QStringList kept = names
         + QStringList { moved, multiPicture, firstDirectoryInteroperability, pointingPast, previewAfter };
     // The photos left as they were, with the start of the reason: the notes
-    // that cannot be carried whole, and the old Ricoh note's camera
-    // information, whose offsets a write leaves pointing where the note no
-    // longer is.
+    // that cannot be carried whole.
     QMap<QString, QString> refused {
         { pointingBefore, QStringLiteral("the camera's data would not survive the write") },
         { pointingAcross, QStringLiteral("its maker note names a value across the end of its Exif segment") },

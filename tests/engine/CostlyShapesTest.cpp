@@ -167,6 +167,22 @@ TEST_F(CostlyShapesTest, FilesTheLibraryWouldReadForMinutesAreLeftUnread)
     }
 }
 
+// A chain of directories 50,000 deep, each naming the next, is read by the
+// check of the written file no further than its budget allows, and the
+// file is left as it was, with the reason.
+TEST_F(CostlyShapesTest, AChainOfDirectoriesThousandsDeepIsLeftAsItWasInTime)
+{
+    const ConsoleCapture console;
+    const QByteArray deep = costlyshapes::deepDirectories();
+    const QString path = copy("deep-directories.tif", deep);
+    const QString reason = QStringLiteral("its Exif cannot be read within the time its size allows");
+    EXPECT_FALSE(write(path));
+    EXPECT_EQ(MetadataOperation::lastFailure(), reason);
+    EXPECT_FALSE(clean(path));
+    EXPECT_EQ(MetadataOperation::lastFailure(), reason);
+    EXPECT_EQ(bridgetest::fileBytes(path), deep);
+}
+
 // A layered TIFF as image editors save it keeps its layers in one value of
 // its first directory: read, it shows as its size, and its bytes are never
 // turned into text; written and cleaned, its layers stay byte for byte.

@@ -37,6 +37,10 @@ QByteArray noteNamingOnePreview();
 // a megabyte.
 QByteArray canonNoteNamingOneBlock();
 
+// A TIFF whose first directory names a directory of its own kind, which
+// names the next, 50,000 deep.
+QByteArray deepDirectories();
+
 // A sound TIFF as image editors save a layered picture: the layers, 64 MB,
 // in the ImageSourceData entry of its first directory.
 QByteArray layeredTiff(int layerMegabytes = 64);
