@@ -190,6 +190,8 @@ EditedImage openForEditing(const QString &path)
             Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(edited.bytes.get(), long(size))), name, Use::Writing),
         *edited.budget)
                            .release());
+    edited.iptcAsRead = edited.image->iptcData();
+    edited.xmpAsRead = edited.image->xmpData();
     return edited;
 }
 
@@ -219,7 +221,6 @@ void saveEdits(const EditedImage &edited, const QString &path, const SavedConten
             Exiv2::kerErrorMessage, "no check of the written file is set up, so it is not written");
     const IptcContent iptc = content.iptc;
     Exiv2::Image &image = *edited.image;
-    const check::WriteRequest request = writtenFileRequest(image, content);
     // The library may write a TIFF's new values into the very bytes it
     // read: the check compares with the original as it was.
     const ImageKind kind = imageKind(image);
@@ -227,6 +228,7 @@ void saveEdits(const EditedImage &edited, const QString &path, const SavedConten
         ? std::vector<Exiv2::byte>(edited.bytes.get(), edited.bytes.get() + edited.size)
         : std::vector<Exiv2::byte>();
     const bool refreshDigest = iptc != IptcContent::Changed && hasCurrentIptcDigest(image);
+    const check::WriteRequest request = writtenFileRequest(edited, content, refreshDigest);
     const QByteArray pgfMetadata = pgfUserData(image);
     WalkBudget &budget = *edited.budget;
     CarriedStructures carried = CarriedStructures::keep(image, kind, budget);

@@ -72,6 +72,10 @@ struct EditedImage
     long size = 0;
     std::unique_ptr<Exiv2::Image> image;
     std::unique_ptr<WalkBudget> budget;
+    // The IPTC and XMP as read, beside which the image's show what an
+    // edit set or removed.
+    Exiv2::IptcData iptcAsRead = {};
+    Exiv2::XmpData xmpAsRead = {};
 };
 
 // Reads the whole file into one buffer sized from the file and its metadata
@@ -113,6 +117,9 @@ struct SavedContent
     // values it did not name.
     std::vector<std::string> exifWritten = {};
     bool emptied = false;
+    // Whether a write declared the IPTC's texts UTF-8, setting its
+    // character set.
+    bool iptcDeclaredUtf8 = false;
 };
 // Before check, the whole written file must pass wholeFile, which sees it
 // beside the original; without one, nothing is written.

@@ -119,7 +119,7 @@ bool clearXmpCopies(Exiv2::Image &image, const ClearChoices &clear)
         keepXmpAsItIs(image);
         return false;
     }
-    dropEmptyContainers(xmp);
+    dropEmptyContainers(xmp, image.xmpData());
     removeXmp(image);
     image.setXmpData(xmp);
     return true;

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 #include <utility>
 
 namespace engine::bridge {
@@ -58,9 +59,9 @@ void keepXmpAsItIs(Exiv2::Image &image)
     image.xmpData().usePacket(true);
 }
 
-void dropEmptyContainers(Exiv2::XmpData &xmp)
+void dropEmptyContainers(Exiv2::XmpData &xmp, const Exiv2::XmpData &read)
 {
-    const auto isEmptyContainer = [&](const Exiv2::Xmpdatum &datum) {
+    const auto isEmptyContainerIn = [](const Exiv2::XmpData &xmp, const Exiv2::Xmpdatum &datum) {
         const auto *value = dynamic_cast<const Exiv2::XmpValue *>(&datum.value());
         if (!value
             || (value->xmpArrayType() == Exiv2::XmpValue::xaNone
@@ -77,11 +78,17 @@ void dropEmptyContainers(Exiv2::XmpData &xmp)
                 && (k[key.size()] == '[' || k[key.size()] == '/');
         });
     };
+    // One that stood empty as read stays, as the edit did not empty it.
+    std::set<std::string> emptyAsRead;
+    for (const Exiv2::Xmpdatum &datum : read) {
+        if (isEmptyContainerIn(read, datum))
+            emptyAsRead.insert(datum.key());
+    }
     // A structure that goes can leave its array empty in turn.
     for (bool dropped = true; dropped;) {
         dropped = false;
         for (auto datum = xmp.begin(); datum != xmp.end();) {
-            const bool empty = isEmptyContainer(*datum);
+            const bool empty = !emptyAsRead.contains(datum->key()) && isEmptyContainerIn(xmp, *datum);
             dropped = dropped || empty;
             datum = empty ? xmp.erase(datum) : std::next(datum);
         }

@@ -14,8 +14,9 @@ bool hasUnreadableXmp(const Exiv2::Image &image);
 bool holdsXmpPacket(const Exiv2::Image &image);
 // The write puts the packet back byte for byte, parsed or not.
 void keepXmpAsItIs(Exiv2::Image &image);
-// Removes the arrays and structures whose items and fields are all gone.
-void dropEmptyContainers(Exiv2::XmpData &xmp);
+// Removes the arrays and structures whose items and fields are all gone,
+// but those that stood empty as read.
+void dropEmptyContainers(Exiv2::XmpData &xmp, const Exiv2::XmpData &read);
 // The write leaves no XMP at all, whichever way the format writes it.
 void removeXmp(Exiv2::Image &image);
 

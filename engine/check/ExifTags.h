@@ -16,6 +16,11 @@ inline constexpr std::uint16_t yResolution = 0x011b;
 inline constexpr std::uint16_t resolutionUnit = 0x0128;
 inline constexpr std::uint16_t subImages = 0x014a;
 inline constexpr std::uint16_t thumbnail = 0x0201;
+// A TIFF's first directory keeps the other groups: the XMP, the IPTC, and
+// the Photoshop resources, which may hold the IPTC again.
+inline constexpr std::uint16_t xmp = 0x02bc;
+inline constexpr std::uint16_t iptc = 0x83bb;
+inline constexpr std::uint16_t photoshop = 0x8649;
 inline constexpr std::uint16_t exif = 0x8769;
 inline constexpr std::uint16_t gps = 0x8825;
 inline constexpr std::uint16_t exifVersion = 0x9000;

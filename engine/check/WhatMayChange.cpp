@@ -73,7 +73,8 @@ bool holdsRational(const Directory &directory, const Entry &entry, std::uint32_t
 // resources) that holds nothing but zeros: no reader finds anything in it.
 bool isEmptyContainer(const Directory &directory, const Entry &entry)
 {
-    return isPage(directory, 1) && (entry.tag == 0x83bb || entry.tag == 0x02bc || entry.tag == 0x8649)
+    return isPage(directory, 1)
+        && (entry.tag == tags::iptc || entry.tag == tags::xmp || entry.tag == tags::photoshop)
         && std::all_of(entry.value.begin(), entry.value.end(), [](Byte b) { return b == 0; });
 }
 
@@ -162,9 +163,9 @@ bool WhatMayChange::taken(const Directory &directory, const Entry &entry) const
         return true;
     // A TIFF keeps its IPTC, Photoshop resources and XMP in its first
     // directory.
-    if (m_request.iptcMayChange && isPage(directory, 1) && (tag == 0x83bb || tag == 0x8649))
+    if (m_request.iptcMayChange && isPage(directory, 1) && (tag == tags::iptc || tag == tags::photoshop))
         return true;
-    if (m_request.xmpMayChange && isPage(directory, 1) && tag == 0x02bc)
+    if (m_request.xmpMayChange && isPage(directory, 1) && tag == tags::xmp)
         return true;
     return m_request.exifTaken && takenByGeneralExif(directory, entry);
 }

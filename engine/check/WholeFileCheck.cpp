@@ -4,6 +4,7 @@
 #include "engine/check/ExifComparison.h"
 #include "engine/check/ExifInventory.h"
 #include "engine/check/FileLayout.h"
+#include "engine/check/GroupComparison.h"
 #include "engine/check/WhatMayChange.h"
 
 #include <algorithm>
@@ -150,6 +151,8 @@ std::optional<std::string> refusal(std::span<const std::uint8_t> original,
             return std::string("the written file's Exif would not read whole");
     }
     if (std::optional<std::string> why = partsDifference(was, is, request))
+        return why;
+    if (std::optional<std::string> why = groupsDifference(was, wasExif, is, isExif, request, budget))
         return why;
     const WhatMayChange allowed(request, was, wasExif, is);
     return exifDifference(wasExif, isExif, allowed, was.format);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // What a write or a clean was asked to change, as the check of the whole
@@ -32,6 +33,25 @@ struct NamedTag
     bool operator==(const NamedTag &) const = default;
 };
 
+// An IPTC dataset, by its record and number (2:80, the by-line).
+struct NamedDataset
+{
+    std::uint8_t record = 0;
+    std::uint8_t dataset = 0;
+
+    bool operator==(const NamedDataset &) const = default;
+};
+
+// An XMP property by its namespace's URI and its name; an array or a
+// structure is named by its top-level property as a whole.
+struct NamedProperty
+{
+    std::string ns;
+    std::string name;
+
+    bool operator==(const NamedProperty &) const = default;
+};
+
 // A value of the original's maker note as the library decodes it, its
 // numbers in little-endian order: a second reading of the note, where the
 // library knows its maker's layout.
@@ -60,6 +80,15 @@ struct WriteRequest
     bool iptcMayChange = false;
     bool xmpMayChange = false;
     bool commentMayChange = false;
+    // Where the IPTC or the XMP may change, whether it may as a whole (a
+    // clean takes it, a write empties what it does not name); otherwise
+    // only the datasets and properties the write set or removed may, and
+    // the Photoshop resources beside the IPTC it set (its digest).
+    bool iptcTaken = false;
+    bool xmpTaken = false;
+    std::vector<NamedDataset> iptcWritten;
+    std::vector<NamedProperty> xmpWritten;
+    std::vector<std::uint16_t> resourcesWritten;
     std::vector<DecodedNoteValue> decodedNote;
 };
 

@@ -5,11 +5,14 @@
 // interrupted, their picture's data past the file's end), a scanner's
 // six-page TIFF, a Kodak back's photo whose first directory names a
 // directory of Kodak's own, a Sigma compact's whose maker note names a
-// preview. The check of the whole written file finds what a write would
-// lose: each cut-short raw file is left as it was, byte for byte, no copy
-// of it is made, and the result screen lists it with the reason; the
-// others are written, and exiftool reads every value they held that the
-// user did not name as it read it before, every page and picture too.
+// preview, a photo with IPTC and XMP whose regions the write does not
+// touch, and one whose XMP GPS time of day the XMP toolkit would give a
+// date. The check of the whole written file finds what a write would lose:
+// each cut-short raw file is left as it was, byte for byte, no copy of it
+// is made, and the result screen lists it with the reason, as is the photo
+// whose XMP would change beside the artist; the others are written, and
+// exiftool reads every value they held that the user did not name as it
+// read it before, every page and picture too.
 
 #include "UserRoadFixture.h"
 
@@ -63,6 +66,8 @@ protected:
             { Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta }));
         for (const QString &name : { QStringLiteral("Kodak_ProBack.jpg"), QStringLiteral("Sigma_DP1.jpg") })
             ASSERT_TRUE(QFile::copy(data + QStringLiteral("/cameras/") + name, sources.filePath(name)));
+        for (const QString &name : { QStringLiteral("MWG.jpg"), QStringLiteral("exiv2-bug540.jpg") })
+            ASSERT_TRUE(QFile::copy(data + QStringLiteral("/images/") + name, sources.filePath(name)));
     }
 
     // What the result screen lists: each photo's name and reason.
@@ -83,25 +88,33 @@ protected:
         { QStringLiteral("cut-Nikon.nef"), QStringLiteral("the file is cut short") },
         { QStringLiteral("cut-IMG_1361.dng"), QStringLiteral("the file is cut short") },
     };
+    // And the photo the write of the artist leaves too, which the clean of
+    // its XMP as a whole writes.
+    const QString xmpNormalised = QStringLiteral("exiv2-bug540.jpg");
     // Each photo a write keeps whole.
     const QStringList written { QStringLiteral("Kodak_ProBack.jpg"), QStringLiteral("Sigma_DP1.jpg"),
-        QStringLiteral("six-pages.tif") };
+        QStringLiteral("six-pages.tif"), QStringLiteral("MWG.jpg") };
     QTemporaryDir sources;
 };
 
 } // namespace
 
-// What the write or the clean named, where the written file's structures
-// now stand, and exiftool's warnings (the Kodak back's interoperability
-// pointer names the first directory, which a write leaves out).
+// What the write or the clean named (the artist's copy in the XMP with
+// it, the dates exiftool makes of the IPTC's with what the clean took),
+// where the written file's structures now stand, the toolkit that
+// wrote the XMP, and exiftool's warnings (the Kodak back's
+// interoperability pointer names the first directory, which a write leaves
+// out).
 bool mayDiffer(const QString &key, bool cleaned)
 {
     const QString name = secondreader::tagName(key);
     const QString group = secondreader::family0(key);
-    const bool named = cleaned ? name == QLatin1String("Orientation") || name == QLatin1String("UserComment")
+    const bool named = cleaned
+        ? name == QLatin1String("Orientation") || name == QLatin1String("UserComment")
             || secondreader::family1(key) == QLatin1String("GPS") || group == QLatin1String("IPTC")
-                               : key == QLatin1String("EXIF:IFD0:Artist");
-    return named || group == QLatin1String("File") || group == QLatin1String("XMP")
+            || group == QLatin1String("XMP") || group == QLatin1String("Composite")
+        : key == QLatin1String("EXIF:IFD0:Artist") || key == QLatin1String("XMP:XMP-dc:Creator");
+    return named || group == QLatin1String("File") || key == QLatin1String("XMP:XMP-x:XMPToolkit")
         || group == QLatin1String("ExifTool") || name.endsWith(QLatin1String("Offset"))
         || name.endsWith(QLatin1String("Offsets")) || name.endsWith(QLatin1String("Start"));
 }
@@ -117,9 +130,9 @@ TEST_F(WholeFileCheckRoadTest, PhotosAWriteCannotKeepWholeAreLeftAsTheyWereAndTh
     const QHash<QString, secondreader::Reading> read = secondreader::readAll(originals);
     // Each photo left stays as it was, is listed with its reason, and no
     // copy of it is made; no other photo is listed for a reason of theirs.
-    const auto expectLeftAndListed = [&](const QString &copies) {
+    const auto expectLeftAndListed = [&](const QString &copies, const QMap<QString, QString> &left) {
         const QMap<QString, QString> listed = listedPhotos();
-        for (auto photo = leftAsTheyWere.cbegin(); photo != leftAsTheyWere.cend(); ++photo) {
+        for (auto photo = left.cbegin(); photo != left.cend(); ++photo) {
             SCOPED_TRACE(qPrintable(photo.key()));
             EXPECT_EQ(bytesOf(sources.filePath(photo.key())), before.value(photo.key()));
             EXPECT_FALSE(!copies.isEmpty() && QFile::exists(copies + u'/' + photo.key()));
@@ -164,7 +177,9 @@ TEST_F(WholeFileCheckRoadTest, PhotosAWriteCannotKeepWholeAreLeftAsTheyWereAndTh
     QTemporaryDir into;
     alerts.answer(Yes).answer(No);
     startIntoFolder(into.path());
-    expectLeftAndListed(into.path());
+    QMap<QString, QString> leftByTheWrite = leftAsTheyWere;
+    leftByTheWrite.insert(xmpNormalised, QStringLiteral("its XMP value GPSTimeStamp"));
+    expectLeftAndListed(into.path(), leftByTheWrite);
     QStringList copies;
     for (const QString &name : written)
         copies << into.filePath(name);
@@ -180,7 +195,8 @@ TEST_F(WholeFileCheckRoadTest, PhotosAWriteCannotKeepWholeAreLeftAsTheyWereAndTh
     alerts.answer(Yes);
     startInPlace();
     EXPECT_EQ(alerts.remaining(), 0);
-    expectLeftAndListed(QString());
+    expectLeftAndListed(QString(), leftAsTheyWere);
+    EXPECT_NE(bytesOf(sources.filePath(xmpNormalised)), before.value(xmpNormalised));
     // The Kodak back's photo holds nothing the clean takes; the others lose
     // their orientation.
     for (const QString &name : { QStringLiteral("Sigma_DP1.jpg"), QStringLiteral("six-pages.tif") })

@@ -572,11 +572,8 @@ bool isRewrittenForm(const QString &key, const QJsonValue &before, const QJsonVa
         return true;
     if (key == about && after.isUndefined())
         return true;
-    // The XMP toolkit gives a GPS time of day the date of the photo, and
-    // drops an empty structure's blanks, when it writes XMP again.
-    if (key == QLatin1String("XMP:XMP-exif:GPSDateTime")
-        && after.toString().endsWith(QLatin1Char(' ') + before.toString()))
-        return true;
+    // The XMP toolkit drops an empty structure's blanks when it writes XMP
+    // again.
     if (family0(key) == QLatin1String("XMP") && before.isString() && before.toString().trimmed().isEmpty()
         && after.toString().isEmpty())
         return true;
@@ -712,7 +709,9 @@ bool isBeyondReach(const QString &key, const Result &result, const Reading &orig
 // the end of the Exif the converter kept, where a write that adds a GPS
 // directory lays bytes another reader takes for a directory. The check of
 // the whole written file finds the rest: the DNG's picture lies past its
-// end. A row goes when a write keeps what it names.
+// end. The XMP toolkit gives a GPS time of day the photo's date; a write
+// of the IPTC keeps only the first of two Photoshop segments' IPTC. A row
+// goes when a write keeps what it names.
 struct LeftAsItWas
 {
     const char *sample;
@@ -725,6 +724,9 @@ const LeftAsItWas leftAsTheyWere[] = {
         { Operation::Write, Operation::WriteEmptying, Operation::ClearExif, Operation::ClearOrientation,
             Operation::ClearGps, Operation::ClearAll },
         "the file is cut short" },
+    { "exiv2-bug540.jpg", { Operation::Write, Operation::ClearExif, Operation::ClearOrientation },
+        "its XMP value GPSTimeStamp" },
+    { "iptc-psAPP13-wIPTC1-psAPP13-wIPTC2.jpg", { Operation::Write }, "its IPTC dataset 2:110" },
 };
 
 const char *reasonLeftAsItWas(const Result &result)
@@ -786,10 +788,9 @@ void compare(const Result &result, const Reading &original, const Reading &writt
         if (before == after || mayChange(operation, key, sample, !before.isUndefined())
             || isRewrittenForm(key, before, after, original, written, sample))
             continue;
-        // A write of the IPTC takes a later Photoshop segment's IPTC, which
-        // other readers read instead of what the library wrote.
-        if (family0(key) == QLatin1String("IPTC")
-            && (operation == Operation::Write || operation == Operation::WriteEmptying)
+        // A write that empties the IPTC takes a later Photoshop segment's
+        // IPTC, which other readers read instead of what the library wrote.
+        if (family0(key) == QLatin1String("IPTC") && operation == Operation::WriteEmptying
             && photoshopIptcBlocks(result.original) > 1)
             continue;
         changed << QStringLiteral("%1: %2 -> %3").arg(key, text(before), text(after));

@@ -1,0 +1,42 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/check/ByteView.h"
+
+#include <map>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+// The XMP as the check reads it, apart from the library: each top-level
+// property of a packet's RDF by its namespace's URI and its name, never by
+// the prefix a writer chose, with its value in one form however the RDF
+// spells it (an attribute or an element, one description or several, a
+// structure nested as a description or as a resource), so that two packets
+// compare as a second reader sees them. The items of a sequence and of a
+// bag keep their order; those of an alternative, each with its language,
+// do not matter.
+namespace engine::check {
+
+// A namespace as the check compares it: the library ends every namespace
+// it writes with a slash where it ends in neither a slash nor a hash
+// ("http://pix4d.com/camera/1.0" becomes ".../1.0/"), whichever the packet
+// it read gave, so the two spellings are taken as one.
+std::string namespaceKey(std::string ns);
+
+// A property's values (one, or more where several descriptions give it),
+// each in the one form.
+using XmpProperties = std::map<std::pair<std::string, std::string>, std::vector<std::string>>;
+
+inline constexpr const char *xmpNoteNamespace = "http://ns.adobe.com/xmp/note/";
+
+// Adds the properties of a packet; false where it does not read whole as
+// XML or as RDF.
+bool readXmp(ByteSpan packet, XmpProperties &into, ReadBudget &budget);
+
+// A property's text, where it is one plain text.
+std::optional<std::string> plainText(
+    const XmpProperties &properties, const std::string &ns, const std::string &name);
+
+} // namespace engine::check
