@@ -5,6 +5,7 @@
 #include "engine/ImageStructure.h"
 #include "engine/MetadataOperation.h"
 #include "engine/WrittenFileRequest.h"
+#include "engine/XmpPacket.h"
 #include "engine/carry/CameraDataCheck.h"
 #include "engine/carry/CarriedStructures.h"
 #include "engine/carry/ExtendedXmp.h"
@@ -232,6 +233,7 @@ void saveEdits(const EditedImage &edited, const QString &path, const SavedConten
     const QByteArray pgfMetadata = pgfUserData(image);
     WalkBudget &budget = *edited.budget;
     CarriedStructures carried = CarriedStructures::keep(image, kind, budget);
+    keepPacketSubject(image, kind.tiffBased);
     withTheLibrarysReason(
         "the library could not write the file", [&] { platform::XmpToolkit::writeMetadata(image); });
 

@@ -2,12 +2,16 @@
 #include "engine/XmpPacket.h"
 
 #include <exiv2/error.hpp>
+#include <exiv2/jpgimage.hpp>
 #include <exiv2/psdimage.hpp>
+#include <exiv2/webpimage.hpp>
 #include <exiv2/xmp_exiv2.hpp>
 
 #include <algorithm>
 #include <cctype>
+#include <optional>
 #include <set>
+#include <string_view>
 #include <utility>
 
 namespace engine::bridge {
@@ -21,7 +25,66 @@ const std::string &packetOf(const Exiv2::Image &image)
     return packet.empty() ? image.xmpData().xmpPacket() : packet;
 }
 
+// The subject the packet's first description names, as the packet spells
+// it between double quotes; none where it names none.
+std::optional<std::string> subjectOf(const std::string &packet)
+{
+    constexpr std::string_view description = "<rdf:Description";
+    const std::size_t at = packet.find(description);
+    if (at == std::string::npos)
+        return std::nullopt;
+    const std::size_t end = packet.find('>', at);
+    const std::string_view tag = std::string_view(packet).substr(at, end == std::string::npos ? 0 : end - at);
+    const std::size_t about = tag.find("rdf:about=");
+    if (about == std::string_view::npos || about + 11 > tag.size())
+        return std::nullopt;
+    const char quote = tag[about + 10];
+    const std::size_t close = tag.find(quote, about + 11);
+    if ((quote != '"' && quote != '\'') || close == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view subject = tag.substr(about + 11, close - about - 11);
+    if (subject.empty() || subject.find('"') != std::string_view::npos)
+        return std::nullopt;
+    return std::string(subject);
+}
+
 } // namespace
+
+void keepPacketSubject(Exiv2::Image &image, bool tiffBased)
+{
+    // This format's writer always writes the parsed values anew.
+    if (image.writeXmpFromPacket() || image.xmpData().empty()
+        || dynamic_cast<const Exiv2::PsdImage *>(&image))
+        return;
+    const std::optional<std::string> subject = subjectOf(packetOf(std::as_const(image)));
+    if (!subject)
+        return;
+    // As the library would write it: a JPEG's and a WebP's without padding.
+    const int type = image.imageType();
+    const uint16_t format = type == Exiv2::ImageType::jpeg || type == Exiv2::ImageType::webp
+        ? Exiv2::XmpParser::useCompactFormat | Exiv2::XmpParser::omitAllFormatting
+        : Exiv2::XmpParser::useCompactFormat;
+    std::string packet;
+    if (Exiv2::XmpParser::encode(packet, image.xmpData(), format) != 0)
+        return;
+    constexpr std::string_view aboutNothing = "rdf:about=\"\"";
+    const std::string aboutSubject = "rdf:about=\"" + *subject + "\"";
+    bool named = false;
+    for (std::size_t at = packet.find(aboutNothing); at != std::string::npos;
+         at = packet.find(aboutNothing, at + aboutSubject.size())) {
+        packet.replace(at, aboutNothing.size(), aboutSubject);
+        named = true;
+    }
+    if (!named)
+        return;
+    image.writeXmpFromPacket(true);
+    if (tiffBased) {
+        image.xmpData().setPacket(packet);
+        image.xmpData().usePacket(true);
+    } else {
+        image.setXmpPacket(packet);
+    }
+}
 
 bool holdsXmpPacket(const Exiv2::Image &image)
 {

@@ -17,6 +17,11 @@ void keepXmpAsItIs(Exiv2::Image &image);
 // Removes the arrays and structures whose items and fields are all gone,
 // but those that stood empty as read.
 void dropEmptyContainers(Exiv2::XmpData &xmp, const Exiv2::XmpData &read);
+// A packet the write makes anew names the subject the packet read named
+// (rdf:about: a drone's "DJI Meta Data", a document's id), which the
+// toolkit would write empty. tiffBased: the format takes its packet from
+// the XMP data.
+void keepPacketSubject(Exiv2::Image &image, bool tiffBased);
 // The write leaves no XMP at all, whichever way the format writes it.
 void removeXmp(Exiv2::Image &image);
 

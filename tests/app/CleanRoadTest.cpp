@@ -80,14 +80,12 @@ bool isAnyMetadata(const QString &key)
 }
 
 // What exiftool derives, or finds anew in any file a program writes: the
-// XMP toolkit names itself, and no description (the drone's "DJI Meta
-// Data") when it writes the XMP again.
+// XMP toolkit names itself when it writes the XMP again.
 bool isDerived(const QString &key)
 {
     static const QStringList derived { QStringLiteral("File"), QStringLiteral("Composite"),
         QStringLiteral("ExifTool") };
-    return derived.contains(family0(key)) || key == QLatin1String("XMP:XMP-x:XMPToolkit")
-        || key == QLatin1String("XMP:XMP-rdf:About");
+    return derived.contains(family0(key)) || key == QLatin1String("XMP:XMP-x:XMPToolkit");
 }
 
 struct Round

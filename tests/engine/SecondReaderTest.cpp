@@ -564,13 +564,11 @@ bool isRewrittenForm(const QString &key, const QJsonValue &before, const QJsonVa
             return true;
         }
     }
-    // The XMP toolkit moves an old packet's rdf:about into the instance ID,
-    // and leaves out one that names no instance (a drone's "DJI Meta Data").
+    // The XMP toolkit moves an old packet's rdf:about (a UTF-16 packet's,
+    // which the write does not spell again) into the instance ID.
     const QString about = QStringLiteral("XMP:XMP-rdf:About");
     const QString instance = QStringLiteral("XMP:XMP-xmpMM:InstanceID");
     if ((key == about || key == instance) && written.value(instance) == original.value(about))
-        return true;
-    if (key == about && after.isUndefined())
         return true;
     // The XMP toolkit drops an empty structure's blanks when it writes XMP
     // again.
