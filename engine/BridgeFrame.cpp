@@ -233,7 +233,7 @@ void saveEdits(const EditedImage &edited, const QString &path, const SavedConten
     const QByteArray pgfMetadata = pgfUserData(image);
     WalkBudget &budget = *edited.budget;
     CarriedStructures carried = CarriedStructures::keep(image, kind, budget);
-    keepPacketSubject(image, kind.tiffBased);
+    keepPacketNames(image, kind.tiffBased);
     withTheLibrarysReason(
         "the library could not write the file", [&] { platform::XmpToolkit::writeMetadata(image); });
 

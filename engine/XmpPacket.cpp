@@ -13,6 +13,7 @@
 #include <set>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace engine::bridge {
 
@@ -48,16 +49,43 @@ std::optional<std::string> subjectOf(const std::string &packet)
     return std::string(subject);
 }
 
+// The namespaces the packet declares that end in neither a slash nor a
+// hash, where it does not declare the same with a slash too.
+std::vector<std::string> namespacesWithoutEnd(const std::string &packet)
+{
+    std::set<std::string> declared;
+    constexpr std::string_view xmlns = "xmlns:";
+    for (std::size_t at = packet.find(xmlns); at != std::string::npos; at = packet.find(xmlns, at + 1)) {
+        const std::size_t equals = packet.find('=', at);
+        if (equals == std::string::npos || equals + 1 >= packet.size())
+            break;
+        const char quote = packet[equals + 1];
+        const std::size_t close = packet.find(quote, equals + 2);
+        if ((quote != '"' && quote != '\'') || close == std::string::npos)
+            continue;
+        declared.insert(packet.substr(equals + 2, close - equals - 2));
+    }
+    std::vector<std::string> unended;
+    for (const std::string &ns : declared) {
+        if (!ns.empty() && ns.back() != '/' && ns.back() != '#' && ns.find('"') == std::string::npos
+            && !declared.contains(ns + '/'))
+            unended.push_back(ns);
+    }
+    return unended;
+}
+
 } // namespace
 
-void keepPacketSubject(Exiv2::Image &image, bool tiffBased)
+void keepPacketNames(Exiv2::Image &image, bool tiffBased)
 {
     // This format's writer always writes the parsed values anew.
     if (image.writeXmpFromPacket() || image.xmpData().empty()
         || dynamic_cast<const Exiv2::PsdImage *>(&image))
         return;
-    const std::optional<std::string> subject = subjectOf(packetOf(std::as_const(image)));
-    if (!subject)
+    const std::string &read = packetOf(std::as_const(image));
+    const std::optional<std::string> subject = subjectOf(read);
+    const std::vector<std::string> unended = namespacesWithoutEnd(read);
+    if (!subject && unended.empty())
         return;
     // As the library would write it: a JPEG's and a WebP's without padding.
     const int type = image.imageType();
@@ -67,15 +95,22 @@ void keepPacketSubject(Exiv2::Image &image, bool tiffBased)
     std::string packet;
     if (Exiv2::XmpParser::encode(packet, image.xmpData(), format) != 0)
         return;
-    constexpr std::string_view aboutNothing = "rdf:about=\"\"";
-    const std::string aboutSubject = "rdf:about=\"" + *subject + "\"";
-    bool named = false;
-    for (std::size_t at = packet.find(aboutNothing); at != std::string::npos;
-         at = packet.find(aboutNothing, at + aboutSubject.size())) {
-        packet.replace(at, aboutNothing.size(), aboutSubject);
-        named = true;
-    }
-    if (!named)
+    bool renamed = false;
+    const auto replaceAll = [&](std::string_view from, const std::string &to) {
+        for (std::size_t at = packet.find(from); at != std::string::npos;
+             at = packet.find(from, at + to.size())) {
+            packet.replace(at, from.size(), to);
+            renamed = true;
+        }
+    };
+    if (subject)
+        replaceAll("rdf:about=\"\"", "rdf:about=\"" + *subject + "\"");
+    // The library ends every namespace it learns with a slash: a property
+    // of the one the packet gave would be of another to a reader that
+    // matches namespaces as written.
+    for (const std::string &ns : unended)
+        replaceAll("=\"" + ns + "/\"", "=\"" + ns + "\"");
+    if (!renamed)
         return;
     image.writeXmpFromPacket(true);
     if (tiffBased) {

@@ -17,11 +17,12 @@ void keepXmpAsItIs(Exiv2::Image &image);
 // Removes the arrays and structures whose items and fields are all gone,
 // but those that stood empty as read.
 void dropEmptyContainers(Exiv2::XmpData &xmp, const Exiv2::XmpData &read);
-// A packet the write makes anew names the subject the packet read named
-// (rdf:about: a drone's "DJI Meta Data", a document's id), which the
-// toolkit would write empty. tiffBased: the format takes its packet from
-// the XMP data.
-void keepPacketSubject(Exiv2::Image &image, bool tiffBased);
+// A packet the write makes anew names its subject and its namespaces as
+// the packet read named them: the toolkit writes every packet about
+// nothing (rdf:about, a drone's "DJI Meta Data") and ends each namespace
+// it learns with a slash. tiffBased: the format takes its packet from the
+// XMP data.
+void keepPacketNames(Exiv2::Image &image, bool tiffBased);
 // The write leaves no XMP at all, whichever way the format writes it.
 void removeXmp(Exiv2::Image &image);
 

@@ -31,7 +31,7 @@ using Fields = std::vector<std::pair<Key, std::string>>;
 
 Key keyOf(QStringView ns, QStringView name)
 {
-    return { namespaceKey(ns.toUtf8().toStdString()), name.toUtf8().toStdString() };
+    return { ns.toUtf8().toStdString(), name.toUtf8().toStdString() };
 }
 
 bool isRdf(const QXmlStreamReader &xml, QStringView name)
@@ -280,7 +280,7 @@ std::string namespaceKey(std::string ns)
 std::optional<std::string> plainText(
     const XmpProperties &properties, const std::string &ns, const std::string &name)
 {
-    const auto found = properties.find({ namespaceKey(ns), name });
+    const auto found = properties.find({ ns, name });
     if (found == properties.end() || found->second.size() != 1 || !found->second.front().starts_with('='))
         return std::nullopt;
     const std::string &form = found->second.front();

@@ -19,10 +19,10 @@
 // do not matter.
 namespace engine::check {
 
-// A namespace as the check compares it: the library ends every namespace
-// it writes with a slash where it ends in neither a slash nor a hash
+// A namespace as a write names it: the library ends every namespace it
+// knows with a slash where it ends in neither a slash nor a hash
 // ("http://pix4d.com/camera/1.0" becomes ".../1.0/"), whichever the packet
-// it read gave, so the two spellings are taken as one.
+// gave. The files' own namespaces are compared as they spell them.
 std::string namespaceKey(std::string ns);
 
 // A property's values (one, or more where several descriptions give it),
