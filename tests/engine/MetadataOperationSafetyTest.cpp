@@ -18,6 +18,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <functional>
 #include <thread>
 
@@ -248,11 +249,15 @@ TEST_F(MetadataOperationSafety, OnlyTheFileReadIsReplacedWhileItsNameIsSwappedFo
         swapBack();
     }
 
+    // Swapped over and over while the writes run, each write spanning many
+    // swaps; between swaps the photo keeps its name for a moment, as it
+    // would on a real machine, so that some writes can still get through.
     std::atomic<bool> stop { false };
     std::thread swapper([&] {
         while (!stop) {
             swapIn();
             swapBack();
+            std::this_thread::sleep_for(std::chrono::microseconds(300));
         }
     });
     ConsoleCapture console;
