@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/carry/StructureInPlace.h"
 
+#include "engine/walks/PhotoshopResources.h"
+
 #include <exiv2/cr2image.hpp>
 #include <exiv2/error.hpp>
+#include <exiv2/jpgimage.hpp>
 
 #include <algorithm>
 #include <array>
@@ -40,6 +43,22 @@ std::optional<ByteRange> valueRange(const TiffBytes &tiff, const TiffEntry &entr
     if (!entry.size || entry.inlined() || !tiff.slice(entry.field, *entry.size))
         return std::nullopt;
     return ByteRange { entry.field, std::size_t(entry.field + *entry.size) };
+}
+
+// The library adds the IPTC it writes into a TIFF's Photoshop resources
+// too, even where they held none and the first directory keeps the IPTC
+// under an entry of its own: the IPTC would stand twice, the second copy
+// new. Such resources stay as they were.
+bool resourcesWithoutIptc(const DirectoryPath &path, const TiffDirectory &was, const TiffBytes &before,
+    const TiffEntry &original, const TiffDirectory &written)
+{
+    constexpr uint16_t iptcTag = 0x83bb;
+    constexpr uint16_t resourcesTag = 0x8649;
+    if (path != DirectoryPath { Branch::Chain, 0 } || original.tag != resourcesTag || !was.find(iptcTag)
+        || !written.find(iptcTag))
+        return false;
+    const std::optional<std::span<const Exiv2::byte>> resources = before.value(original);
+    return resources && !findResource(resources->data(), long(resources->size()), 0, Exiv2::Photoshop::iptc_);
 }
 
 ByteRange tableRange(const TiffDirectory &directory)
@@ -100,7 +119,9 @@ PlannedDirectory plan(const PlacedDirectory &written, const std::vector<PlacedDi
             if (!original)
                 cannotPlace("the library wrote picture data the file does not hold");
             planned.entries.push_back({ PlannedEntry::From::Original, *original, original });
-        } else if (original && sameValue(before, *original, after, entry)) {
+        } else if (original
+            && (sameValue(before, *original, after, entry)
+                || resourcesWithoutIptc(written.path, *was, before, *original, written.directory))) {
             planned.entries.push_back({ PlannedEntry::From::Original, *original, original });
         } else {
             if (!entry.size || (!entry.inlined() && !after.value(entry)))

@@ -6,8 +6,9 @@
 // six-page TIFF, a Kodak back's photo whose first directory names a
 // directory of Kodak's own, a Sigma compact's whose maker note names a
 // preview, a photo with IPTC and XMP whose regions the write does not
-// touch, and one whose XMP GPS time of day the XMP toolkit would give a
-// date. The check of the whole written file finds what a write would lose:
+// touch, a TIFF whose IPTC has an entry of its own beside Photoshop
+// resources that hold none, and one whose XMP GPS time of day the XMP
+// toolkit would give a date. The check of the whole written file finds what a write would lose:
 // each cut-short raw file is left as it was, byte for byte, no copy of it
 // is made, and the result screen lists it with the reason, as is the photo
 // whose XMP would change beside the artist; the others are written, and
@@ -64,6 +65,14 @@ protected:
         }
         ASSERT_TRUE(testsupport::writePages(sources.filePath(QStringLiteral("six-pages.tif")),
             { Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta }));
+        // A TIFF whose IPTC has an entry of its own beside Photoshop
+        // resources that hold none, as a program that adds keywords to an
+        // edited picture leaves it.
+        const QString resources = sources.filePath(QStringLiteral("keywords-beside-resources.tif"));
+        ASSERT_TRUE(testsupport::writePages(resources, { Qt::darkGreen }));
+        ASSERT_TRUE(secondreader::make(
+            { QStringLiteral("-overwrite_original"), QStringLiteral("-Photoshop:CopyrightFlag=True"),
+                QStringLiteral("-IPTC:Keywords=alps"), resources }));
         for (const QString &name : { QStringLiteral("Kodak_ProBack.jpg"), QStringLiteral("Sigma_DP1.jpg") })
             ASSERT_TRUE(QFile::copy(data + QStringLiteral("/cameras/") + name, sources.filePath(name)));
         for (const QString &name : { QStringLiteral("MWG.jpg"), QStringLiteral("exiv2-bug540.jpg") })
@@ -93,7 +102,8 @@ protected:
     const QString xmpNormalised = QStringLiteral("exiv2-bug540.jpg");
     // Each photo a write keeps whole.
     const QStringList written { QStringLiteral("Kodak_ProBack.jpg"), QStringLiteral("Sigma_DP1.jpg"),
-        QStringLiteral("six-pages.tif"), QStringLiteral("MWG.jpg") };
+        QStringLiteral("six-pages.tif"), QStringLiteral("MWG.jpg"),
+        QStringLiteral("keywords-beside-resources.tif") };
     QTemporaryDir sources;
 };
 
