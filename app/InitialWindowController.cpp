@@ -47,7 +47,7 @@ void InitialWindowController::showEvent(QShowEvent *event)
     QMainWindow::showEvent(event);
     // Saved on another screen or at another display scale, or larger than
     // this screen, it would open with its title bar out of reach.
-    platform::Window::fitOnScreen(this);
+    platform::Window::fitOnScreenWhenShown(this);
 }
 
 void InitialWindowController::closeEvent(QCloseEvent *event)

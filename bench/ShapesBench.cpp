@@ -5,11 +5,12 @@
 // many places. Each operation runs in a process of its own, on a fresh copy,
 // so that its peak is its own.
 //
-//   calvorn_bench_shapes                     every shape, read, write and clean
-//   calvorn_bench_shapes <file> <operation>  one operation (read, write, clean, strip, thumbnail) on that
-//   file, in place calvorn_bench_shapes --make <folder>     the shapes, to try by hand
+//   calvorn_bench_shapes                     every shape, read, written, cleaned, thumbnail
+//   calvorn_bench_shapes <file> <operation>  one operation on that file, in place
+//                                            (read, write, clean, strip, thumbnail)
+//   calvorn_bench_shapes --make <folder>     the shapes, to try by hand
 //
-// Run it on one processor as the rules ask: taskset -c 0 calvorn_bench_shapes
+// Run it on one processor: taskset -c 0 calvorn_bench_shapes
 
 #include "BenchSupport.h"
 #include "engine/FileProperties.h"

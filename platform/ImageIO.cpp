@@ -15,6 +15,7 @@
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace platform::ImageIO {
@@ -65,6 +66,61 @@ struct Reading
     }
     QFile device;
 };
+
+// Qt's JPEG decoder has libjpeg keep every comment, Exif and ICC segment it
+// meets in a list it walks to its end for each new one, wherever they stand
+// (before the picture, between its scans, after it), so its time grows as
+// the square of their count: 100,000 comments in 1.6 MB hold it for half a
+// minute. A photo holds a few; Qt is handed none with more than this many.
+constexpr int MostSegmentsKept = 1000;
+
+// Whether libjpeg would keep at most that many segments of these bytes,
+// finding each marker as it does: from a segment to the next by its length,
+// and past any other byte (a scan's data, stray bytes) to the next 0xFF,
+// up to the end of the image. Bytes that are no JPEG pass.
+bool keepsFewSegments(const uchar *data, qint64 size)
+{
+    if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
+        return true;
+    int kept = 0;
+    qint64 at = 2;
+    while (at < size) {
+        const auto *next = static_cast<const uchar *>(std::memchr(data + at, 0xFF, std::size_t(size - at)));
+        if (!next)
+            return true;
+        at = next - data;
+        while (at < size && data[at] == 0xFF) // fill bytes
+            ++at;
+        if (at >= size)
+            return true;
+        const uchar type = data[at++];
+        // A stuffed zero in a scan's data, and the markers without a length.
+        if (type == 0x00 || type == 0x01 || (type >= 0xD0 && type <= 0xD8))
+            continue;
+        if (type == 0xD9)
+            return true;
+        if (size - at < 2)
+            return true;
+        if ((type == 0xFE || type == 0xE1 || type == 0xE2) && ++kept > MostSegmentsKept)
+            return false;
+        at += std::max((data[at] << 8) | data[at + 1], 2);
+    }
+    return true;
+}
+
+// The same for a file, read through a map of it where it maps.
+bool keepsFewSegments(QFile &file)
+{
+    const qint64 size = file.size();
+    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
+        const bool few = keepsFewSegments(mapped, size);
+        file.unmap(mapped);
+        return few;
+    }
+    const QByteArray bytes = file.readAll();
+    file.seek(0);
+    return keepsFewSegments(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+}
 
 QSize fitted(const QSize &size, int maxSide)
 {
@@ -136,6 +192,8 @@ QImage scaledToFit(const QImage &image, int maxSide)
 // upright by the photograph's orientation rather than its own, and fitted.
 QImage decodeEmbedded(const Exiv2::byte *data, long size, const Exiv2::Image &photo, int maxSide)
 {
+    if (!keepsFewSegments(data, size))
+        return QImage();
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), int(size));
     QBuffer buffer(&bytes);
     QImageReader reader(&buffer);
@@ -194,8 +252,10 @@ QImage load(const QString &path, int maxSide, const LibraryGuard &mayRead)
     QImage image;
     {
         Reading reading(*file);
-        QImageReader reader(&reading.device);
-        image = readWithQt(reader, maxSide);
+        if (keepsFewSegments(reading.device)) {
+            QImageReader reader(&reading.device);
+            image = readWithQt(reader, maxSide);
+        }
     }
     if (image.isNull()) {
         image = Jpeg2000::decode(file->reopenPath(), maxSide);
@@ -316,10 +376,12 @@ std::optional<QSize> pixelSize(const QString &path, const LibraryGuard &mayRead)
     }
     {
         Reading reading(*file);
-        QImageReader reader(&reading.device);
-        const QSize size = reader.size();
-        if (size.isValid() && !size.isEmpty())
-            return size;
+        if (keepsFewSegments(reading.device)) {
+            QImageReader reader(&reading.device);
+            const QSize size = reader.size();
+            if (size.isValid() && !size.isEmpty())
+                return size;
+        }
     }
     return raw ? std::nullopt : exiv2PixelSize(*file, mayRead);
 }

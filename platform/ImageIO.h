@@ -21,7 +21,8 @@ namespace platform {
 // for a picture smaller than asked, use a preview Exiv2 finds embedded in
 // the file: the smallest that covers the size asked, else the largest. Only
 // regular files whose content is of a supported type (SupportedImages) are
-// decoded at all.
+// decoded at all, and Qt decodes no JPEG of thousands of comment, Exif or
+// ICC segments, which would hold its decoder for minutes.
 namespace ImageIO {
 
 // Whether Exiv2 may be handed the opened image to read its metadata: the

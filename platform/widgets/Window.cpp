@@ -2,6 +2,7 @@
 #include "platform/widgets/Window.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLayout>
 #include <QScreen>
 #include <QStyle>
@@ -142,6 +143,46 @@ void fitOnScreen(QWidget *window)
     // Placed by its client area: a window made but not yet shown moves by
     // a frame Qt does not know yet.
     window->setGeometry(QRect(QPoint(x + frame.left(), y + frame.top()), size));
+}
+
+namespace {
+
+// Fits its window on the screen again at the window's first exposure, when
+// the window manager has framed it: the frame fitOnScreen() counted before
+// was a guess, and a title bar of another height leaves the window's edge
+// off the screen.
+class FitWhenFramed : public QObject
+{
+public:
+    FitWhenFramed(QWidget *window, QWindow *native)
+        : QObject(native)
+        , m_window(window)
+    {
+        native->installEventFilter(this);
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            fitOnScreen(m_window);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    QWidget *m_window;
+};
+
+} // namespace
+
+void fitOnScreenWhenShown(QWidget *window)
+{
+    fitOnScreen(window);
+    QWindow *native = window && window->isWindow() ? window->windowHandle() : nullptr;
+    if (native && native->frameMargins().isNull())
+        new FitWhenFramed(window, native);
 }
 
 void setResizable(QWidget *widget, bool on)

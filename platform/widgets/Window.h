@@ -35,6 +35,10 @@ void centreOver(QWidget *window, const QWidget *host);
 // area keeps that size, from the area's corner.
 void fitOnScreen(QWidget *window);
 
+// fitOnScreen() for a window being shown, and once more when the window
+// manager has framed it, if its frame was not known yet.
+void fitOnScreenWhenShown(QWidget *window);
+
 // Fixes the size of widget's window at its current size (off), or gives it
 // back the size limits it had before (on): a minimum that came from the
 // window's layout follows the layout again, so text that grew meanwhile is

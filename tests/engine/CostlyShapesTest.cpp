@@ -9,11 +9,13 @@
 
 #include "BridgeTestSupport.h"
 
+#include "engine/FileProperties.h"
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
 #include "support/CostlyShapes.h"
 #include "support/Watchdog.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -68,6 +70,12 @@ protected:
     {
         return promptly<bool>(path + QStringLiteral(": the clean"),
             [&] { return m_operation.clearMetadata(path, false, true, true, false, true, true); });
+    }
+
+    QImage thumbnailOf(const QString &path)
+    {
+        return promptly<QImage>(
+            path + QStringLiteral(": the thumbnail"), [&] { return thumbnail(path, QSize(160, 160)); });
     }
 
     std::optional<QVariantMap> read(const QString &path)
@@ -203,4 +211,26 @@ TEST_F(CostlyShapesTest, ALayeredTiffsLayersAreShownAsTheirSizeAndCarriedAsTheir
     EXPECT_TRUE(written.contains(layers));
     EXPECT_EQ(
         read(path)->value(QStringLiteral("Exif.Image.Artist")).toString(), QStringLiteral("Grace Hopper"));
+}
+
+// Qt's decoder has each comment segment kept in a list walked to its end
+// for the next, so a photo of 100,000 comments, before its picture or
+// after it, held the grid or a batch for half a minute on its thumbnail.
+// Such a photo shows none, in time; one of a few comments shows its own.
+TEST_F(CostlyShapesTest, AThumbnailOfAPhotoOfThousandsOfCommentsEndsInTime)
+{
+    QImage drawn(64, 48, QImage::Format_RGB32);
+    drawn.fill(Qt::darkCyan);
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    ASSERT_TRUE(buffer.open(QIODevice::WriteOnly) && drawn.save(&buffer, "JPEG"));
+    const QByteArray comment = QByteArray::fromHex("fffe0004") + "ab";
+    const QByteArray comments = comment.repeated(100000);
+    const QByteArray before = jpeg.left(2) + comments + jpeg.mid(2);
+    const QByteArray after = jpeg.chopped(2) + comments + jpeg.right(2);
+    EXPECT_TRUE(thumbnailOf(copy("comments-before.jpg", before)).isNull());
+    EXPECT_TRUE(thumbnailOf(copy("comments-after.jpg", after)).isNull());
+    const QImage few
+        = thumbnailOf(copy("few-comments.jpg", jpeg.left(2) + comment.repeated(10) + jpeg.mid(2)));
+    EXPECT_EQ(few.size(), QSize(64, 48));
 }
