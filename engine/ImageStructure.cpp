@@ -300,9 +300,11 @@ int exifVersionOf(uint16_t tag)
     return 0;
 }
 
-// An Exif directory that holds tags of a later version than it declares
-// declares the version that defines them all.
-void raiseExifVersion(Exiv2::ExifData &exif)
+// An Exif directory given tags of a later version than it declares
+// declares the version that defines them. Only the tags the write sets
+// count: a file that held such tags under an older version keeps the
+// version it declared where nothing asked to change them.
+void raiseExifVersion(Exiv2::ExifData &exif, const std::vector<std::string> &written)
 {
     const auto version = exif.findKey(Exiv2::ExifKey("Exif.Photo.ExifVersion"));
     if (version == exif.end() || version->count() != 4)
@@ -315,9 +317,10 @@ void raiseExifVersion(Exiv2::ExifData &exif)
         declared = declared * 10 + int(digit);
     }
     int needed = 0;
-    for (const Exiv2::Exifdatum &d : exif) {
-        if (d.groupName() == "Photo")
-            needed = std::max(needed, exifVersionOf(d.tag()));
+    for (const std::string &key : written) {
+        const auto datum = exif.findKey(Exiv2::ExifKey(key));
+        if (datum != exif.end() && datum->groupName() == "Photo")
+            needed = std::max(needed, exifVersionOf(datum->tag()));
     }
     if (needed <= declared)
         return;
@@ -335,11 +338,11 @@ void raiseExifVersion(Exiv2::ExifData &exif)
 
 } // namespace
 
-void addRequiredTags(
-    Exiv2::ExifData &exif, const Exiv2::ExifData &before, const Exiv2::Image &image, const ImageKind &kind)
+void addRequiredTags(Exiv2::ExifData &exif, const Exiv2::ExifData &before,
+    const std::vector<std::string> &written, const Exiv2::Image &image, const ImageKind &kind)
 {
     const auto isNew = [&](const char *group) { return !hasGroup(before, group) && hasGroup(exif, group); };
-    raiseExifVersion(exif);
+    raiseExifVersion(exif, written);
     // A JPEG's Exif always has a first directory, which needs these even
     // when the write gives it nothing of its own; its resolution is the
     // JFIF header's where the file has one.

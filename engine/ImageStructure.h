@@ -56,9 +56,10 @@ void dropIdleTags(
 // version and, in a JPEG, resolution, YCbCr position, components, colour
 // space and pixel size; in a TIFF, the FlashPix version, the colour space
 // and the GPS processing method ("MANUAL", the position was entered). An
-// Exif version older than the tags the directory holds is raised to theirs.
-void addRequiredTags(
-    Exiv2::ExifData &exif, const Exiv2::ExifData &before, const Exiv2::Image &image, const ImageKind &kind);
+// Exif version older than the tags written (the keys set or removed) is
+// raised to theirs.
+void addRequiredTags(Exiv2::ExifData &exif, const Exiv2::ExifData &before,
+    const std::vector<std::string> &written, const Exiv2::Image &image, const ImageKind &kind);
 
 // Takes the entries of no type TIFF defines out of the Exif about to be
 // written: the library writes them, sorted among the others, where another

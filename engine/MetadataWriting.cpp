@@ -392,7 +392,7 @@ std::vector<std::string> setExif(
     std::vector<std::string> written = writeExif(exif, values, image.byteOrder(), kind, report);
     if (empty)
         dropIdleTags(exif, image.exifData(), kind, true);
-    addRequiredTags(exif, before, image, kind);
+    addRequiredTags(exif, before, written, image, kind);
     for (const std::string &key : dropEntriesOfNoType(exif))
         report.leftOut(key, noTypeReason());
     image.setExifData(exif);

@@ -250,9 +250,10 @@ bool WhatMayChange::mayVanish(const Directory &directory) const
 
 bool WhatMayChange::mayDifferUnnamed(const Directory &directory, const Entry &entry) const
 {
-    // A write raises the Exif version to that of the tags it writes.
+    // A write raises the Exif version to that of the tags it writes there.
     return directory.kind == DirectoryKind::Exif && entry.tag == tags::exifVersion
-        && !m_request.written.empty();
+        && std::any_of(m_request.written.begin(), m_request.written.end(),
+            [](const NamedTag &named) { return named.place == Place::Exif; });
 }
 
 std::optional<std::string> WhatMayChange::refusesAdded(const Directory &directory, const Entry &entry) const

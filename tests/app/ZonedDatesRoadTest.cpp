@@ -62,10 +62,9 @@ const QJsonObject asAsked {
     { QStringLiteral("XMP:XMP-tiff:DateTime"), QJsonValue::Null },
     // An hour more, past midnight.
     { QStringLiteral("XMP:XMP-xmp:CreateDate"), QStringLiteral("2008:07:08 00:20:59-07:00") },
-    // A chosen date.
+    // A chosen date. The offset tags the photo held stay as they were, and
+    // so does the Exif version it declared beside them.
     { QStringLiteral("XMP:XMP-photoshop:DateCreated"), QStringLiteral("2010:01:02 03:04:05-04:00") },
-    // The Exif version rises to that of the offset tags it holds.
-    { QStringLiteral("EXIF:ExifIFD:ExifVersion"), QStringLiteral("0231") },
 };
 
 // The same changes on the photo whose XMP dates stand in UTC and in Tokyo's
@@ -83,7 +82,6 @@ const QJsonObject asAskedInOwnZones {
     { QStringLiteral("XMP:XMP-tiff:DateTime"), QJsonValue::Null },
     { QStringLiteral("XMP:XMP-xmp:CreateDate"), QStringLiteral("2013:01:31 05:30:52+09:00") },
     { QStringLiteral("XMP:XMP-photoshop:DateCreated"), QStringLiteral("2010:01:02 03:04:05Z") },
-    { QStringLiteral("EXIF:ExifIFD:ExifVersion"), QStringLiteral("0231") },
 };
 
 class ZonedDatesRoadTest : public UserRoadFixture

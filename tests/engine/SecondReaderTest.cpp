@@ -182,12 +182,6 @@ const std::pair<const char *, const char *> xmpCopies[] = {
     { "EXIF:IFD0:ImageDescription", "XMP:XMP-tiff:ImageDescription" },
 };
 
-// An Exif version older than the written tags is raised to theirs.
-bool isRaisedVersion(const QString &key)
-{
-    return key == QLatin1String("EXIF:ExifIFD:ExifVersion");
-}
-
 // A PNG's Photoshop profile holds the IPTC a second time, and takes what is
 // written as the IPTC does.
 bool isProfileCopyOfWritten(const QString &key)
@@ -471,7 +465,7 @@ bool mayChange(Operation operation, const QString &key, const Sample &sample, bo
     switch (operation) {
     case Operation::Write:
         return writtenTags.contains(key) || (!wasThere && isExif(key) && requiredTags.contains(tagName(key)))
-            || (wasThere && isCopyOfWritten(key)) || isProfileCopyOfWritten(key) || isRaisedVersion(key)
+            || (wasThere && isCopyOfWritten(key)) || isProfileCopyOfWritten(key)
             || textCopiesOfWritten.contains(key);
     case Operation::WriteEmptying:
         if (writtenTags.contains(key) || isTextCopy(key))
