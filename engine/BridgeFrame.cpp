@@ -12,6 +12,7 @@
 #include "engine/carry/PgfUserData.h"
 #include "engine/carry/PngExif.h"
 #include "engine/walks/CameraSegments.h"
+#include "engine/walks/CutShort.h"
 #include "engine/walks/JpegSegments.h"
 #include "engine/walks/LibraryCost.h"
 #include "engine/walks/PhotoshopResources.h"
@@ -186,11 +187,18 @@ EditedImage openForEditing(const QString &path)
     edited.budget = std::make_unique<WalkBudget>(WalkBudget::forFile(size));
     // The library reads these bytes in place; what it writes goes to a
     // buffer of its own (a TIFF it may change in place: the bytes are ours).
-    edited.image.reset(readIn(
-        platform::SupportedImages::open(
-            Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(edited.bytes.get(), long(size))), name, Use::Writing),
-        *edited.budget)
-                           .release());
+    Exiv2::BasicIo::AutoPtr io(new Exiv2::MemIo(edited.bytes.get(), long(size)));
+    try {
+        edited.image.reset(
+            readIn(platform::SupportedImages::open(std::move(io), name, Use::Writing), *edited.budget)
+                .release());
+    } catch (const Exiv2::AnyError &) {
+        // A file cut short is said to be so, not in the library's words.
+        if (const std::optional<std::string> cut
+            = cutShortReason(std::span<const Exiv2::byte>(edited.bytes.get(), size), *edited.budget))
+            throw Exiv2::Error(Exiv2::kerErrorMessage, *cut);
+        throw;
+    }
     edited.iptcAsRead = edited.image->iptcData();
     edited.xmpAsRead = edited.image->xmpData();
     return edited;

@@ -1,17 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A user writes the artist into copies of photos a write must keep whole,
 // through the program's own screens, then cleans the photos themselves of
-// all but their Exif: camera raw files cut short (a copy or a download
-// interrupted, their picture's data past the file's end), a scanner's
-// six-page TIFF, a Kodak back's photo whose first directory names a
-// directory of Kodak's own, a Sigma compact's whose maker note names a
-// preview, a photo with IPTC and XMP whose regions the write does not
-// touch, a TIFF whose IPTC has an entry of its own beside Photoshop
-// resources that hold none, and one whose XMP GPS time of day the XMP
-// toolkit would give a date. The check of the whole written file finds what a write would lose:
-// each cut-short raw file is left as it was, byte for byte, no copy of it
-// is made, and the result screen lists it with the reason, as is the photo
-// whose XMP would change beside the artist; the others are written, and
+// all but their Exif: files cut short (a copy or a download interrupted:
+// raw files whose picture data lies past the end, a raw file and a JPEG
+// so short that their directories and segments do), a scanner's six-page
+// TIFF, a Kodak back's photo whose first directory names a directory of
+// Kodak's own, a Sigma compact's whose maker note names a preview, a photo
+// with IPTC and XMP whose regions the write does not touch, a TIFF whose
+// IPTC has an entry of its own beside Photoshop resources that hold none,
+// and one whose XMP GPS time of day the XMP toolkit would give a date. The
+// check of the whole written file finds what a write would lose: each
+// cut-short file is left as it was, byte for byte, no copy of it is made,
+// and the result screen lists it as cut short, as it lists the photo whose
+// XMP would change beside the artist; the others are written, and
 // exiftool reads every value they held that the user did not name as it
 // read it before, every page and picture too.
 
@@ -41,13 +42,14 @@ QByteArray bytesOf(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The first half of a file, as an interrupted copy leaves it.
-bool cutShort(const QString &source, const QString &made)
+// The first part of a file, as an interrupted copy leaves it: half of it,
+// or as little as a tenth, where even the library cannot read what is left.
+bool cutShort(const QString &source, const QString &made, int part = 2)
 {
     const QByteArray bytes = bytesOf(source);
     QFile file(made);
     return !bytes.isEmpty() && file.open(QIODevice::WriteOnly)
-        && file.write(bytes.left(bytes.size() / 2)) == bytes.size() / 2;
+        && file.write(bytes.left(bytes.size() / part)) == bytes.size() / part;
 }
 
 class WholeFileCheckRoadTest : public UserRoadFixture
@@ -62,6 +64,10 @@ protected:
             { QStringLiteral("CanonRaw.cr2"), QStringLiteral("Nikon.nef"), QStringLiteral("IMG_1361.dng") }) {
             ASSERT_TRUE(cutShort(
                 data + QStringLiteral("/images/") + raw, sources.filePath(QStringLiteral("cut-") + raw)));
+        }
+        for (const QString &photo : { QStringLiteral("Nikon.nef"), QStringLiteral("Reagan.jpg") }) {
+            ASSERT_TRUE(cutShort(data + QStringLiteral("/images/") + photo,
+                sources.filePath(QStringLiteral("tenth-") + photo), 10));
         }
         ASSERT_TRUE(testsupport::writePages(sources.filePath(QStringLiteral("six-pages.tif")),
             { Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta }));
@@ -96,6 +102,8 @@ protected:
         { QStringLiteral("cut-CanonRaw.cr2"), QStringLiteral("the file is cut short") },
         { QStringLiteral("cut-Nikon.nef"), QStringLiteral("the file is cut short") },
         { QStringLiteral("cut-IMG_1361.dng"), QStringLiteral("the file is cut short") },
+        { QStringLiteral("tenth-Nikon.nef"), QStringLiteral("the file is cut short") },
+        { QStringLiteral("tenth-Reagan.jpg"), QStringLiteral("the file is cut short") },
     };
     // And the photo the write of the artist leaves too, which the clean of
     // its XMP as a whole writes.

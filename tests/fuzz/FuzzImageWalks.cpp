@@ -3,8 +3,8 @@
 // as a write makes them: IPTC as stored, maker notes, PGF user data, the
 // IPTC digest, the copies other programs and cameras keep where a write or
 // a clear leaves them (a maker note's IPTC and rotation, a segment's
-// comment, a trailer's IPTC, a value in another directory), and the
-// camera's data a write carries, places and checks.
+// comment, a trailer's IPTC, a value in another directory), the camera's
+// data a write carries, places and checks, and what tells a file cut short.
 // Only the formats Calvorn lets the library parse are parsed.
 #include "engine/BridgeFrame.h"
 #include "engine/CopiesLeftAlone.h"
@@ -13,6 +13,7 @@
 #include "engine/carry/CameraDataCheck.h"
 #include "engine/carry/CarriedStructures.h"
 #include "engine/carry/PgfUserData.h"
+#include "engine/walks/CutShort.h"
 #include "engine/walks/JpegSegments.h"
 #include "engine/walks/LibraryCost.h"
 #include "engine/walks/PhotoshopResources.h"
@@ -29,6 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     initializeExiv2();
     std::vector<Exiv2::byte> bytes(data, data + size);
+    // What tells a file cut short where the library cannot read it.
+    {
+        engine::bridge::WalkBudget budget = engine::bridge::WalkBudget::forFile(size);
+        engine::bridge::cutShortReason(bytes, budget);
+    }
     // As the application runs an operation: an exception ends it, as the
     // library throws its own errors and standard exceptions (an overflow, a
     // size no vector holds) alike on damaged files.

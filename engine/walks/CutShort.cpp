@@ -1,0 +1,82 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/walks/CutShort.h"
+
+#include "engine/walks/ByteCursor.h"
+#include "engine/walks/LibraryDirectories.h"
+#include "engine/walks/TiffDirectories.h"
+
+namespace engine::bridge {
+
+namespace {
+
+constexpr std::size_t entrySize = 12;
+
+// Whether a JPEG's segments ahead of its picture run past its end.
+bool jpegSegmentsCutShort(std::span<const Exiv2::byte> file)
+{
+    ByteCursor jpeg(file);
+    if (!jpeg.startsWith("\xff\xd8"))
+        return false;
+    jpeg.skip(2);
+    while (jpeg.remaining() > 0) {
+        if (jpeg.remaining() < 4)
+            return true;
+        if (jpeg.peek() != 0xff)
+            return false;
+        ByteCursor segment = jpeg;
+        segment.skip(1);
+        const Exiv2::byte marker = *segment.byte();
+        if (marker == 0xff) {
+            jpeg.skip(1);
+            continue;
+        }
+        if (marker == 0xda || marker == 0xd9)
+            return false;
+        const uint16_t length = *segment.uint16();
+        if (length < 2)
+            return false;
+        if (!segment.skip(length - 2u))
+            return true;
+        jpeg = segment;
+    }
+    return true;
+}
+
+// Whether a directory at offset lies past the end, or its entries do.
+bool directoryPastTheEnd(const TiffBytes &tiff, uint32_t at)
+{
+    std::optional<ByteCursor> cursor = ByteCursor(tiff.bytes()).at(at);
+    const std::optional<uint16_t> count = cursor ? cursor->uint16(tiff.order()) : std::nullopt;
+    return !count || cursor->remaining() < std::size_t(*count) * entrySize;
+}
+
+} // namespace
+
+std::optional<std::string> cutShortReason(std::span<const Exiv2::byte> file, WalkBudget &budget)
+{
+    if (jpegSegmentsCutShort(file))
+        return "the file is cut short: its metadata runs past its end";
+    const std::optional<TiffBytes> tiff = TiffBytes::ofRawFile(file);
+    if (!tiff)
+        return std::nullopt;
+    const std::optional<uint32_t> first = tiff->firstDirectory();
+    if (first && directoryPastTheEnd(*tiff, *first))
+        return "the file is cut short: its first directory lies past its end";
+    // The directories the library reads, and what their entries name.
+    for (const PlacedDirectory &placed : libraryDirectories(*tiff, budget)) {
+        const TiffDirectory &directory = placed.directory;
+        if (directory.next && directoryPastTheEnd(*tiff, directory.next))
+            return "the file is cut short: what its directories name lies past its end";
+        for (const TiffEntry &entry : directory.entries) {
+            const bool pointer = entry.tag == exifPointerTag || entry.tag == gpsPointerTag
+                || entry.tag == interoperabilityPointerTag;
+            const std::optional<uint32_t> named = pointer ? tiff->number(entry) : std::nullopt;
+            if ((named && directoryPastTheEnd(*tiff, *named))
+                || (entry.size && !entry.inlined() && !tiff->value(entry)))
+                return "the file is cut short: what its directories name lies past its end";
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace engine::bridge
