@@ -15,6 +15,7 @@
 #include <exiv2/exiv2.hpp>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -74,11 +75,15 @@ struct Reading
 // minute. A photo holds a few; Qt is handed none with more than this many.
 constexpr int MostSegmentsKept = 1000;
 
+// How far libjpeg reads: a picture's size needs only the segments ahead of
+// its data; a decoding goes on to the end of the image.
+enum class Reach : std::uint8_t { Header, Whole };
+
 // Whether libjpeg would keep at most that many segments of these bytes,
 // finding each marker as it does: from a segment to the next by its length,
 // and past any other byte (a scan's data, stray bytes) to the next 0xFF,
-// up to the end of the image. Bytes that are no JPEG pass.
-bool keepsFewSegments(const uchar *data, qint64 size)
+// as far as it reads. Bytes that are no JPEG pass.
+bool keepsFewSegments(const uchar *data, qint64 size, Reach reach = Reach::Whole)
 {
     if (size < 2 || data[0] != 0xFF || data[1] != 0xD8)
         return true;
@@ -97,7 +102,7 @@ bool keepsFewSegments(const uchar *data, qint64 size)
         // A stuffed zero in a scan's data, and the markers without a length.
         if (type == 0x00 || type == 0x01 || (type >= 0xD0 && type <= 0xD8))
             continue;
-        if (type == 0xD9)
+        if (type == 0xD9 || (type == 0xDA && reach == Reach::Header))
             return true;
         if (size - at < 2)
             return true;
@@ -108,18 +113,19 @@ bool keepsFewSegments(const uchar *data, qint64 size)
     return true;
 }
 
-// The same for a file, read through a map of it where it maps.
-bool keepsFewSegments(QFile &file)
+// The same for a file, read through a map of it where it maps, so that a
+// header's count reads only the pages the header stands in.
+bool keepsFewSegments(QFile &file, Reach reach)
 {
     const qint64 size = file.size();
     if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
-        const bool few = keepsFewSegments(mapped, size);
+        const bool few = keepsFewSegments(mapped, size, reach);
         file.unmap(mapped);
         return few;
     }
     const QByteArray bytes = file.readAll();
     file.seek(0);
-    return keepsFewSegments(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size());
+    return keepsFewSegments(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size(), reach);
 }
 
 QSize fitted(const QSize &size, int maxSide)
@@ -252,7 +258,7 @@ QImage load(const QString &path, int maxSide, const LibraryGuard &mayRead)
     QImage image;
     {
         Reading reading(*file);
-        if (keepsFewSegments(reading.device)) {
+        if (keepsFewSegments(reading.device, Reach::Whole)) {
             QImageReader reader(&reading.device);
             image = readWithQt(reader, maxSide);
         }
@@ -376,7 +382,7 @@ std::optional<QSize> pixelSize(const QString &path, const LibraryGuard &mayRead)
     }
     {
         Reading reading(*file);
-        if (keepsFewSegments(reading.device)) {
+        if (keepsFewSegments(reading.device, Reach::Header)) {
             QImageReader reader(&reading.device);
             const QSize size = reader.size();
             if (size.isValid() && !size.isEmpty())
