@@ -279,8 +279,10 @@ void Walk::namePointers(Directory &directory, const Frame &frame)
             continue;
         }
         entry.names = Entry::Names::Directories;
-        if (step.empty())
-            step = "t" + hex(entry.tag);
+        if (step.empty()) {
+            step = 't';
+            step += hex(entry.tag);
+        }
         const std::vector<std::uint32_t> offsets = numbers(entry, frame.order);
         for (std::size_t i = 0; i < offsets.size(); ++i) {
             Directory named { directory.path + "/" + step, kind, directory.page };
@@ -289,7 +291,8 @@ void Walk::namePointers(Directory &directory, const Frame &frame)
                 named.index = ++subImages;
                 named.path = directory.path + "/sub" + std::to_string(named.index);
             } else if (offsets.size() > 1) {
-                named.path += "#" + std::to_string(i);
+                named.path += '#';
+                named.path += std::to_string(i);
             }
             if (!inNote(kind))
                 next.base = 0;

@@ -182,12 +182,13 @@ void changeFirstDirectory(Exiv2::byte *written, long size, const ImageKind &kind
 {
     const std::span<Exiv2::byte> file(written, std::size_t(std::max(size, 0L)));
     std::optional<ExifInFile> exif = exifOfImage(file, kind);
-    std::optional<TiffDirectory> directory
-        = exif && !exif->decoded ? exifDirectories(exif->tiff).image : std::nullopt;
-    if (!directory)
+    if (!exif || exif->decoded)
+        return;
+    ExifDirectories directories = exifDirectories(exif->tiff);
+    if (!directories.image)
         return;
     Exiv2::byte *structure = file.data() + exif->offsetInFile;
-    if (change(FirstDirectoryInFile { std::move(*exif), std::move(*directory), structure }))
+    if (change(FirstDirectoryInFile { std::move(*exif), std::move(*directories.image), structure }))
         exifBytesChanged(file, kind);
 }
 
