@@ -3,6 +3,7 @@
 
 #include "app/ViewController.h"
 #include "platform/Settings.h"
+#include "platform/widgets/ScreenFittingArea.h"
 #include "platform/widgets/ScreenRegistry.h"
 #include "platform/widgets/Window.h"
 
@@ -21,8 +22,9 @@ InitialWindowController::InitialWindowController()
     : m_content(new ViewController(this))
 {
     setWindowTitle(QStringLiteral("Calvorn"));
-    setCentralWidget(m_content);
-    // The pages' layouts set the least size: nothing is cut below it.
+    // The pages' layouts set the least size: nothing is cut below it. On a
+    // screen too small for it the pages scroll within the window instead.
+    setCentralWidget(new platform::ScreenFittingArea(m_content, this));
     const std::optional<QByteArray> geometry = platform::Settings::bytes(GeometryKey);
     if (!geometry || !restoreGeometry(*geometry)) {
         resize(1180, 760);

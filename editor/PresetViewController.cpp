@@ -14,6 +14,7 @@
 #include "platform/Settings.h"
 #include "platform/widgets/Alert.h"
 #include "platform/widgets/Presenter.h"
+#include "platform/widgets/ScreenFittingArea.h"
 #include "platform/widgets/ScreenRegistry.h"
 #include "platform/widgets/ThemeIcon.h"
 
@@ -69,33 +70,36 @@ PresetViewController *PresetViewController::shared()
 
 void PresetViewController::buildLayout()
 {
-    lblPresets = new QLabel(this);
+    // The list and the form, on a page that scrolls where the screen is too
+    // small for their least size.
+    auto *page = new QWidget;
+    lblPresets = new QLabel(page);
     QFont heading = lblPresets->font();
     heading.setBold(true);
     lblPresets->setFont(heading);
 
-    tableView = new QListWidget(this);
+    tableView = new QListWidget(page);
     tableView->setSelectionMode(QAbstractItemView::SingleSelection);
     tableView->setAlternatingRowColors(true);
     tableView->setFixedWidth(ListWidth);
     connect(tableView, &QListWidget::itemSelectionChanged, this, &PresetViewController::showSelectedPreset);
 
-    btnAdd = new QPushButton(platform::themeIcon(QStringLiteral("list-add")), QString(), this);
+    btnAdd = new QPushButton(platform::themeIcon(QStringLiteral("list-add")), QString(), page);
     connect(btnAdd, &QPushButton::clicked, this, &PresetViewController::addPreset);
-    btnRemove = new QPushButton(platform::themeIcon(QStringLiteral("list-remove")), QString(), this);
+    btnRemove = new QPushButton(platform::themeIcon(QStringLiteral("list-remove")), QString(), page);
     connect(btnRemove, &QPushButton::clicked, this, &PresetViewController::removeSelectedPreset);
-    btnSort = new QPushButton(platform::themeIcon(QStringLiteral("view-sort")), QString(), this);
+    btnSort = new QPushButton(platform::themeIcon(QStringLiteral("view-sort")), QString(), page);
     connect(btnSort, &QPushButton::clicked, this, &PresetViewController::showSortMenu);
     for (QPushButton *button : { btnAdd.data(), btnRemove.data(), btnSort.data() })
         button->setAutoDefault(false);
 
-    containerView = new QWidget(this);
+    containerView = new QWidget(page);
     pinSubview(containerView, metadataVC);
 
-    btnSave = new QPushButton(platform::themeIcon(QStringLiteral("document-save")), QString(), this);
+    btnSave = new QPushButton(platform::themeIcon(QStringLiteral("document-save")), QString(), page);
     btnSave->setAutoDefault(false);
     connect(btnSave, &QPushButton::clicked, this, [this] { saveSelectedPreset(false); });
-    btnSaveAndApply = new QPushButton(platform::themeIcon(QStringLiteral("dialog-ok")), QString(), this);
+    btnSaveAndApply = new QPushButton(platform::themeIcon(QStringLiteral("dialog-ok")), QString(), page);
     btnSaveAndApply->setAutoDefault(false);
     connect(btnSaveAndApply, &QPushButton::clicked, this, [this] { saveSelectedPreset(true); });
 
@@ -120,14 +124,17 @@ void PresetViewController::buildLayout()
     form->addWidget(containerView, 1);
     form->addLayout(formButtons);
 
-    auto *layout = new QHBoxLayout(this);
+    auto *layout = new QHBoxLayout(page);
     layout->setContentsMargins(12, 12, 12, 12);
     layout->setSpacing(12);
     layout->addLayout(list);
     layout->addLayout(form, 1);
-
     // The list and the whole width of the form, side by side.
-    setMinimumSize(ListWidth + 560, 520);
+    page->setMinimumSize(ListWidth + 560, 520);
+
+    auto *window = new QVBoxLayout(this);
+    window->setContentsMargins(0, 0, 0, 0);
+    window->addWidget(new platform::ScreenFittingArea(page, this));
     resize(ListWidth + 720, 720);
 }
 

@@ -79,11 +79,6 @@ bool hasMaximiseButton(const QWidget *window)
     return hasButton(window, Qt::WindowMaximizeButtonHint);
 }
 
-namespace {
-
-// The frame the window manager gives window: its own once known, else that
-// of a window it shows already (a program's windows get alike frames), else
-// a title bar and a border.
 QMargins frameOf(const QWidget *window)
 {
     const auto known = [](const QWidget *widget) {
@@ -102,8 +97,6 @@ QMargins frameOf(const QWidget *window)
     const int border = style->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, window);
     return { border, style->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, window), border, border };
 }
-
-} // namespace
 
 void centreOver(QWidget *window, const QWidget *host)
 {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+class QMargins;
 class QWidget;
 
 namespace platform {
@@ -24,6 +25,11 @@ bool hasMaximiseButton(const QWidget *window);
 // one), its centre on the centre of host's window, and within the screen
 // as fitOnScreen() brings it.
 void centreOver(QWidget *window, const QWidget *host);
+
+// The frame the window manager gives window: its own once known, else that
+// of a window it shows already (a program's windows get alike frames), else
+// a title bar and a border.
+QMargins frameOf(const QWidget *window);
 
 // Brings a top-level window that does not fit the available area of the
 // screen it opens on within that area, as window managers place windows:

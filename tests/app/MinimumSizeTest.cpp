@@ -2,7 +2,8 @@
 // Every window and sheet of the program, laid out at its least size, shows
 // each of its texts whole: no label or button narrower or lower than its
 // text, none reaching outside the window (within a scroll area only the
-// width counts: the rest scrolls).
+// width counts: the rest scrolls; the main window's pages, which scroll
+// only on a screen too small for them, are taken at their least size).
 
 #include "ShellFixture.h"
 
@@ -23,6 +24,7 @@
 #include "editor/PresetsListViewController.h"
 #include "engine/FileInfo.h"
 #include "platform/widgets/Alert.h"
+#include "platform/widgets/ScreenFittingArea.h"
 
 #include <QAbstractButton>
 #include <QCoreApplication>
@@ -61,8 +63,13 @@ QStringList cutTexts(QWidget *window)
     for (int pass = 0; pass < 8; ++pass)
         QCoreApplication::processEvents();
 
+    // Content that scrolls only where the screen is too small for it is
+    // laid out at its own least size within the window: there it must show
+    // its texts whole.
+    const auto *fitting = window->findChild<platform::ScreenFittingArea *>();
+    QWidget *frame = fitting ? fitting->widget() : window;
     QStringList cut;
-    const QRect inside = window->rect();
+    const QRect inside = frame->rect();
     for (QWidget *widget : window->findChildren<QWidget *>()) {
         const QString text = shownText(widget);
         if (text.isEmpty() || !widget->isVisibleTo(window))
@@ -75,8 +82,10 @@ QStringList cutTexts(QWidget *window)
                 widget, text, QStringLiteral("%1 wide of %2").arg(widget->width()).arg(needed.width()));
         const int height = wraps ? label->heightForWidth(widget->width()) : needed.height();
         QWidget *area = widget;
-        while (area && !qobject_cast<QScrollArea *>(area))
+        while (area && (!qobject_cast<QScrollArea *>(area) || area == fitting))
             area = area->parentWidget();
+        if (area && fitting && !fitting->isAncestorOf(area))
+            area = nullptr;
         if (area) {
             // Scrolled content: only its width must fit the viewport.
             const auto *viewport = static_cast<QScrollArea *>(area)->viewport();
@@ -87,7 +96,7 @@ QStringList cutTexts(QWidget *window)
         }
         if (widget->height() < height)
             cut << describe(widget, text, QStringLiteral("%1 high of %2").arg(widget->height()).arg(height));
-        const QRect spot(widget->mapTo(window, QPoint(0, 0)), widget->size());
+        const QRect spot(widget->mapTo(frame, QPoint(0, 0)), widget->size());
         if (!inside.contains(spot))
             cut << describe(widget, text, QStringLiteral("outside the window"));
     }

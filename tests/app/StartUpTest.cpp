@@ -41,7 +41,7 @@ TEST_F(StartUpTest, ShowsTheMainWindowWithTheContainerOnTheDashboard)
     InitialWindowController *window = InitialWindowController::shared();
     ASSERT_TRUE(window->isVisible());
     ASSERT_NE(ViewController::current(), nullptr);
-    EXPECT_EQ(window->centralWidget(), ViewController::current());
+    EXPECT_EQ(ViewController::current()->window(), window);
     EXPECT_EQ(ViewController::current()->shownPage(),
         screens.shared(ViewController::pageIdentifier(ContainerPage::dashboard)));
     EXPECT_TRUE(localizationDictionary().has_value()) << "the container loads the interface texts";

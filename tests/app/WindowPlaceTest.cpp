@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Calvorn started at display scale 1, then again at scale 2, where the
-// window it saved is larger than the screen: on a screen with room for the
-// window's least size, the second start opens its main window within the
-// screen's available area; on one too small even for that, its title bar
-// and menus are within reach, from the area's corner.
+// window it saved is larger than the screen: the second start opens its
+// main window within the screen's available area, and it stays there when
+// it shows the main screen, on a screen with room for the window's least
+// size as on one too small for it, where the pages scroll instead.
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +20,7 @@ namespace {
 struct Place
 {
     QRect frame;
+    QRect home;
     QRect available;
 };
 
@@ -63,12 +64,13 @@ std::optional<Place> startAt(const QSize &screen, int scale, const QString &conf
     }
     const QString output = QString::fromLocal8Bit(calvorn.readAllStandardOutput());
     const std::optional<QRect> frame = rectIn(output, QStringLiteral("frame"));
+    const std::optional<QRect> home = rectIn(output, QStringLiteral("home"));
     const std::optional<QRect> available = rectIn(output, QStringLiteral("available"));
-    if (calvorn.exitCode() != 0 || !frame || !available) {
+    if (calvorn.exitCode() != 0 || !frame || !home || !available) {
         ADD_FAILURE() << QString::fromLocal8Bit(calvorn.readAllStandardError()).right(4000).toStdString();
         return std::nullopt;
     }
-    return Place { *frame, *available };
+    return Place { *frame, *home, *available };
 }
 
 std::string describe(const QRect &rect)
@@ -85,23 +87,19 @@ std::string describe(const QRect &rect)
 
 TEST(WindowPlace, AWindowSavedAtOneScaleOpensWithinTheScreenAtTwiceThat)
 {
-    // The window opens at 1180x760 at first; its least size is under 700x600.
-    for (const QSize screen : { QSize(1400, 1300), QSize(1600, 1000) }) {
+    // The window opens at 1180x760 at first; the main screen's least size
+    // is about 1000x530, more than the second screen has at scale 2.
+    for (const QSize screen : { QSize(2400, 1300), QSize(1600, 1000) }) {
         SCOPED_TRACE(describe(QRect(QPoint(), screen)));
         QTemporaryDir config;
         for (const int scale : { 1, 2 }) {
             const std::optional<Place> place = startAt(screen, scale, config.path());
             ASSERT_TRUE(place);
             ASSERT_EQ(place->available, QRect(QPoint(), screen / scale));
-            const QRect &frame = place->frame;
-            if (scale == 2 && screen.height() / scale < 600) {
-                // Too small: the title bar and menus in reach, at the corner.
-                EXPECT_TRUE(frame.topLeft() == place->available.topLeft()) << describe(frame);
-                EXPECT_LE(frame.width(), place->available.width()) << describe(frame);
-            } else {
-                EXPECT_TRUE(place->available.contains(frame))
-                    << "at scale " << scale << ": " << describe(frame);
-            }
+            EXPECT_TRUE(place->available.contains(place->frame))
+                << "at scale " << scale << ": " << describe(place->frame);
+            EXPECT_TRUE(place->available.contains(place->home))
+                << "at scale " << scale << ", the main screen: " << describe(place->home);
         }
     }
 }
