@@ -2,6 +2,7 @@
 #include "engine/walks/CutShort.h"
 
 #include "engine/walks/ByteCursor.h"
+#include "engine/walks/JpegSegments.h"
 #include "engine/walks/LibraryDirectories.h"
 #include "engine/walks/TiffDirectories.h"
 
@@ -10,37 +11,6 @@ namespace engine::bridge {
 namespace {
 
 constexpr std::size_t entrySize = 12;
-
-// Whether a JPEG's segments ahead of its picture run past its end.
-bool jpegSegmentsCutShort(std::span<const Exiv2::byte> file)
-{
-    ByteCursor jpeg(file);
-    if (!jpeg.startsWith("\xff\xd8"))
-        return false;
-    jpeg.skip(2);
-    while (jpeg.remaining() > 0) {
-        if (jpeg.remaining() < 4)
-            return true;
-        if (jpeg.peek() != 0xff)
-            return false;
-        ByteCursor segment = jpeg;
-        segment.skip(1);
-        const Exiv2::byte marker = *segment.byte();
-        if (marker == 0xff) {
-            jpeg.skip(1);
-            continue;
-        }
-        if (marker == 0xda || marker == 0xd9)
-            return false;
-        const uint16_t length = *segment.uint16();
-        if (length < 2)
-            return false;
-        if (!segment.skip(length - 2u))
-            return true;
-        jpeg = segment;
-    }
-    return true;
-}
 
 // Whether a directory at offset lies past the end, or its entries do.
 bool directoryPastTheEnd(const TiffBytes &tiff, uint32_t at)
@@ -54,7 +24,7 @@ bool directoryPastTheEnd(const TiffBytes &tiff, uint32_t at)
 
 std::optional<std::string> cutShortReason(std::span<const Exiv2::byte> file, WalkBudget &budget)
 {
-    if (jpegSegmentsCutShort(file))
+    if (jpegSegmentsRunPastTheEnd(file.data(), long(file.size())))
         return "the file is cut short: its metadata runs past its end";
     const std::optional<TiffBytes> tiff = TiffBytes::ofRawFile(file);
     if (!tiff)

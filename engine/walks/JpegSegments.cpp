@@ -5,11 +5,17 @@
 
 namespace engine::bridge {
 
-bool forEachJpegSegment(Exiv2::byte *data, long size, const std::function<void(const JpegSegment &)> &visit)
+namespace {
+
+// How a walk of the segments ended.
+enum class SegmentsEnd : std::uint8_t { NotJpeg, Picture, PastTheEnd, Other };
+
+SegmentsEnd walkJpegSegments(
+    Exiv2::byte *data, long size, const std::function<void(const JpegSegment &)> &visit)
 {
     ByteCursor jpeg(data, size);
     if (jpeg.remaining() < 4 || !jpeg.startsWith("\xff\xd8"))
-        return false;
+        return SegmentsEnd::NotJpeg;
     jpeg.skip(2);
     // A segment's marker and length, then its payload.
     while (jpeg.remaining() >= 4 && jpeg.peek() == 0xff) {
@@ -22,14 +28,31 @@ bool forEachJpegSegment(Exiv2::byte *data, long size, const std::function<void(c
             continue;
         }
         if (marker == 0xda || marker == 0xd9) // the image data, or its end
-            break;
+            return SegmentsEnd::Picture;
         const uint16_t length = *segment.uint16();
-        if (length < 2 || !segment.skip(length - 2u))
-            break;
+        if (length < 2)
+            return SegmentsEnd::Other;
+        if (!segment.skip(length - 2u))
+            return SegmentsEnd::PastTheEnd;
         visit({ marker, start, 2 + long(length), data + start + 4, long(length) - 2 });
         jpeg = segment;
     }
-    return true;
+    // A marker's first bytes and no more, or nothing after the last segment.
+    const bool endsAtEoi = jpeg.remaining() == 2 && jpeg.startsWith("\xff\xd9");
+    return jpeg.remaining() < 4 && !endsAtEoi ? SegmentsEnd::PastTheEnd : SegmentsEnd::Other;
+}
+
+} // namespace
+
+bool forEachJpegSegment(Exiv2::byte *data, long size, const std::function<void(const JpegSegment &)> &visit)
+{
+    return walkJpegSegments(data, size, visit) != SegmentsEnd::NotJpeg;
+}
+
+bool jpegSegmentsRunPastTheEnd(const Exiv2::byte *data, long size)
+{
+    return walkJpegSegments(const_cast<Exiv2::byte *>(data), size, [](const JpegSegment &) {})
+        == SegmentsEnd::PastTheEnd;
 }
 
 namespace {

@@ -26,6 +26,9 @@ struct JpegSegment
 // Calls visit with each segment up to the image data; false when the bytes
 // are no JPEG file.
 bool forEachJpegSegment(Exiv2::byte *data, long size, const std::function<void(const JpegSegment &)> &visit);
+// Whether a JPEG's segments ahead of its image data run past the end of
+// the bytes, as in a file cut short.
+bool jpegSegmentsRunPastTheEnd(const Exiv2::byte *data, long size);
 
 // The JPEG file without the segments drop names; null when it names none.
 QByteArray withoutJpegSegments(
