@@ -86,6 +86,7 @@ const std::pair<const char *, std::function<QByteArray()>> shapes[] = {
     { "note-in-comments.jpg", costlyshapes::noteInComments },
     { "note-naming-one-preview.jpg", costlyshapes::noteNamingOnePreview },
     { "canon-note-one-block.tif", costlyshapes::canonNoteNamingOneBlock },
+    { "sub-images-one-directory.tif", costlyshapes::subImagesNamingOneDirectory },
     { "layered.tif", [] { return costlyshapes::layeredTiff(); } },
     { "split-iptc.jpg", costlyshapes::splitIptc },
     { "webp-chunks.webp", costlyshapes::manyWebpChunks },

@@ -11,6 +11,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 
@@ -80,12 +81,19 @@ public:
 
     uint64_t total() const { return m_total; }
 
+    // A directory already read is not read again, however often it is
+    // named: it is passed over before its entries are.
     void directory(std::size_t at, int depth)
     {
-        for (std::optional<TiffDirectory> found = m_tiff.directory(at); found && depth <= deepestDirectory
-             && m_visited.insert(found->at).second && m_budget.spend(found->end - found->at);
-             found = found->next >= 8 ? m_tiff.directory(found->next) : std::nullopt)
+        if (depth > deepestDirectory)
+            return;
+        for (std::optional<std::size_t> next = at; next && m_visited.insert(*next).second;) {
+            const std::optional<TiffDirectory> found = m_tiff.directory(*next);
+            if (!found || !m_budget.spend(found->end - found->at))
+                return;
             entries(*found, depth);
+            next = found->next >= 8 ? std::optional<std::size_t>(found->next) : std::nullopt;
+        }
     }
 
 private:
@@ -112,10 +120,15 @@ private:
         }
     }
 
+    // Each offset the entry holds within the structure, read from the
+    // budget: a count past the structure's end names nothing more.
     void subImages(const TiffEntry &entry, int depth)
     {
         const std::optional<std::size_t> at = m_tiff.valueAt(entry);
-        for (uint32_t i = 0; at && i < entry.count && !m_budget.spent(); ++i) {
+        if (!at)
+            return;
+        const uint64_t within = std::min<uint64_t>(entry.count, (m_tiff.bytes().size() - *at) / 4);
+        for (uint64_t i = 0; i < within && m_budget.spend(4); ++i) {
             if (const std::optional<uint32_t> offset = m_tiff.uint32At(*at + 4 * std::size_t(i)))
                 directory(*offset, depth + 1);
         }

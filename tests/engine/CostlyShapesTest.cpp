@@ -191,6 +191,24 @@ TEST_F(CostlyShapesTest, AChainOfDirectoriesThousandsDeepIsLeftAsItWasInTime)
     EXPECT_EQ(bridgetest::fileBytes(path), deep);
 }
 
+// A TIFF whose 20,000 sub-images are all one directory of 4,000 entries,
+// which held a read for minutes, is read in time: each walk reads that
+// directory once. The library would write its sub-images otherwise, so a
+// write and a clean leave it as it was, with the reason.
+TEST_F(CostlyShapesTest, SubImagesNamingOneDirectoryOverAndOverAreReadOnce)
+{
+    const ConsoleCapture console;
+    const QByteArray tiff = costlyshapes::subImagesNamingOneDirectory();
+    const QString path = copy("sub-images-one-directory.tif", tiff);
+    EXPECT_TRUE(read(path).has_value());
+    const QString reason = QStringLiteral("the value 0x014a of its first directory would be lost");
+    EXPECT_FALSE(write(path));
+    EXPECT_EQ(MetadataOperation::lastFailure(), reason);
+    EXPECT_FALSE(clean(path));
+    EXPECT_EQ(MetadataOperation::lastFailure(), reason);
+    EXPECT_EQ(bridgetest::fileBytes(path), tiff);
+}
+
 // A layered TIFF as image editors save it keeps its layers in one value of
 // its first directory: read, it shows as its size, and its bytes are never
 // turned into text; written and cleaned, its layers stay byte for byte.

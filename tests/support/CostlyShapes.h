@@ -41,6 +41,10 @@ QByteArray canonNoteNamingOneBlock();
 // names the next, 50,000 deep.
 QByteArray deepDirectories();
 
+// A TIFF whose first directory names one directory of 4,000 entries as
+// each of its 20,000 sub-images.
+QByteArray subImagesNamingOneDirectory();
+
 // A sound TIFF as image editors save a layered picture: the layers, 64 MB,
 // in the ImageSourceData entry of its first directory.
 QByteArray layeredTiff(int layerMegabytes = 64);
