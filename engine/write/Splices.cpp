@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/write/Splices.h"
+
+#include <algorithm>
+
+namespace engine::write {
+
+bool Splices::add(std::uint64_t at, std::uint64_t length, QByteArray bytes)
+{
+    if (at > m_originalSize || length > m_originalSize - at)
+        return false;
+    // The first splice that starts after at, or at at and replaces a range:
+    // an insert goes before it, after the inserts already standing there.
+    auto next = std::find_if(m_splices.begin(), m_splices.end(),
+        [&](const Splice &s) { return s.at > at || (s.at == at && s.length > 0); });
+    if (next != m_splices.begin()) {
+        const Splice &before = *std::prev(next);
+        if (before.at + before.length > at)
+            return false;
+    }
+    if (next != m_splices.end() && length > 0 && next->at < at + length)
+        return false;
+    m_splices.insert(next, { at, length, std::move(bytes) });
+    return true;
+}
+
+std::uint64_t Splices::finishedSize() const
+{
+    std::uint64_t size = m_originalSize;
+    for (const Splice &s : m_splices)
+        size = size - s.length + std::uint64_t(s.bytes.size());
+    return size;
+}
+
+QByteArray Splices::applied(std::span<const std::uint8_t> original) const
+{
+    QByteArray finished;
+    finished.reserve(qsizetype(finishedSize()));
+    std::uint64_t from = 0;
+    const auto keep = [&](std::uint64_t to) {
+        finished.append(reinterpret_cast<const char *>(original.data() + from), qsizetype(to - from));
+    };
+    for (const Splice &s : m_splices) {
+        keep(s.at);
+        finished.append(s.bytes);
+        from = s.at + s.length;
+    }
+    keep(original.size());
+    return finished;
+}
+
+} // namespace engine::write

@@ -1,0 +1,52 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+// A write's result as changes over the original's bytes: each splice puts
+// its bytes in place of the original's range [at, at + length); an empty
+// range inserts them there, and a splice of no bytes takes the range away.
+// The finished file is the original with every splice made and every range
+// no splice names as it stands, so a write holds only the bytes it changes,
+// never a second copy of the file.
+namespace engine::write {
+
+struct Splice
+{
+    std::uint64_t at = 0;
+    std::uint64_t length = 0;
+    QByteArray bytes;
+};
+
+class Splices
+{
+public:
+    explicit Splices(std::uint64_t originalSize)
+        : m_originalSize(originalSize)
+    { }
+
+    // Adds a splice; false, adding nothing, where its range lies past the
+    // original's end or overlaps a range another splice names. Inserts at
+    // one place keep the order they were added in, before a range that
+    // starts there.
+    bool add(std::uint64_t at, std::uint64_t length, QByteArray bytes);
+
+    // In the order of the places they change.
+    const std::vector<Splice> &list() const { return m_splices; }
+    bool empty() const { return m_splices.empty(); }
+    std::uint64_t originalSize() const { return m_originalSize; }
+    std::uint64_t finishedSize() const;
+
+    // The finished file's bytes, for what must hold them whole.
+    QByteArray applied(std::span<const std::uint8_t> original) const;
+
+private:
+    std::uint64_t m_originalSize = 0;
+    std::vector<Splice> m_splices;
+};
+
+} // namespace engine::write
