@@ -5,12 +5,13 @@
 #include "engine/ImageStructure.h"
 #include "engine/MetadataOperation.h"
 #include "engine/WrittenFileRequest.h"
-#include "engine/XmpPacket.h"
 #include "engine/carry/CameraDataCheck.h"
 #include "engine/carry/CarriedStructures.h"
 #include "engine/carry/ExtendedXmp.h"
 #include "engine/carry/PgfUserData.h"
 #include "engine/carry/PngExif.h"
+#include "engine/records/xmp/PacketWrite.h"
+#include "engine/records/xmp/ToolkitCost.h"
 #include "engine/walks/CameraSegments.h"
 #include "engine/walks/CutShort.h"
 #include "engine/walks/JpegSegments.h"
@@ -81,8 +82,10 @@ void requireWithinTheLibrary(Exiv2::Image &image, WalkBudget &budget)
 void readMetadataOf(Exiv2::Image &image, WalkBudget &budget)
 {
     requireWithinTheLibrary(image, budget);
+    const xmp::FileBeingRead file(budget);
     withTheLibrarysReason(
         "the library could not read the file", [&] { platform::XmpToolkit::readMetadata(image); });
+    file.addKeptValues(image.xmpData());
 }
 
 Exiv2::Image::AutoPtr readIn(Exiv2::Image::AutoPtr image, WalkBudget &budget)
@@ -137,6 +140,7 @@ QString textFromBytes(const std::string &bytes)
 
 bool libraryMayRead(const Exiv2::Image &image)
 {
+    xmp::gateTheToolkit();
     WalkBudget budget = WalkBudget::forFile(std::size_t(image.io().size()));
     return !beyondTheLibrary(image, budget);
 }
@@ -241,7 +245,7 @@ void saveEdits(const EditedImage &edited, const QString &path, const SavedConten
     const QByteArray pgfMetadata = pgfUserData(image);
     WalkBudget &budget = *edited.budget;
     CarriedStructures carried = CarriedStructures::keep(image, kind, budget);
-    keepPacketNames(image, kind.tiffBased);
+    const auto editedXmp = xmp::writtenXmp(image, edited.xmpAsRead, kind.tiffBased, content.emptied, budget);
     withTheLibrarysReason(
         "the library could not write the file", [&] { platform::XmpToolkit::writeMetadata(image); });
 

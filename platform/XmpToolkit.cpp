@@ -19,6 +19,8 @@ namespace {
 // Calls of the two functions below on this thread, from anywhere.
 thread_local unsigned long passedOnThisThread = 0;
 std::atomic<bool> libraryPasses { false };
+std::atomic<PacketGate> packetGate { nullptr };
+thread_local GivenPacket *givenOnThisThread = nullptr;
 // Set when a packet parsed since the library's own prefixes were last put
 // back may have changed one (see changesKnownPrefixes). Read and written
 // under the lock.
@@ -154,10 +156,30 @@ void writeMetadata(Exiv2::Image &image)
     image.writeMetadata();
 }
 
+void setPacketGate(PacketGate gate)
+{
+    packetGate = gate;
+}
+
+GivenPacket::GivenPacket(const Exiv2::XmpData &data, std::string text)
+    : m_data(&data)
+    , m_text(std::move(text))
+    , m_outer(givenOnThisThread)
+{
+    givenOnThisThread = this;
+}
+
+GivenPacket::~GivenPacket()
+{
+    givenOnThisThread = m_outer;
+}
+
 } // namespace platform::XmpToolkit
 
 using platform::XmpToolkit::changesKnownPrefixes;
+using platform::XmpToolkit::givenOnThisThread;
 using platform::XmpToolkit::libraryFunction;
+using platform::XmpToolkit::packetGate;
 using platform::XmpToolkit::passedOnThisThread;
 using platform::XmpToolkit::prefixesTouched;
 
@@ -167,9 +189,14 @@ int Exiv2::XmpParser::decode(XmpData &xmpData, const std::string &xmpPacket)
     static const auto library
         = libraryFunction<Decode>("_ZN5Exiv29XmpParser6decodeERNS_7XmpDataERKNSt7__cxx1112basic_"
                                   "stringIcSt11char_traitsIcESaIcEEE");
+    ++passedOnThisThread;
+    if (const platform::XmpToolkit::PacketGate gate = packetGate; gate && !gate(xmpPacket)) {
+        xmpData.clear();
+        xmpData.setPacket(xmpPacket);
+        return platform::XmpToolkit::keptFromToolkit;
+    }
     const bool changesPrefixes = changesKnownPrefixes(xmpPacket);
     std::lock_guard lock(platform::XmpToolkit::mutex());
-    ++passedOnThisThread;
     if (changesPrefixes)
         prefixesTouched = true;
     return library(xmpData, xmpPacket);
@@ -182,8 +209,14 @@ int Exiv2::XmpParser::encode(
     static const auto library
         = libraryFunction<Encode>("_ZN5Exiv29XmpParser6encodeERNSt7__cxx1112basic_stringIcSt11char_"
                                   "traitsIcESaIcEEERKNS_7XmpDataEtj");
-    std::lock_guard lock(platform::XmpToolkit::mutex());
     ++passedOnThisThread;
+    for (const platform::XmpToolkit::GivenPacket *given = givenOnThisThread; given; given = given->outer()) {
+        if (given->data() == &xmpData) {
+            xmpPacket = given->text();
+            return 0;
+        }
+    }
+    std::lock_guard lock(platform::XmpToolkit::mutex());
     if (prefixesTouched && !xmpData.empty()) {
         // Every namespace the library knows gets its own prefix back, so
         // the packet's bytes do not depend on what was read before: asked

@@ -2,8 +2,10 @@
 #pragma once
 
 #include <exiv2/image.hpp>
+#include <exiv2/xmp_exiv2.hpp>
 
 #include <mutex>
+#include <string>
 
 // Exiv2 0.27 parses and serialises XMP with a toolkit that keeps global
 // state (its namespace tables, and buffers its answers pass through), and
@@ -36,5 +38,37 @@ bool libraryCallsPassThrough();
 // call holds the lock only where the library's own calls bypass it.
 void readMetadata(Exiv2::Image &image);
 void writeMetadata(Exiv2::Image &image);
+
+// Whether the toolkit may be given a packet to parse. One it may not (it
+// would take the toolkit far longer than the packet's size allows) is kept
+// from it: decode gives no values and says it failed, without the lock,
+// and the caller reads the packet its own way. The engine sets the one
+// gate once; until then every packet goes to the toolkit.
+using PacketGate = bool (*)(const std::string &packet);
+void setPacketGate(PacketGate gate);
+// What decode answers for a packet kept from the toolkit.
+inline constexpr int keptFromToolkit = 5;
+
+// While it lives, the library asking the toolkit on this thread to
+// serialise these XMP data gets this text instead: the packet as the
+// program edited it in its own text, which every format's writer then
+// places as it would the toolkit's.
+class GivenPacket
+{
+public:
+    GivenPacket(const Exiv2::XmpData &data, std::string text);
+    ~GivenPacket();
+    GivenPacket(const GivenPacket &) = delete;
+    GivenPacket &operator=(const GivenPacket &) = delete;
+
+    const Exiv2::XmpData *data() const { return m_data; }
+    const std::string &text() const { return m_text; }
+    const GivenPacket *outer() const { return m_outer; }
+
+private:
+    const Exiv2::XmpData *m_data;
+    std::string m_text;
+    GivenPacket *m_outer;
+};
 
 } // namespace platform::XmpToolkit

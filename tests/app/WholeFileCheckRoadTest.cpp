@@ -8,13 +8,13 @@
 // Kodak's own, a Sigma compact's whose maker note names a preview, a photo
 // with IPTC and XMP whose regions the write does not touch, a TIFF whose
 // IPTC has an entry of its own beside Photoshop resources that hold none,
-// and one whose XMP GPS time of day the XMP toolkit would give a date. The
-// check of the whole written file finds what a write would lose: each
-// cut-short file is left as it was, byte for byte, no copy of it is made,
-// and the result screen lists it as cut short, as it lists the photo whose
-// XMP would change beside the artist; the others are written, and
-// exiftool reads every value they held that the user did not name as it
-// read it before, every page and picture too.
+// and one whose XMP GPS time of day the XMP toolkit would give a date,
+// which a write edits in the packet's own text. The check of the whole
+// written file finds what a write would lose: each cut-short file is left
+// as it was, byte for byte, no copy of it is made, and the result screen
+// lists it as cut short; the others are written, and exiftool reads every
+// value they held that the user did not name as it read it before, every
+// page and picture too.
 
 #include "UserRoadFixture.h"
 
@@ -105,13 +105,16 @@ protected:
         { QStringLiteral("tenth-Nikon.nef"), QStringLiteral("the file is cut short") },
         { QStringLiteral("tenth-Reagan.jpg"), QStringLiteral("the file is cut short") },
     };
-    // And the photo the write of the artist leaves too, which the clean of
-    // its XMP as a whole writes.
-    const QString xmpNormalised = QStringLiteral("exiv2-bug540.jpg");
     // Each photo a write keeps whole.
     const QStringList written { QStringLiteral("Kodak_ProBack.jpg"), QStringLiteral("Sigma_DP1.jpg"),
         QStringLiteral("six-pages.tif"), QStringLiteral("MWG.jpg"),
         QStringLiteral("keywords-beside-resources.tif") };
+    // And one the XMP toolkit reads otherwise than its packet's text (it
+    // gives a GPS time of day the photo's date): exiftool reads the written
+    // copy as the original but for the artist, the Exif the write made and
+    // the artist's copies in the XMP (the test of every sample with a
+    // second reader compares it).
+    const QString xmpReadOtherwise = QStringLiteral("exiv2-bug540.jpg");
     QTemporaryDir sources;
 };
 
@@ -127,11 +130,11 @@ bool mayDiffer(const QString &key, bool cleaned)
 {
     const QString name = secondreader::tagName(key);
     const QString group = secondreader::family0(key);
-    const bool named = cleaned
-        ? name == QLatin1String("Orientation") || name == QLatin1String("UserComment")
+    const bool named = cleaned ? name == QLatin1String("Orientation") || name == QLatin1String("UserComment")
             || secondreader::family1(key) == QLatin1String("GPS") || group == QLatin1String("IPTC")
             || group == QLatin1String("XMP") || group == QLatin1String("Composite")
-        : key == QLatin1String("EXIF:IFD0:Artist") || key == QLatin1String("XMP:XMP-dc:Creator");
+                               : key == QLatin1String("EXIF:IFD0:Artist")
+            || key == QLatin1String("XMP:XMP-dc:Creator") || key == QLatin1String("XMP:XMP-tiff:Artist");
     return named || group == QLatin1String("File") || key == QLatin1String("XMP:XMP-x:XMPToolkit")
         || group == QLatin1String("ExifTool") || name.endsWith(QLatin1String("Offset"))
         || name.endsWith(QLatin1String("Offsets")) || name.endsWith(QLatin1String("Start"));
@@ -195,9 +198,8 @@ TEST_F(WholeFileCheckRoadTest, PhotosAWriteCannotKeepWholeAreLeftAsTheyWereAndTh
     QTemporaryDir into;
     alerts.answer(Yes).answer(No);
     startIntoFolder(into.path());
-    QMap<QString, QString> leftByTheWrite = leftAsTheyWere;
-    leftByTheWrite.insert(xmpNormalised, QStringLiteral("its XMP value GPSTimeStamp"));
-    expectLeftAndListed(into.path(), leftByTheWrite);
+    expectLeftAndListed(into.path(), leftAsTheyWere);
+    EXPECT_TRUE(QFile::exists(into.filePath(xmpReadOtherwise)));
     QStringList copies;
     for (const QString &name : written)
         copies << into.filePath(name);
@@ -214,10 +216,10 @@ TEST_F(WholeFileCheckRoadTest, PhotosAWriteCannotKeepWholeAreLeftAsTheyWereAndTh
     startInPlace();
     EXPECT_EQ(alerts.remaining(), 0);
     expectLeftAndListed(QString(), leftAsTheyWere);
-    EXPECT_NE(bytesOf(sources.filePath(xmpNormalised)), before.value(xmpNormalised));
     // The Kodak back's photo holds nothing the clean takes; the others lose
-    // their orientation.
-    for (const QString &name : { QStringLiteral("Sigma_DP1.jpg"), QStringLiteral("six-pages.tif") })
+    // their orientation, or their XMP.
+    for (const QString &name : { QStringLiteral("Sigma_DP1.jpg"), QStringLiteral("six-pages.tif"),
+             QStringLiteral("exiv2-bug540.jpg") })
         EXPECT_NE(bytesOf(sources.filePath(name)), before.value(name)) << qPrintable(name);
     expectReadAsBefore(originals, true);
 }

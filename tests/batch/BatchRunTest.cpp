@@ -555,9 +555,6 @@ TEST_F(BatchRunTest, FourWorkersKeepEveryXmpValueAndWriteWhatOneWorkerWrites)
         samples << QStringLiteral("images/") + name;
     for (const QString &name : cameras)
         samples << QStringLiteral("cameras/") + name;
-    // The XMP toolkit would give this one's GPS time of day a date: each
-    // copy is left as it was.
-    const QString left = QStringLiteral("exiv2-bug540.jpg");
     constexpr int copies = 2;
     const int perRun = int(samples.size()) * copies;
     const int writes = std::max(qEnvironmentVariableIntValue("CALVORN_STRESS_WRITES"), 2 * perRun);
@@ -609,7 +606,7 @@ TEST_F(BatchRunTest, FourWorkersKeepEveryXmpValueAndWriteWhatOneWorkerWrites)
         for (const QString &path : paths)
             addRecord(path, nullptr);
         const BatchCounts counts = run(EditingOptions::onlyModify, edited, std::nullopt, true, {}, workers);
-        EXPECT_EQ(counts.edited, perRun - copies) << counts.failures.size() << " failed";
+        EXPECT_EQ(counts.edited, perRun) << counts.failures.size() << " failed";
         Run result;
         for (const QString &path : paths) {
             const QString name = QFileInfo(path).fileName();
@@ -625,10 +622,7 @@ TEST_F(BatchRunTest, FourWorkersKeepEveryXmpValueAndWriteWhatOneWorkerWrites)
     // Nothing of the XMP read is lost; the lens is added.
     for (qsizetype i = 0; i < originalPaths.size(); ++i) {
         const QString name = QStringLiteral("0") + QFileInfo(originalPaths[i]).fileName();
-        if (name.endsWith(left))
-            EXPECT_EQ(one.bytes.value(name), bytesOf(originalPaths[i]));
-        else
-            EXPECT_GT(one.xmpCounts.value(name), xmpPropertyCount(originalPaths[i])) << name.toStdString();
+        EXPECT_GT(one.xmpCounts.value(name), xmpPropertyCount(originalPaths[i])) << name.toStdString();
     }
 
     std::atomic<bool> done { false };

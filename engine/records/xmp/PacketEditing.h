@@ -1,0 +1,35 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/records/xmp/PropertyGroups.h"
+#include "engine/walks/WalkBudget.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// A packet edited in its own text: the properties a write changed
+// replaced, added or removed where they stand, and every other byte kept
+// (how each property is written, rdf:resource, empty items, namespaces
+// and their spelling, the description's name, the toolkit's name, the
+// comments and the layout), where the library's toolkit would write the
+// whole packet anew from its values.
+namespace engine::xmp {
+
+// The packet's text with each property whose values differ between was
+// and is (the library's data as read and as the write leaves them) edited
+// where it stands: a plain text in its element or attribute, any other
+// value as a new element in the old one's place; a new property at the
+// end of the description that holds its namespace, or of the first, the
+// namespace declared on that description where it is not yet; a removed
+// one taken out with the blanks before it. The padding before the
+// packet's end gives or takes what the text grew or shrank by, as far as
+// it holds. None where the text cannot be edited soundly: a packet the
+// reading does not take, a property it gives twice, a value of a form
+// this editing does not write. Where the write emptied what it did not
+// name, every property the text gives that is not of is goes, read by the
+// toolkit or not.
+std::optional<std::string> editedPacket(std::string_view text, const PropertyGroups &was,
+    const PropertyGroups &is, bool emptied, bridge::WalkBudget &budget);
+
+} // namespace engine::xmp

@@ -1,0 +1,85 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/records/xmp/PacketWrite.h"
+
+#include "engine/XmpPacket.h"
+#include "engine/records/xmp/PacketEditing.h"
+#include "engine/records/xmp/PacketReading.h"
+#include "engine/records/xmp/PacketValues.h"
+#include "engine/records/xmp/PropertyGroups.h"
+
+#include <exiv2/error.hpp>
+
+#include <algorithm>
+#include <cctype>
+#include <set>
+
+namespace engine::xmp {
+
+namespace {
+
+bool holdsPacket(const std::string &text)
+{
+    return std::any_of(text.begin(), text.end(), [](unsigned char c) { return c != 0 && !std::isspace(c); });
+}
+
+// Whether the edited text reads, property by property, as the data the
+// write left, for each property it changed (for every property, where the
+// write emptied the rest): read by the program's own reading, as the
+// toolkit reads some values in the light of others (a GPS time of day with
+// the date of the photo), which the edit does not touch.
+bool readsAs(const std::string &text, const PropertyGroups &was, const PropertyGroups &is, bool emptied,
+    bridge::WalkBudget &budget)
+{
+    const std::optional<Packet> packet = readPacket(text, budget);
+    if (!packet)
+        return false;
+    const std::vector<PropertyName> changed = changedProperties(was, is);
+    const std::set<PropertyName> wanted(changed.begin(), changed.end());
+    Exiv2::XmpData read;
+    addPacketValues(*packet, text, read, [&](const std::string &ns, std::string_view name) {
+        return emptied || wanted.contains({ ns, std::string(name) });
+    });
+    const std::optional<PropertyGroups> groups = propertyGroups(read);
+    if (!groups)
+        return false;
+    if (emptied)
+        return changedProperties(*groups, is).empty();
+    return std::all_of(changed.begin(), changed.end(), [&](const PropertyName &name) {
+        const auto now = is.find(name);
+        const auto back = groups->find(name);
+        return now == is.end() ? back == groups->end()
+                               : back != groups->end() && back->second.form == now->second.form;
+    });
+}
+
+std::unique_ptr<platform::XmpToolkit::GivenPacket> editedInText(
+    Exiv2::Image &image, const Exiv2::XmpData &asRead, bool emptied, bridge::WalkBudget &budget)
+{
+    const std::string &text = asRead.xmpPacket();
+    // Data that do not stand for the text (the toolkit could not read
+    // it) tell nothing of what the write changed in it.
+    if (image.writeXmpFromPacket() || image.xmpData().empty() || !holdsPacket(text)
+        || (asRead.empty() && !emptied))
+        return nullptr;
+    const std::optional<PropertyGroups> was = propertyGroups(asRead);
+    const std::optional<PropertyGroups> is = propertyGroups(image.xmpData());
+    if (!was || !is)
+        return nullptr;
+    std::optional<std::string> edited = editedPacket(text, *was, *is, emptied, budget);
+    if (!edited || !readsAs(*edited, *was, *is, emptied, budget))
+        return nullptr;
+    return std::make_unique<platform::XmpToolkit::GivenPacket>(image.xmpData(), std::move(*edited));
+}
+
+} // namespace
+
+std::unique_ptr<platform::XmpToolkit::GivenPacket> writtenXmp(Exiv2::Image &image,
+    const Exiv2::XmpData &asRead, bool tiffBased, bool emptied, bridge::WalkBudget &budget)
+{
+    std::unique_ptr<platform::XmpToolkit::GivenPacket> given = editedInText(image, asRead, emptied, budget);
+    if (!given)
+        bridge::keepPacketNames(image, tiffBased);
+    return given;
+}
+
+} // namespace engine::xmp

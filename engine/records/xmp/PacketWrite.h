@@ -1,0 +1,26 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/walks/WalkBudget.h"
+#include "platform/XmpToolkit.h"
+
+#include <exiv2/image.hpp>
+#include <exiv2/xmp_exiv2.hpp>
+
+#include <memory>
+
+// The XMP a write hands the library. Where the write changed the XMP data
+// from what it read, the packet the file held is edited in its own text,
+// and that text is what the library writes, in whatever container, while
+// the result lives. Where the text cannot be edited soundly, or does not
+// read back as the data the write left, the library makes the packet anew
+// from the data, as it always has, with the description's name and the
+// namespaces' spelling kept (engine/XmpPacket); the check of the written
+// file decides either way. Where the write emptied what it did not name,
+// the edit takes every property the write did not leave.
+namespace engine::xmp {
+
+std::unique_ptr<platform::XmpToolkit::GivenPacket> writtenXmp(Exiv2::Image &image,
+    const Exiv2::XmpData &asRead, bool tiffBased, bool emptied, bridge::WalkBudget &budget);
+
+} // namespace engine::xmp

@@ -1,0 +1,91 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/records/xmp/ToolkitCost.h"
+
+#include "engine/records/xmp/PacketValues.h"
+#include "platform/XmpToolkit.h"
+
+#include <algorithm>
+
+namespace engine::xmp {
+
+namespace {
+
+// What each part of the toolkit's work takes, measured against a walk's
+// time over a byte: a lookup of one property, field or description
+// against another, of one namespace against another (the library's own
+// list of namespaces, searched in turn), and a node made and handed on.
+constexpr std::uint64_t pairCost = 1;
+constexpr std::uint64_t namespacePairCost = 10;
+constexpr std::uint64_t nodeCost = 400;
+
+thread_local FileBeingRead *fileOnThisThread = nullptr;
+
+std::uint64_t pairs(std::uint64_t count)
+{
+    return count * (count - std::min<std::uint64_t>(count, 1)) / 2;
+}
+
+// The work of a packet the reading cannot take: as if each tag and each
+// attribute were a property of one namespace.
+ToolkitWork mostWork(const std::string &packet)
+{
+    const auto nodes = std::uint64_t(
+        std::count_if(packet.begin(), packet.end(), [](char c) { return c == '<' || c == '='; }));
+    ToolkitWork work;
+    work.namespacePairs = pairs(nodes);
+    work.nodes = nodes;
+    return work;
+}
+
+} // namespace
+
+std::uint64_t toolkitCost(const ToolkitWork &work)
+{
+    return pairCost * (work.namespacePairs + work.fieldPairs + pairs(work.descriptions))
+        + namespacePairCost * pairs(work.namespaces) + nodeCost * work.nodes;
+}
+
+bool toolkitMayRead(const std::string &packet)
+{
+    FileBeingRead *file = fileOnThisThread;
+    bridge::WalkBudget own = bridge::WalkBudget::forFile(packet.size());
+    bridge::WalkBudget &budget = file ? file->m_budget : own;
+    std::optional<Packet> read = readPacket(packet, budget);
+    const ToolkitWork work = read ? read->work : mostWork(packet);
+    bridge::WalkBudget allowed = bridge::WalkBudget::forFile(packet.size());
+    if (allowed.spend(toolkitCost(work)))
+        return true;
+    if (file && read) {
+        file->m_keptText = packet;
+        file->m_kept = std::move(read);
+    }
+    return false;
+}
+
+void gateTheToolkit()
+{
+    platform::XmpToolkit::setPacketGate(toolkitMayRead);
+}
+
+FileBeingRead::FileBeingRead(bridge::WalkBudget &budget)
+    : m_budget(budget)
+    , m_outer(fileOnThisThread)
+{
+    gateTheToolkit();
+    fileOnThisThread = this;
+}
+
+FileBeingRead::~FileBeingRead()
+{
+    fileOnThisThread = m_outer;
+}
+
+bool FileBeingRead::addKeptValues(Exiv2::XmpData &xmp) const
+{
+    if (!m_kept || !xmp.empty() || xmp.xmpPacket() != m_keptText)
+        return false;
+    addPacketValues(*m_kept, m_keptText, xmp);
+    return true;
+}
+
+} // namespace engine::xmp
