@@ -56,4 +56,22 @@ QByteArray splitIptc();
 // A WebP of 2,000 EXIF and XMP chunks.
 QByteArray manyWebpChunks();
 
+// The containers an XMP packet stands in, and a small photo of each
+// holding the packet where cameras and editors put it (a JPEG's APP1, a
+// PNG's iTXt, a TIFF's entry 700, a WebP's XMP chunk) beside a small Exif:
+// an artist, and in its Exif directory the dates taken and digitized.
+enum class XmpContainer { Jpeg, Png, Tiff, Webp };
+QByteArray photoWithXmp(XmpContainer container, const QByteArray &packet);
+const char *extensionOf(XmpContainer container);
+// The most bytes of packet a JPEG's one segment holds.
+constexpr qsizetype mostJpegPacket = 65502;
+
+// XMP packets the library's toolkit reads in time growing as the square of
+// their size: count properties of one photo manager's namespace in one
+// description, or count descriptions of one property each; and one that
+// grows only in proportion, a bag of count keywords.
+QByteArray xmpOfManyProperties(int count);
+QByteArray xmpOfManyDescriptions(int count);
+QByteArray xmpOfABag(int count);
+
 } // namespace costlyshapes
