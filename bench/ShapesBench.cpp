@@ -31,6 +31,9 @@
 
 namespace {
 
+using costlyshapes::photoWithXmp;
+using costlyshapes::XmpContainer;
+
 double processorSeconds()
 {
     rusage usage {};
@@ -50,9 +53,13 @@ int runOne(const QString &path, const QString &operation)
     if (operation == QLatin1String("read")) {
         done = bridge.getMetadata(path).has_value();
     } else if (operation == QLatin1String("write")) {
+        // The artist, a city and keywords, which XMP holds copies of, and
+        // a value of the XMP's own.
         done = bridge.setMetadata(path,
             { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Grace Hopper") },
-                { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Arlington") } },
+                { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Arlington") },
+                { QStringLiteral("Iptc.Application2.Keywords"), QStringLiteral("coast, winter") },
+                { QStringLiteral("Xmp.aux.Lens"), QStringLiteral("50 mm f/1.8") } },
             false);
     } else if (operation == QLatin1String("clean")) {
         // Everything but the general Exif, which keeps the maker note to
@@ -90,6 +97,29 @@ const std::pair<const char *, std::function<QByteArray()>> shapes[] = {
     { "layered.tif", [] { return costlyshapes::layeredTiff(); } },
     { "split-iptc.jpg", costlyshapes::splitIptc },
     { "webp-chunks.webp", costlyshapes::manyWebpChunks },
+    // XMP of many properties of one namespace, of many descriptions, of a
+    // bag of many keywords, in each container that holds XMP (a JPEG as
+    // much as its one segment holds).
+    { "xmp-properties.png",
+        [] { return photoWithXmp(XmpContainer::Png, costlyshapes::xmpOfManyProperties(100000)); } },
+    { "xmp-properties.tif",
+        [] { return photoWithXmp(XmpContainer::Tiff, costlyshapes::xmpOfManyProperties(100000)); } },
+    { "xmp-properties.webp",
+        [] { return photoWithXmp(XmpContainer::Webp, costlyshapes::xmpOfManyProperties(100000)); } },
+    { "xmp-properties.jpg",
+        [] { return photoWithXmp(XmpContainer::Jpeg, costlyshapes::xmpOfManyProperties(1500)); } },
+    { "xmp-descriptions.png",
+        [] { return photoWithXmp(XmpContainer::Png, costlyshapes::xmpOfManyDescriptions(40000)); } },
+    { "xmp-descriptions.tif",
+        [] { return photoWithXmp(XmpContainer::Tiff, costlyshapes::xmpOfManyDescriptions(40000)); } },
+    { "xmp-descriptions.webp",
+        [] { return photoWithXmp(XmpContainer::Webp, costlyshapes::xmpOfManyDescriptions(40000)); } },
+    { "xmp-descriptions.jpg",
+        [] { return photoWithXmp(XmpContainer::Jpeg, costlyshapes::xmpOfManyDescriptions(600)); } },
+    { "xmp-bag.png", [] { return photoWithXmp(XmpContainer::Png, costlyshapes::xmpOfABag(400000)); } },
+    { "xmp-bag.tif", [] { return photoWithXmp(XmpContainer::Tiff, costlyshapes::xmpOfABag(400000)); } },
+    { "xmp-bag.webp", [] { return photoWithXmp(XmpContainer::Webp, costlyshapes::xmpOfABag(400000)); } },
+    { "xmp-bag.jpg", [] { return photoWithXmp(XmpContainer::Jpeg, costlyshapes::xmpOfABag(1800)); } },
 };
 
 } // namespace

@@ -78,6 +78,18 @@ protected:
             path + QStringLiteral(": the thumbnail"), [&] { return thumbnail(path, QSize(160, 160)); });
     }
 
+    // The write a photographer makes of XMP: a lens, new to the packet,
+    // and keywords, which the XMP's copy of them follows.
+    bool writeXmp(const QString &path)
+    {
+        return promptly<bool>(path + QStringLiteral(": the write"), [&] {
+            return m_operation.setMetadata(path,
+                { { QStringLiteral("Xmp.aux.Lens"), QStringLiteral("50 mm f/1.8") },
+                    { QStringLiteral("Iptc.Application2.Keywords"), QStringLiteral("coast, winter") } },
+                false);
+        });
+    }
+
     std::optional<QVariantMap> read(const QString &path)
     {
         return promptly<std::optional<QVariantMap>>(
@@ -251,4 +263,65 @@ TEST_F(CostlyShapesTest, AThumbnailOfAPhotoOfThousandsOfCommentsEndsInTime)
     const QImage few
         = thumbnailOf(copy("few-comments.jpg", jpeg.left(2) + comment.repeated(10) + jpeg.mid(2)));
     EXPECT_EQ(few.size(), QSize(64, 48));
+}
+
+// XMP packets the library's toolkit would read in time growing as the
+// square of their properties of one namespace or of their descriptions
+// (20,000 properties, 10,000 descriptions: seconds, at each of a write's
+// several readings), and one it reads in many times its size, a bag of
+// 200,000 keywords, in a PNG's iTXt, a TIFF's entry 700, a WebP's XMP chunk and,
+// as much as its one segment holds, a JPEG's APP1. Each is read, written
+// and cleaned in time: the toolkit is not given a packet it would take
+// longer over than its size allows, or keep in more memory, and the
+// program's own reading gives its values; the write edits the packet in its own text, so that the
+// lens is added and the keywords' copy replaced, every other property
+// kept.
+TEST_F(CostlyShapesTest, XmpOfManyPropertiesDescriptionsOrItemsIsReadWrittenAndCleanedInTime)
+{
+    const ConsoleCapture console;
+    using costlyshapes::XmpContainer;
+    struct Shape
+    {
+        const char *name;
+        std::function<QByteArray(int)> packet;
+        int count;
+        int countInAJpeg;
+        // A value the read shows, and one the written file holds.
+        QString shown;
+        QByteArray kept;
+    };
+    const Shape shapes[] = {
+        { "properties", costlyshapes::xmpOfManyProperties, 20000, 1500, QStringLiteral("Xmp.album.Tag1499"),
+            "<album:Tag1499>v</album:Tag1499>" },
+        { "descriptions", costlyshapes::xmpOfManyDescriptions, 10000, 600, QStringLiteral("Xmp.album.Tag599"),
+            "album:Tag599=\"v\"" },
+        { "bag", costlyshapes::xmpOfABag, 200000, 1800, QString(), "<dc:subject>" },
+    };
+    for (const Shape &shape : shapes) {
+        for (const XmpContainer container :
+            { XmpContainer::Jpeg, XmpContainer::Png, XmpContainer::Tiff, XmpContainer::Webp }) {
+            const int count = container == XmpContainer::Jpeg ? shape.countInAJpeg : shape.count;
+            const QByteArray photo = costlyshapes::photoWithXmp(container, shape.packet(count));
+            const QString name = QStringLiteral("%1.%2").arg(
+                QLatin1String(shape.name), QLatin1String(costlyshapes::extensionOf(container)));
+            SCOPED_TRACE(name.toStdString());
+            const QString path = copy(qPrintable(name), photo);
+            const std::optional<QVariantMap> values = read(path);
+            ASSERT_TRUE(values.has_value()) << qPrintable(MetadataOperation::lastFailure());
+            if (!shape.shown.isEmpty()) {
+                EXPECT_EQ(values->value(shape.shown).toString(), QStringLiteral("v"));
+            }
+            ASSERT_TRUE(writeXmp(path)) << qPrintable(MetadataOperation::lastFailure());
+            const QByteArray written = bridgetest::fileBytes(path);
+            EXPECT_TRUE(written.contains(shape.kept));
+            EXPECT_TRUE(written.contains("<aux:Lens>50 mm f/1.8</aux:Lens>"));
+            // The keywords' copy follows them where the format holds IPTC.
+            if (shape.shown.isEmpty() && container != XmpContainer::Webp) {
+                EXPECT_TRUE(written.contains("<rdf:li>coast</rdf:li>"));
+                EXPECT_FALSE(written.contains("<rdf:li>keyword 1</rdf:li>"));
+            }
+            EXPECT_TRUE(clean(path)) << qPrintable(MetadataOperation::lastFailure());
+            EXPECT_FALSE(bridgetest::fileBytes(path).contains(shape.kept));
+        }
+    }
 }

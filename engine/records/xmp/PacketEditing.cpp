@@ -379,12 +379,11 @@ private:
 } // namespace
 
 std::optional<std::string> editedPacket(std::string_view text, const PropertyGroups &was,
-    const PropertyGroups &is, bool emptied, bridge::WalkBudget &budget)
+    const PropertyGroups &is, std::vector<PropertyName> changed, bool emptied, bridge::WalkBudget &budget)
 {
-    std::vector<PropertyName> changed = changedProperties(was, is);
     if (changed.empty() && !emptied)
         return std::string(text);
-    const std::optional<Packet> packet = readPacket(text, budget);
+    const std::optional<Packet> packet = readPacket(text, budget, Keep::Places);
     if (!packet)
         return std::nullopt;
     Editor editor(text, *packet);
@@ -399,10 +398,7 @@ std::optional<std::string> editedPacket(std::string_view text, const PropertyGro
         if (!editor.edit(name, now == is.end() ? nullptr : &now->second))
             return std::nullopt;
     }
-    std::optional<std::string> edited = editor.finish();
-    if (!edited || !readPacket(*edited, budget))
-        return std::nullopt;
-    return edited;
+    return editor.finish();
 }
 
 } // namespace engine::xmp

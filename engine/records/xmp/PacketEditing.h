@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // A packet edited in its own text: the properties a write changed
 // replaced, added or removed where they stand, and every other byte kept
@@ -28,8 +29,10 @@ namespace engine::xmp {
 // reading does not take, a property it gives twice, a value of a form
 // this editing does not write. Where the write emptied what it did not
 // name, every property the text gives that is not of is goes, read by the
-// toolkit or not.
+// toolkit or not. The edited text is not read again here: whoever writes
+// it reads it back.
+// changed: changedProperties(was, is).
 std::optional<std::string> editedPacket(std::string_view text, const PropertyGroups &was,
-    const PropertyGroups &is, bool emptied, bridge::WalkBudget &budget);
+    const PropertyGroups &is, std::vector<PropertyName> changed, bool emptied, bridge::WalkBudget &budget);
 
 } // namespace engine::xmp

@@ -24,10 +24,12 @@ using Token = XmlScan::Token;
 class Reader
 {
 public:
-    Reader(std::string_view text, bridge::WalkBudget &budget)
+    Reader(std::string_view text, bridge::WalkBudget &budget, Keep keep, const WantedProperty &valuesOf)
         : m_text(text)
         , m_scan(text)
         , m_budget(budget)
+        , m_keep(keep)
+        , m_valuesOf(valuesOf)
     { }
 
     std::optional<Packet> read()
@@ -295,7 +297,7 @@ private:
         property.qualifiedName = attribute.name;
         property.whole = attribute.whole;
         property.content = attribute.value;
-        if (!node() || !appendDecoded(attribute.value.in(m_text), true, property.text))
+        if (!node() || (m_values && !appendDecoded(attribute.value.in(m_text), true, property.text)))
             return std::nullopt;
         return property;
     }
@@ -310,35 +312,78 @@ private:
         read.startTag = tag.range;
         read.qualifiedName = tag.name;
         read.closesItself = tag.closesItself;
-        read.bindings = bindings();
+        if (m_keep != Keep::Work)
+            read.bindings = bindings();
         read.whole = tag.range;
-        if (!fields(tag, read.properties))
+        if (!fields(tag, read))
             return false;
         if (!tag.closesItself) {
             for (;;) {
                 const Token token = nextTag();
                 if (token == Token::EndTag && endsTag(tag))
                     break;
-                std::optional<Node> property
-                    = token == Token::StartTag ? propertyElement(m_tag, 1, false) : std::nullopt;
+                std::optional<Name> named;
+                if (token == Token::StartTag) {
+                    // Resolved with the bindings of its own tag too.
+                    const std::optional<std::size_t> own = bind(m_tag);
+                    named = own ? resolve(m_tag.name, false) : std::nullopt;
+                    if (own)
+                        unbind(*own);
+                }
+                if (!named)
+                    return false;
+                m_values = wantsValues(*named);
+                std::optional<Node> property = propertyElement(m_tag, 1, false);
                 if (!property)
                     return false;
-                read.properties.push_back(std::move(*property));
+                keepProperty(read, std::move(*property));
             }
             read.whole.end = m_scan.range.end;
         }
         unbind(*bound);
-        for (const Node &property : read.properties)
-            ++m_perNamespace[property.ns];
         ++m_packet.work.descriptions;
-        m_packet.descriptions.push_back(std::move(read));
+        if (m_keep != Keep::Work)
+            m_packet.descriptions.push_back(std::move(read));
         return true;
     }
 
-    // The properties a description or a structure gives as its tag's
-    // attributes. False where one is not sound; a description's subject
-    // and the like are no properties.
-    bool fields(const Tag &tag, std::vector<Node> &into)
+    bool wantsValues(const Name &name) const
+    {
+        return m_keep == Keep::Values
+            || (m_keep == Keep::Places && m_valuesOf && name.ns != noNamespace
+                && m_valuesOf(namespaceKey(m_packet.uri(name.ns)), name.local));
+    }
+
+    void keepProperty(Description &read, Node &&property)
+    {
+        ++m_perNamespace[property.ns];
+        if (m_keep != Keep::Work)
+            read.properties.push_back(std::move(property));
+    }
+
+    // A field or an item: counted, and kept where the values are.
+    void adopt(Node &owner, Node &&child) const
+    {
+        ++owner.count;
+        if (m_values)
+            owner.children.push_back(std::move(child));
+    }
+
+    // The properties a description gives as its tag's attributes. False
+    // where one is not sound; a description's subject and the like are no
+    // properties.
+    bool fields(const Tag &tag, Description &into)
+    {
+        return attributeFields(tag, true, [&](Node &&field) { keepProperty(into, std::move(field)); });
+    }
+
+    // The fields a structure gives as its tag's attributes.
+    bool fields(const Tag &tag, Node &owner)
+    {
+        return attributeFields(tag, false, [&](Node &&field) { adopt(owner, std::move(field)); });
+    }
+
+    template <typename Take> bool attributeFields(const Tag &tag, bool topLevel, Take take)
     {
         for (const XmlScan::Attribute &attribute : tag.attributes) {
             if (isDeclaration(attribute.name.in(m_text)))
@@ -354,10 +399,12 @@ private:
                 continue;
             if (name->ns == noNamespace || m_packet.uri(name->ns) == rdfNamespace)
                 return false;
+            if (topLevel)
+                m_values = wantsValues(*name);
             std::optional<Node> field = attributeNode(attribute, *name);
             if (!field)
                 return false;
-            into.push_back(std::move(*field));
+            take(std::move(*field));
         }
         return true;
     }
@@ -392,7 +439,7 @@ private:
     bool nestedDescription(const Tag &tag, int depth, Node &owner)
     {
         owner.form = Form::Structure;
-        if (!fields(tag, owner.children))
+        if (!fields(tag, owner))
             return false;
         if (tag.closesItself)
             return true;
@@ -404,8 +451,17 @@ private:
                 = token == Token::StartTag ? propertyElement(m_tag, depth + 1, false) : std::nullopt;
             if (!field)
                 return false;
-            owner.children.push_back(std::move(*field));
+            unreadWithValue(owner, *field);
+            adopt(owner, std::move(*field));
         }
+    }
+
+    // A structure of an rdf:value is a value with qualifiers, which the
+    // reading does not take apart.
+    void unreadWithValue(Node &owner, const Node &field) const
+    {
+        if (field.ns != noNamespace && m_packet.uri(field.ns) == rdfNamespace)
+            owner.form = Form::Unread;
     }
 
     bool array(const Tag &tag, const Name &name, int depth, Node &owner)
@@ -421,7 +477,7 @@ private:
                 = token == Token::StartTag ? propertyElement(m_tag, depth + 1, true) : std::nullopt;
             if (!item)
                 return false;
-            owner.children.push_back(std::move(*item));
+            adopt(owner, std::move(*item));
         }
     }
 
@@ -453,11 +509,11 @@ private:
                 return std::nullopt;
             const std::string_view value = attribute.value.in(m_text);
             if (isXml(*attributeName, "lang")) {
-                if (!appendDecoded(value, true, read.language) || !node())
+                if ((m_values && !appendDecoded(value, true, read.language)) || !node())
                     return std::nullopt;
             } else if (isRdf(*attributeName, "resource")) {
                 resource.emplace();
-                if (!appendDecoded(value, true, *resource))
+                if (m_values && !appendDecoded(value, true, *resource))
                     return std::nullopt;
             } else if (isRdf(*attributeName, "parseType")) {
                 parseType = value;
@@ -470,7 +526,7 @@ private:
                 std::optional<Node> field = attributeNode(attribute, *attributeName);
                 if (!field)
                     return std::nullopt;
-                read.children.push_back(std::move(*field));
+                adopt(read, std::move(*field));
             }
         }
         const bool resourceType = parseType == "Resource";
@@ -481,7 +537,7 @@ private:
         read.whole.end = m_scan.range.end;
         unbind(*bound);
         if (read.form == Form::Structure) {
-            const std::uint64_t fields = read.children.size();
+            const std::uint64_t fields = read.count;
             m_packet.work.fieldPairs += fields * (fields - std::min<std::uint64_t>(fields, 1)) / 2;
         }
         return read;
@@ -492,9 +548,9 @@ private:
     static bool closedElement(
         Node &read, const std::optional<std::string> &resource, bool resourceType, bool unread)
     {
-        if (unread || (resource && (!read.children.empty() || resourceType)))
+        if (unread || (resource && (read.count > 0 || resourceType)))
             read.form = Form::Unread;
-        else if (resourceType || !read.children.empty())
+        else if (resourceType || read.count > 0)
             read.form = Form::Structure;
         else if (resource) {
             read.form = Form::Resource;
@@ -509,6 +565,7 @@ private:
         if (unread) {
             read.form = Form::Unread;
             read.children.clear();
+            read.count = 0;
             if (!skip(tag, depth))
                 return false;
             read.content.end = m_scan.range.at;
@@ -524,9 +581,8 @@ private:
                     = token == Token::StartTag ? propertyElement(m_tag, depth + 1, false) : std::nullopt;
                 if (!field)
                     return false;
-                if (isValue(*field))
-                    read.form = Form::Unread;
-                read.children.push_back(std::move(*field));
+                unreadWithValue(read, *field);
+                adopt(read, std::move(*field));
             }
             read.content.end = m_scan.range.at;
             return endsTag(tag);
@@ -541,6 +597,8 @@ private:
                 if (child && !blankHere)
                     return false;
                 blankText = blankText && blankHere;
+                if (!m_values)
+                    continue;
                 if (!m_budget.spend(m_scan.text.size())
                     || !(token == Token::Cdata ? (text.append(m_scan.text.in(m_text)), true)
                                                : appendDecoded(m_scan.text.in(m_text), false, text)))
@@ -566,9 +624,6 @@ private:
                 unbind(*bound);
                 if (!whole)
                     return false;
-                if (std::any_of(read.children.begin(), read.children.end(),
-                        [&](const Node &field) { return isValue(field); }))
-                    read.form = Form::Unread;
             } else if (token == Token::EndTag) {
                 if (!endsTag(tag))
                     return false;
@@ -584,11 +639,11 @@ private:
             return true;
         }
         if (resource) {
-            if (!blankText || !read.children.empty())
+            if (!blankText || read.count > 0)
                 return false;
             read.form = Form::Resource;
             read.text = *resource;
-        } else if (!read.children.empty()) {
+        } else if (read.count > 0) {
             if (!blankText)
                 return false;
             read.form = Form::Structure;
@@ -598,14 +653,13 @@ private:
         return true;
     }
 
-    bool isValue(const Node &field) const
-    {
-        return field.ns != noNamespace && m_packet.uri(field.ns) == rdfNamespace;
-    }
-
     std::string_view m_text;
     XmlScan m_scan;
     bridge::WalkBudget &m_budget;
+    const Keep m_keep;
+    const WantedProperty &m_valuesOf;
+    // Whether the values of the property being read are kept.
+    bool m_values = true;
     Tag m_tag;
     Packet m_packet;
     std::uint32_t m_xml = 0;
@@ -617,12 +671,13 @@ private:
 
 } // namespace
 
-std::optional<Packet> readPacket(std::string_view text, bridge::WalkBudget &budget)
+std::optional<Packet> readPacket(
+    std::string_view text, bridge::WalkBudget &budget, Keep keep, const WantedProperty &valuesOf)
 {
     // Some writers end the packet with the NUL of a C string, which
     // readers pass over.
     const std::size_t end = text.find_last_not_of('\0');
-    return Reader(text.substr(0, end == std::string_view::npos ? 0 : end + 1), budget).read();
+    return Reader(text.substr(0, end == std::string_view::npos ? 0 : end + 1), budget, keep, valuesOf).read();
 }
 
 std::string namespaceKey(std::string_view uri)

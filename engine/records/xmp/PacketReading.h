@@ -4,6 +4,7 @@
 #include "engine/walks/WalkBudget.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -59,8 +60,10 @@ struct Node
     // them; a resource's URI.
     std::string text;
     std::string language;
-    // A structure's fields, an array's items.
+    // A structure's fields, an array's items, and how many it has (as
+    // many, where the reading keeps them).
     std::vector<Node> children;
+    std::uint32_t count = 0;
 };
 
 // A namespace's prefix bound where a description stands.
@@ -112,12 +115,21 @@ struct Packet
 
 inline constexpr std::string_view rdfNamespace = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 
+// What a reading keeps: the work alone; each description's properties with
+// where they stand, the values of those wanted; or every value.
+enum class Keep { Work, Places, Values };
+// A top-level property by its namespace (as engine::xmp::namespaceKey
+// gives it) and its name.
+using WantedProperty = std::function<bool(const std::string &ns, std::string_view name)>;
+
 // The packet's reading; none where its text is no well-formed XML in
 // UTF-8, holds no RDF or a form of RDF it does not read (a node of a type
 // of its own among the descriptions), nests deeper than any sound packet,
 // or would take more than the budget leaves. It spends on each byte and
-// each node it reads.
-std::optional<Packet> readPacket(std::string_view text, bridge::WalkBudget &budget);
+// each node it reads. A property whose value is not kept has neither text,
+// language nor children.
+std::optional<Packet> readPacket(std::string_view text, bridge::WalkBudget &budget, Keep keep = Keep::Values,
+    const WantedProperty &valuesOf = {});
 
 // A namespace as the library names it: ended with a slash where it ends in
 // neither a slash nor a hash, so that "http://pix4d.com/camera/1.0" and

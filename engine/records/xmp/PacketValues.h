@@ -23,9 +23,7 @@ namespace engine::xmp {
 // keeps them for the life of the program, and looks each up among them),
 // and neither are their values. What the reading did not take apart adds
 // no value.
-// Only the top-level properties wanted are added, where that is given
-// (by their namespace as the library names it, and their name).
-using WantedProperty = std::function<bool(const std::string &ns, std::string_view name)>;
+// Only the top-level properties wanted are added, where that is given.
 void addPacketValues(
     const Packet &packet, std::string_view text, Exiv2::XmpData &xmp, const WantedProperty &wanted = {});
 

@@ -27,18 +27,18 @@ bool holdsPacket(const std::string &text)
 // write emptied the rest): read by the program's own reading, as the
 // toolkit reads some values in the light of others (a GPS time of day with
 // the date of the photo), which the edit does not touch.
-bool readsAs(const std::string &text, const PropertyGroups &was, const PropertyGroups &is, bool emptied,
-    bridge::WalkBudget &budget)
+bool readsAs(const std::string &text, const std::vector<PropertyName> &changed, const PropertyGroups &is,
+    bool emptied, bridge::WalkBudget &budget)
 {
-    const std::optional<Packet> packet = readPacket(text, budget);
+    const std::set<PropertyName> wanted(changed.begin(), changed.end());
+    const WantedProperty changedOnes = [&](const std::string &ns, std::string_view name) {
+        return emptied || wanted.contains({ ns, std::string(name) });
+    };
+    const std::optional<Packet> packet = readPacket(text, budget, Keep::Places, changedOnes);
     if (!packet)
         return false;
-    const std::vector<PropertyName> changed = changedProperties(was, is);
-    const std::set<PropertyName> wanted(changed.begin(), changed.end());
     Exiv2::XmpData read;
-    addPacketValues(*packet, text, read, [&](const std::string &ns, std::string_view name) {
-        return emptied || wanted.contains({ ns, std::string(name) });
-    });
+    addPacketValues(*packet, text, read, changedOnes);
     const std::optional<PropertyGroups> groups = propertyGroups(read);
     if (!groups)
         return false;
@@ -65,8 +65,9 @@ std::unique_ptr<platform::XmpToolkit::GivenPacket> editedInText(
     const std::optional<PropertyGroups> is = propertyGroups(image.xmpData());
     if (!was || !is)
         return nullptr;
-    std::optional<std::string> edited = editedPacket(text, *was, *is, emptied, budget);
-    if (!edited || !readsAs(*edited, *was, *is, emptied, budget))
+    const std::vector<PropertyName> changed = changedProperties(*was, *is);
+    std::optional<std::string> edited = editedPacket(text, *was, *is, changed, emptied, budget);
+    if (!edited || !readsAs(*edited, changed, *is, emptied, budget))
         return nullptr;
     return std::make_unique<platform::XmpToolkit::GivenPacket>(image.xmpData(), std::move(*edited));
 }

@@ -16,13 +16,14 @@ namespace {
 // Marks that no text of a value holds (XML allows none of them).
 constexpr char itemEnd = '\x1e';
 constexpr char partEnd = '\x1f';
+constexpr char valueEnd = '\0';
 
 // The value in one form: its kind, and its items or its texts by
 // language. An alternative's empty texts are written as none, as the
 // toolkit writes them.
-void appendForm(const Exiv2::Xmpdatum &datum, std::string &form)
+void appendForm(const std::string &key, const Exiv2::Xmpdatum &datum, std::string &form)
 {
-    form += datum.key();
+    form += key;
     form += partEnd;
     const Exiv2::Value &value = datum.value();
     form += std::to_string(int(value.typeId()));
@@ -43,7 +44,7 @@ void appendForm(const Exiv2::Xmpdatum &datum, std::string &form)
         }
         form += value.toString();
     }
-    form += '\n';
+    form += valueEnd;
 }
 
 bool holdsNothing(const Exiv2::Xmpdatum &datum)
@@ -64,39 +65,51 @@ std::string topLevelName(const std::string &tagName)
 std::optional<PropertyGroups> propertyGroups(const Exiv2::XmpData &xmp)
 {
     PropertyGroups groups;
-    std::map<std::string, std::string> namespaces;
+    std::map<std::string, std::string, std::less<>> namespaces;
     for (const Exiv2::Xmpdatum &datum : xmp) {
-        const std::string prefix = datum.groupName();
+        // "Xmp.prefix.name[1]/ns:field": the key names the prefix and the
+        // path.
+        const std::string key = datum.key();
+        const std::size_t dot = key.find('.', 4);
+        if (dot == std::string::npos)
+            return std::nullopt;
+        const std::string_view prefix = std::string_view(key).substr(4, dot - 4);
         auto known = namespaces.find(prefix);
         if (known == namespaces.end()) {
             std::string ns;
             try {
-                ns = Exiv2::XmpProperties::ns(prefix);
+                ns = Exiv2::XmpProperties::ns(std::string(prefix));
             } catch (const Exiv2::AnyError &) { }
             if (ns.empty())
                 return std::nullopt;
-            known = namespaces.emplace(prefix, namespaceKey(ns)).first;
+            known = namespaces.emplace(std::string(prefix), namespaceKey(ns)).first;
         }
-        const std::string tagName = datum.tagName();
-        const std::string name = topLevelName(tagName);
+        const std::size_t pathAt = key.find_first_of("[/", dot + 1);
         // An alternative of no text, alone, is no property the toolkit writes.
-        if (name == tagName && holdsNothing(datum))
+        if (pathAt == std::string::npos && holdsNothing(datum))
             continue;
-        groups[{ known->second, name }].data.push_back(&datum);
+        const std::size_t nameEnd = pathAt == std::string::npos ? key.size() : pathAt;
+        PropertyGroup &group = groups[{ known->second, key.substr(dot + 1, nameEnd - dot - 1) }];
+        group.data.push_back(&datum);
+        appendForm(key, datum, group.form);
     }
+    // A structure's or an array's values in the order of their paths,
+    // which a packet's order of fields does not change.
     for (auto &[name, group] : groups) {
-        // The property's own value first; the rest in the order of their
-        // paths, which a packet's order of fields does not change.
-        std::vector<std::string> forms;
-        forms.reserve(group.data.size());
-        for (const Exiv2::Xmpdatum *datum : group.data) {
-            std::string one;
-            appendForm(*datum, one);
-            forms.push_back(std::move(one));
+        if (group.data.size() < 2)
+            continue;
+        std::vector<std::string_view> lines;
+        for (std::size_t at = 0; at < group.form.size();) {
+            const std::size_t end = group.form.find(valueEnd, at);
+            lines.push_back(std::string_view(group.form).substr(at, end + 1 - at));
+            at = end + 1;
         }
-        std::sort(forms.begin(), forms.end());
-        for (const std::string &one : forms)
-            group.form += one;
+        std::sort(lines.begin(), lines.end());
+        std::string sorted;
+        sorted.reserve(group.form.size());
+        for (const std::string_view line : lines)
+            sorted += line;
+        group.form = std::move(sorted);
     }
     return groups;
 }

@@ -21,7 +21,14 @@ struct PropertyName
     std::string ns;
     std::string name;
 
-    auto operator<=>(const PropertyName &) const = default;
+    // By name first: the properties of one namespace share its long URI.
+    auto operator<=>(const PropertyName &other) const
+    {
+        if (const auto byName = name <=> other.name; byName != 0)
+            return byName;
+        return ns <=> other.ns;
+    }
+    bool operator==(const PropertyName &) const = default;
 };
 
 struct PropertyGroup

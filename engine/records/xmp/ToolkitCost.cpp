@@ -18,6 +18,14 @@ constexpr std::uint64_t pairCost = 1;
 constexpr std::uint64_t namespacePairCost = 10;
 constexpr std::uint64_t nodeCost = 400;
 
+// What the toolkit and the library's copies of its values keep of each
+// node: about 700 bytes, some thirty times a keyword's text in a bag. A
+// packet is read in memory a few times its size, or by the program's own
+// reading, which keeps a small part of that.
+constexpr std::uint64_t toolkitNodeBytes = 700;
+constexpr std::uint64_t memoryPerPacketByte = 8;
+constexpr std::uint64_t memoryBeyondThePacket = std::uint64_t(8) << 20;
+
 thread_local FileBeingRead *fileOnThisThread = nullptr;
 
 std::uint64_t pairs(std::uint64_t count)
@@ -50,10 +58,14 @@ bool toolkitMayRead(const std::string &packet)
     FileBeingRead *file = fileOnThisThread;
     bridge::WalkBudget own = bridge::WalkBudget::forFile(packet.size());
     bridge::WalkBudget &budget = file ? file->m_budget : own;
-    std::optional<Packet> read = readPacket(packet, budget);
+    // A file's packet is read whole at once: one the toolkit is not given
+    // is read for its values.
+    std::optional<Packet> read = readPacket(packet, budget, file ? Keep::Values : Keep::Work);
     const ToolkitWork work = read ? read->work : mostWork(packet);
     bridge::WalkBudget allowed = bridge::WalkBudget::forFile(packet.size());
-    if (allowed.spend(toolkitCost(work)))
+    const bool inMemory
+        = work.nodes * toolkitNodeBytes <= memoryPerPacketByte * packet.size() + memoryBeyondThePacket;
+    if (allowed.spend(toolkitCost(work)) && inMemory)
         return true;
     if (file && read) {
         file->m_keptText = packet;

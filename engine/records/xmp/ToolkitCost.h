@@ -22,7 +22,9 @@
 // handed to it: the program's own reading of the packet, which spends the
 // file's budget, gives its values instead. Measured against the packet,
 // not the file: a large picture around a small costly packet would
-// otherwise let the toolkit take seconds at each parse.
+// otherwise let the toolkit take seconds at each parse. Nor is one whose
+// nodes the toolkit would keep in many times the packet's size (a bag of
+// 200,000 keywords of 5 MB, in 150 MB).
 namespace engine::xmp {
 
 // The toolkit's time to read a packet of that work, in the units of a
@@ -37,8 +39,8 @@ bool toolkitMayRead(const std::string &packet);
 void gateTheToolkit();
 
 // The file whose metadata the library reads on this thread while this
-// lives. A packet of it kept from the toolkit is kept here with its
-// reading, so that its values need not be read twice.
+// lives, whose budget the count spends. A packet of it kept from the
+// toolkit is kept here with its reading, for its values.
 class FileBeingRead
 {
 public:
