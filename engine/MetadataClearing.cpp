@@ -110,11 +110,11 @@ bool clearXmpCopies(Exiv2::Image &image, const ClearChoices &clear)
 {
     Exiv2::XmpData xmp = image.xmpData();
     bool changed = false;
-    for (auto datum = xmp.begin(); datum != xmp.end();) {
-        const bool copy = isXmpCopy(datum->key(), clear);
+    eraseWhere(xmp, [&](const Exiv2::Xmpdatum &datum) {
+        const bool copy = isXmpCopy(datum.key(), clear);
         changed = changed || copy;
-        datum = copy ? xmp.erase(datum) : std::next(datum);
-    }
+        return copy;
+    });
     if (!changed) {
         keepXmpAsItIs(image);
         return false;

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -159,38 +160,64 @@ void keepXmpAsItIs(Exiv2::Image &image)
 
 void dropEmptyContainers(Exiv2::XmpData &xmp, const Exiv2::XmpData &read)
 {
-    const auto isEmptyContainerIn = [](const Exiv2::XmpData &xmp, const Exiv2::Xmpdatum &datum) {
-        const auto *value = dynamic_cast<const Exiv2::XmpValue *>(&datum.value());
-        if (!value
-            || (value->xmpArrayType() == Exiv2::XmpValue::xaNone
-                && value->xmpStruct() == Exiv2::XmpValue::xsNone))
-            return false;
-        // A container of fields holds no value of its own; an array holds its items.
-        const auto *text = dynamic_cast<const Exiv2::XmpTextValue *>(value);
-        if (text ? !text->value_.empty() : value->count() > 0)
-            return false;
-        const std::string key = datum.key();
-        return std::none_of(xmp.begin(), xmp.end(), [&](const Exiv2::Xmpdatum &other) {
-            const std::string k = other.key();
-            return k.size() > key.size() && k.compare(0, key.size(), key) == 0
-                && (k[key.size()] == '[' || k[key.size()] == '/');
-        });
+    // The keys that have items, fields or qualifiers below them, all found
+    // in one pass: "Xmp.a.B[1]/c:D" stands below "Xmp.a.B[1]" and "Xmp.a.B".
+    const auto withPartsIn = [](const Exiv2::XmpData &data) {
+        std::unordered_set<std::string> parents;
+        for (const Exiv2::Xmpdatum &datum : data) {
+            const std::string key = datum.key();
+            const std::size_t property = key.find('.', 4);
+            for (std::size_t at
+                 = property == std::string::npos ? property : key.find_first_of("[/", property);
+                 at != std::string::npos; at = key.find_first_of("[/", at + 1))
+                parents.insert(key.substr(0, at));
+        }
+        return parents;
     };
+    const auto isEmptyContainer
+        = [](const Exiv2::Xmpdatum &datum, const std::unordered_set<std::string> &parents) {
+              const auto *value = dynamic_cast<const Exiv2::XmpValue *>(&datum.value());
+              if (!value
+                  || (value->xmpArrayType() == Exiv2::XmpValue::xaNone
+                      && value->xmpStruct() == Exiv2::XmpValue::xsNone))
+                  return false;
+              // A container of fields holds no value of its own; an array holds its items.
+              const auto *text = dynamic_cast<const Exiv2::XmpTextValue *>(value);
+              if (text ? !text->value_.empty() : value->count() > 0)
+                  return false;
+              return !parents.contains(datum.key());
+          };
     // One that stood empty as read stays, as the edit did not empty it.
     std::set<std::string> emptyAsRead;
+    const std::unordered_set<std::string> readParents = withPartsIn(read);
     for (const Exiv2::Xmpdatum &datum : read) {
-        if (isEmptyContainerIn(read, datum))
+        if (isEmptyContainer(datum, readParents))
             emptyAsRead.insert(datum.key());
     }
     // A structure that goes can leave its array empty in turn.
     for (bool dropped = true; dropped;) {
         dropped = false;
-        for (auto datum = xmp.begin(); datum != xmp.end();) {
-            const bool empty = !emptyAsRead.contains(datum->key()) && isEmptyContainerIn(xmp, *datum);
+        const std::unordered_set<std::string> parents = withPartsIn(xmp);
+        eraseWhere(xmp, [&](const Exiv2::Xmpdatum &datum) {
+            const bool empty = isEmptyContainer(datum, parents) && !emptyAsRead.contains(datum.key());
             dropped = dropped || empty;
-            datum = empty ? xmp.erase(datum) : std::next(datum);
-        }
+            return empty;
+        });
     }
+}
+
+void eraseWhere(Exiv2::XmpData &xmp, const std::function<bool(const Exiv2::Xmpdatum &)> &erased)
+{
+    Exiv2::XmpData kept;
+    for (const Exiv2::Xmpdatum &datum : xmp) {
+        if (!erased(datum))
+            kept.add(datum);
+    }
+    if (kept.count() == xmp.count())
+        return;
+    kept.setPacket(xmp.xmpPacket());
+    kept.usePacket(xmp.usePacket());
+    xmp = std::move(kept);
 }
 
 void removeXmp(Exiv2::Image &image)

@@ -4,6 +4,8 @@
 #include <exiv2/image.hpp>
 #include <exiv2/xmp_exiv2.hpp>
 
+#include <functional>
+
 // The XMP packet as the file holds it, for writes that leave XMP alone.
 namespace engine::bridge {
 
@@ -14,6 +16,10 @@ bool hasUnreadableXmp(const Exiv2::Image &image);
 bool holdsXmpPacket(const Exiv2::Image &image);
 // The write puts the packet back byte for byte, parsed or not.
 void keepXmpAsItIs(Exiv2::Image &image);
+// Removes the values the predicate names, in one pass: the library's list
+// moves every later value at each removal, so that removing thousands one
+// at a time takes time growing as the square of their number.
+void eraseWhere(Exiv2::XmpData &xmp, const std::function<bool(const Exiv2::Xmpdatum &)> &erased);
 // Removes the arrays and structures whose items and fields are all gone,
 // but those that stood empty as read.
 void dropEmptyContainers(Exiv2::XmpData &xmp, const Exiv2::XmpData &read);

@@ -324,4 +324,30 @@ TEST_F(CostlyShapesTest, XmpOfManyPropertiesDescriptionsOrItemsIsReadWrittenAndC
             EXPECT_FALSE(bridgetest::fileBytes(path).contains(shape.kept));
         }
     }
+
+    // One whose text cannot be edited soundly (it gives the lens twice)
+    // would be made anew by the toolkit, which would take minutes over it:
+    // the photo is left as it was, with the reason.
+    const QByteArray twice = "<aux:Lens xmlns:aux=\"http://ns.adobe.com/exif/1.0/aux/\">35 mm</aux:Lens>\n";
+    QByteArray packet = costlyshapes::xmpOfManyProperties(20000);
+    packet.insert(packet.indexOf("   <album:Tag0>"), twice + twice);
+    const QByteArray photo = costlyshapes::photoWithXmp(XmpContainer::Png, packet);
+    const QString path = copy("lens-twice.png", photo);
+    EXPECT_FALSE(writeXmp(path));
+    EXPECT_EQ(MetadataOperation::lastFailure(),
+        QStringLiteral("its XMP cannot be edited where it stands, and the library would take too long to "
+                       "write it anew"));
+    EXPECT_EQ(bridgetest::fileBytes(path), photo);
+
+    // Thousands of properties of the Exif namespace, which a clean of the
+    // Exif takes as copies of it: in one pass over the values, not one
+    // removal at a time, each of which moved every later value.
+    QByteArray exifCopies = costlyshapes::xmpOfManyProperties(10000);
+    exifCopies.replace("http://ns.example.com/albums/1.0/", "http://ns.adobe.com/exif/1.0/");
+    const QString cleaned
+        = copy("exif-copies.tif", costlyshapes::photoWithXmp(XmpContainer::Tiff, exifCopies));
+    EXPECT_TRUE(promptly<bool>(cleaned + QStringLiteral(": the clean"), [&] {
+        return m_operation.clearMetadata(cleaned, true, false, false, false, false, false);
+    })) << qPrintable(MetadataOperation::lastFailure());
+    EXPECT_FALSE(bridgetest::fileBytes(cleaned).contains("<album:Tag9999>"));
 }

@@ -6,6 +6,7 @@
 #include "engine/records/xmp/PacketReading.h"
 #include "engine/records/xmp/PacketValues.h"
 #include "engine/records/xmp/PropertyGroups.h"
+#include "engine/records/xmp/ToolkitCost.h"
 
 #include <exiv2/error.hpp>
 
@@ -78,8 +79,14 @@ std::unique_ptr<platform::XmpToolkit::GivenPacket> writtenXmp(Exiv2::Image &imag
     const Exiv2::XmpData &asRead, bool tiffBased, bool emptied, bridge::WalkBudget &budget)
 {
     std::unique_ptr<platform::XmpToolkit::GivenPacket> given = editedInText(image, asRead, emptied, budget);
-    if (!given)
-        bridge::keepPacketNames(image, tiffBased);
+    if (given)
+        return given;
+    // Made anew, the packet goes through the toolkit, as a packet read
+    // does.
+    if (!image.writeXmpFromPacket() && !toolkitMayWrite(image.xmpData(), asRead.xmpPacket().size()))
+        throw Exiv2::Error(Exiv2::kerErrorMessage,
+            "its XMP cannot be edited where it stands, and the library would take too long to write it anew");
+    bridge::keepPacketNames(image, tiffBased);
     return given;
 }
 

@@ -17,7 +17,9 @@
 // from the data, as it always has, with the description's name and the
 // namespaces' spelling kept (engine/XmpPacket); the check of the written
 // file decides either way. Where the write emptied what it did not name,
-// the edit takes every property the write did not leave.
+// the edit takes every property the write did not leave. Data the toolkit
+// would take longer to write anew than a packet of the read one's size
+// allows are not handed to it: the write fails with the reason.
 namespace engine::xmp {
 
 std::unique_ptr<platform::XmpToolkit::GivenPacket> writtenXmp(Exiv2::Image &image,

@@ -5,6 +5,7 @@
 #include "platform/XmpToolkit.h"
 
 #include <algorithm>
+#include <map>
 
 namespace engine::xmp {
 
@@ -72,6 +73,33 @@ bool toolkitMayRead(const std::string &packet)
         file->m_kept = std::move(read);
     }
     return false;
+}
+
+bool toolkitMayWrite(const Exiv2::XmpData &xmp, std::size_t packetBytes)
+{
+    // The data by top-level property within each namespace, by field
+    // within each structure, and each item of an array.
+    std::map<std::string, std::uint64_t> perNamespace;
+    std::map<std::string, std::uint64_t> perStructure;
+    ToolkitWork work;
+    for (const Exiv2::Xmpdatum &datum : xmp) {
+        const std::string key = datum.key();
+        const std::size_t dot = key.find('.', 4);
+        const std::size_t last = key.find_last_of("[/");
+        if (last == std::string::npos || last < dot)
+            ++perNamespace[key.substr(0, dot)];
+        else if (key[last] == '/')
+            ++perStructure[key.substr(0, last)];
+        work.nodes += 1 + std::uint64_t(std::max(0L, datum.count() - 1));
+    }
+    for (const auto &[ns, count] : perNamespace)
+        work.namespacePairs += pairs(count);
+    for (const auto &[structure, count] : perStructure)
+        work.fieldPairs += pairs(count);
+    work.namespaces = perNamespace.size();
+    bridge::WalkBudget allowed = bridge::WalkBudget::forFile(packetBytes);
+    return allowed.spend(toolkitCost(work))
+        && work.nodes * toolkitNodeBytes <= memoryPerPacketByte * packetBytes + memoryBeyondThePacket;
 }
 
 void gateTheToolkit()

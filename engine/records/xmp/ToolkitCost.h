@@ -38,6 +38,11 @@ bool toolkitMayRead(const std::string &packet);
 // Sets that gate; every read of the engine does before the library reads.
 void gateTheToolkit();
 
+// Whether the toolkit may write a packet anew from the data, as it would a
+// packet of that many bytes: it looks each property, field and namespace
+// up as it reads them.
+bool toolkitMayWrite(const Exiv2::XmpData &xmp, std::size_t packetBytes);
+
 // The file whose metadata the library reads on this thread while this
 // lives, whose budget the count spends. A packet of it kept from the
 // toolkit is kept here with its reading, for its values.
