@@ -110,8 +110,10 @@ private:
                 continue;
             const std::string_view prefix = name.size() > 5 ? name.substr(6) : std::string_view();
             std::string uri;
+            // A prefix is a name of no colon.
             if (!appendDecoded(attribute.value.in(m_text), true, uri) || prefix == "xmlns"
-                || (prefix == "xml") != (uri == xmlNamespace) || (!prefix.empty() && uri.empty()))
+                || prefix.find(':') != std::string_view::npos || (prefix == "xml") != (uri == xmlNamespace)
+                || (!prefix.empty() && uri.empty()))
                 return std::nullopt;
             if (!m_budget.spend(uri.size() + nodeCost))
                 return std::nullopt;

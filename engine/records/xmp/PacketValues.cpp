@@ -101,6 +101,15 @@ private:
         }
     }
 
+    // The text as it is: the library's own reading of a text takes one
+    // that starts "type=" for a kind of value.
+    static Exiv2::XmpTextValue textValue(const std::string &text)
+    {
+        Exiv2::XmpTextValue value;
+        value.value_ = text;
+        return value;
+    }
+
     static bool isSimple(const Node &item)
     {
         return (item.form == Form::Text || item.form == Form::Resource) && item.language.empty();
@@ -111,7 +120,7 @@ private:
     void qualified(const std::string &key, const Node &node)
     {
         if (!node.language.empty())
-            add(key + "/?xml:lang", Exiv2::XmpTextValue(node.language));
+            add(key + "/?xml:lang", textValue(node.language));
     }
 
     void node(const std::string &key, const Node &node, const Description &description)
@@ -119,7 +128,7 @@ private:
         switch (node.form) {
         case Form::Text:
         case Form::Resource:
-            add(key, Exiv2::XmpTextValue(node.text));
+            add(key, textValue(node.text));
             qualified(key, node);
             return;
         case Form::Structure: {
