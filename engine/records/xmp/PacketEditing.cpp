@@ -209,11 +209,10 @@ private:
     static std::optional<std::pair<std::string, std::string>> namespaceOf(const PropertyGroup &group)
     {
         const std::string prefix = group.data.front()->groupName();
-        try {
-            return std::pair(Exiv2::XmpProperties::ns(prefix), prefix);
-        } catch (const Exiv2::AnyError &) {
+        const std::optional<std::string> ns = namespaceOfPrefix(prefix);
+        if (!ns)
             return std::nullopt;
-        }
+        return std::pair(*ns, prefix);
     }
 
     std::optional<std::string> qualifiedName(

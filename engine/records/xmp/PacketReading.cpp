@@ -196,13 +196,18 @@ private:
                 return rdfRead && wrappers.empty();
             case Token::Fault:
                 return false;
-            case Token::Text:
-                // Text stands only inside the elements around the RDF.
-                if (blank(m_scan.range))
+            case Token::Text: {
+                // Text stands only inside the elements around the RDF; a
+                // byte order mark may open the text.
+                TextRange text = m_scan.range;
+                if (text.at == 0 && m_text.starts_with("\xef\xbb\xbf"))
+                    text.at = std::min<std::uint32_t>(3, text.end);
+                if (blank(text))
                     continue;
                 if (wrappers.empty())
                     return false;
                 break;
+            }
             case Token::Instruction:
                 if (m_scan.range.in(m_text).starts_with("<?xpacket end") && wrappers.empty()
                     && markupEnd < m_scan.range.at)

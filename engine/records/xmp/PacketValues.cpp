@@ -76,6 +76,8 @@ private:
         // The library takes an empty namespace for none it knows.
         if (uri.empty())
             return std::nullopt;
+        // The library's table grows while another thread parses.
+        std::lock_guard lock(platform::XmpToolkit::mutex());
         std::string prefix = Exiv2::XmpProperties::prefix(uri);
         if (prefix.empty()) {
             if (m_registered >= mostNewNamespaces)
@@ -83,7 +85,6 @@ private:
             ++m_registered;
             const std::string base = packetPrefix(ns, description);
             prefix = base;
-            std::lock_guard lock(platform::XmpToolkit::mutex());
             for (int n = 1; prefixTaken(prefix); ++n)
                 prefix = base + '_' + std::to_string(n);
             Exiv2::XmpProperties::registerNs(uri, prefix);

@@ -9,6 +9,7 @@
 #include "engine/records/xmp/ToolkitCost.h"
 
 #include <exiv2/error.hpp>
+#include <exiv2/jpgimage.hpp>
 
 #include <algorithm>
 #include <cctype>
@@ -68,7 +69,11 @@ std::unique_ptr<platform::XmpToolkit::GivenPacket> editedInText(
         return nullptr;
     const std::vector<PropertyName> changed = changedProperties(*was, *is);
     std::optional<std::string> edited = editedPacket(text, *was, *is, changed, emptied, budget);
-    if (!edited || !readsAs(*edited, changed, *is, emptied, budget))
+    // A JPEG holds its packet in one segment, which the library's packet
+    // without padding may still fit.
+    constexpr std::size_t mostInAJpeg = 65535 - 2 - 29;
+    if (!edited || (image.imageType() == Exiv2::ImageType::jpeg && edited->size() > mostInAJpeg)
+        || !readsAs(*edited, changed, *is, emptied, budget))
         return nullptr;
     return std::make_unique<platform::XmpToolkit::GivenPacket>(image.xmpData(), std::move(*edited));
 }

@@ -2,12 +2,14 @@
 #include "engine/records/xmp/PropertyGroups.h"
 
 #include "engine/records/xmp/PacketReading.h"
+#include "platform/XmpToolkit.h"
 
 #include <exiv2/error.hpp>
 #include <exiv2/properties.hpp>
 #include <exiv2/value.hpp>
 
 #include <algorithm>
+#include <mutex>
 
 namespace engine::xmp {
 
@@ -57,6 +59,17 @@ bool holdsNothing(const Exiv2::Xmpdatum &datum)
 
 } // namespace
 
+std::optional<std::string> namespaceOfPrefix(const std::string &prefix)
+{
+    std::lock_guard lock(platform::XmpToolkit::mutex());
+    try {
+        std::string ns = Exiv2::XmpProperties::ns(prefix);
+        if (!ns.empty())
+            return ns;
+    } catch (const Exiv2::AnyError &) { }
+    return std::nullopt;
+}
+
 std::string topLevelName(const std::string &tagName)
 {
     return tagName.substr(0, tagName.find_first_of("[/"));
@@ -76,13 +89,10 @@ std::optional<PropertyGroups> propertyGroups(const Exiv2::XmpData &xmp)
         const std::string_view prefix = std::string_view(key).substr(4, dot - 4);
         auto known = namespaces.find(prefix);
         if (known == namespaces.end()) {
-            std::string ns;
-            try {
-                ns = Exiv2::XmpProperties::ns(std::string(prefix));
-            } catch (const Exiv2::AnyError &) { }
-            if (ns.empty())
+            const std::optional<std::string> ns = namespaceOfPrefix(std::string(prefix));
+            if (!ns)
                 return std::nullopt;
-            known = namespaces.emplace(std::string(prefix), namespaceKey(ns)).first;
+            known = namespaces.emplace(std::string(prefix), namespaceKey(*ns)).first;
         }
         const std::size_t pathAt = key.find_first_of("[/", dot + 1);
         // An alternative of no text, alone, is no property the toolkit writes.

@@ -46,6 +46,11 @@ using PropertyGroups = std::map<PropertyName, PropertyGroup>;
 // None where a prefix names a namespace the library does not know.
 std::optional<PropertyGroups> propertyGroups(const Exiv2::XmpData &xmp);
 
+// The namespace the library names by the prefix; none where it knows
+// none. Looked up under the toolkit's lock: the library's table grows while
+// another thread parses.
+std::optional<std::string> namespaceOfPrefix(const std::string &prefix);
+
 // The property a key of the data names ("Xmp.xmpMM.History[1]/stEvt:when"
 // gives xmpMM's History): the part of the name before its path.
 std::string topLevelName(const std::string &tagName);

@@ -263,11 +263,8 @@ private:
             if (colon == std::string::npos)
                 return false;
             const std::string preferred = fieldName.substr(0, colon);
-            std::string uri;
-            try {
-                uri = Exiv2::XmpProperties::ns(preferred);
-            } catch (const Exiv2::AnyError &) { }
-            const std::optional<std::string> prefix = uri.empty() ? std::nullopt : m_prefixes(uri, preferred);
+            const std::optional<std::string> uri = namespaceOfPrefix(preferred);
+            const std::optional<std::string> prefix = uri ? m_prefixes(*uri, preferred) : std::nullopt;
             if (!prefix)
                 return false;
             line(level + 1);
