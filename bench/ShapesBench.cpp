@@ -90,6 +90,15 @@ const std::pair<const char *, std::function<QByteArray()>> shapes[] = {
     { "layered.tif", [] { return costlyshapes::layeredTiff(); } },
     { "split-iptc.jpg", costlyshapes::splitIptc },
     { "webp-chunks.webp", costlyshapes::manyWebpChunks },
+    { "keywords.jpg", [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Jpeg); } },
+    { "keywords.tif", [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Tiff); } },
+    { "keywords.png", [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Png); } },
+    { "keywords-twice.jpg",
+        [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Jpeg, 400000); } },
+    { "keywords-twice.tif",
+        [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Tiff, 400000); } },
+    { "keywords-twice.png",
+        [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Png, 400000); } },
 };
 
 } // namespace

@@ -199,8 +199,7 @@ EditedImage openForEditing(const QString &path)
             throw Exiv2::Error(Exiv2::kerErrorMessage, *cut);
         throw;
     }
-    edited.iptcAsRead = edited.image->iptcData();
-    edited.xmpAsRead = edited.image->xmpData();
+    edited.asRead = write::ValuesAsRead::of(edited.image->iptcData(), edited.image->xmpData());
     return edited;
 }
 

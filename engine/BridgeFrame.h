@@ -6,6 +6,7 @@
 #include "engine/MetadataOperation.h"
 #include "engine/carry/PngExif.h"
 #include "engine/walks/WalkBudget.h"
+#include "engine/write/ValuesAsRead.h"
 #include "platform/SupportedImages.h"
 
 #include <QString>
@@ -74,8 +75,7 @@ struct EditedImage
     std::unique_ptr<WalkBudget> budget;
     // The IPTC and XMP as read, beside which the image's show what an
     // edit set or removed.
-    Exiv2::IptcData iptcAsRead = {};
-    Exiv2::XmpData xmpAsRead = {};
+    write::ValuesAsRead asRead = {};
 };
 
 // Reads the whole file into one buffer sized from the file and its metadata

@@ -25,6 +25,7 @@
 #include <exiv2/xmp_exiv2.hpp>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -467,16 +468,21 @@ bool setXmp(Exiv2::Image &image, const QVariantMap &values, bool empty,
         return true;
     }
     xmpWritten = keysOf(givenKeys(values, Group::Xmp));
+    // Taken from the image rather than copied: a bag of many items is held
+    // once.
     Exiv2::XmpData xmp;
     if (!empty)
-        xmp = image.xmpData();
+        xmp = std::move(image.xmpData());
     writeXmp(xmp, values);
     updateXmpCopies(xmp, image.exifData(), exifWritten, datesBefore);
     // The XMP values of their own follow their own fields.
     const bool inStep
         = updateXmpCopiesOfIptc(xmp, image.iptcData(), iptcWritten, keysOf(writeKeys(Group::Xmp)));
     removeXmp(image);
-    image.setXmpData(xmp);
+    // As setXmpData does, without a copy: the packet is made anew from
+    // these values.
+    image.xmpData() = std::move(xmp);
+    image.writeXmpFromPacket(false);
     return inStep;
 }
 
@@ -563,16 +569,17 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
 
         bool declaresUtf8 = false;
         if (supports(*image, Exiv2::mdIptc)) {
-            Exiv2::IptcData iptc;
-            if (!empty)
-                iptc = image->iptcData();
             const std::vector<StoredDataset> stored = storedIptc(*image);
-            declaresUtf8 = writeIptc(iptc,
-                withIptcMomentsInTheirZone(values, image->iptcData(), stored, datesBefore, digitizedZone),
-                report);
+            const QVariantMap iptcValues
+                = withIptcMomentsInTheirZone(values, image->iptcData(), stored, datesBefore, digitizedZone);
+            // Edited where the image holds it: a list of many keywords is
+            // not copied.
+            Exiv2::IptcData &iptc = image->iptcData();
+            if (empty)
+                iptc.clear();
+            declaresUtf8 = writeIptc(iptc, iptcValues, report);
             iptcWritten = keysOf(givenKeys(values, Group::Iptc));
             keepStoredDatesAndTimes(iptc, stored, iptcWritten);
-            image->setIptcData(iptc);
         } else {
             refuseGroup(report, values, Group::Iptc, format);
         }

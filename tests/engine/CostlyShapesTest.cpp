@@ -252,3 +252,46 @@ TEST_F(CostlyShapesTest, AThumbnailOfAPhotoOfThousandsOfCommentsEndsInTime)
         = thumbnailOf(copy("few-comments.jpg", jpeg.left(2) + comment.repeated(10) + jpeg.mid(2)));
     EXPECT_EQ(few.size(), QSize(64, 48));
 }
+
+// A photo's IPTC of 50,000 keywords (the benchmark times 200,000 and
+// 400,000), in each format that keeps IPTC, is read with every keyword,
+// written, with its keywords kept and the city added, and cleaned of its
+// IPTC, each in time. The library writes a PNG's IPTC as a compressed text
+// it reads back only up to a size far below that, so such a PNG is left as
+// it was, with the reason.
+TEST_F(CostlyShapesTest, FiftyThousandKeywordsAreReadWrittenAndCleaned)
+{
+    const ConsoleCapture console;
+    constexpr int count = 50000;
+    const QString keywordsKey = QStringLiteral("Iptc.Application2.Keywords");
+    const std::pair<const char *, costlyshapes::KeywordsIn> formats[] = {
+        { "keywords.jpg", costlyshapes::KeywordsIn::Jpeg },
+        { "keywords.tif", costlyshapes::KeywordsIn::Tiff },
+        { "keywords.png", costlyshapes::KeywordsIn::Png },
+    };
+    for (const auto &[name, format] : formats) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = costlyshapes::manyKeywords(format, count);
+        const QString path = copy(name, bytes);
+        const std::optional<QVariantMap> values = read(path);
+        ASSERT_TRUE(values.has_value()) << qPrintable(MetadataOperation::lastFailure());
+        const QString keywords = values->value(keywordsKey).toString();
+        EXPECT_TRUE(keywords.startsWith(QStringLiteral("kw000001, kw000002, ")))
+            << qPrintable(keywords.left(40));
+        EXPECT_TRUE(keywords.endsWith(QStringLiteral(", kw050000"))) << qPrintable(keywords.right(40));
+        if (format == costlyshapes::KeywordsIn::Png) {
+            EXPECT_FALSE(write(path));
+            EXPECT_FALSE(MetadataOperation::lastFailure().isEmpty());
+            EXPECT_EQ(bridgetest::fileBytes(path), bytes);
+        } else {
+            ASSERT_TRUE(write(path)) << qPrintable(MetadataOperation::lastFailure());
+            const std::optional<QVariantMap> written = read(path);
+            ASSERT_TRUE(written.has_value());
+            EXPECT_EQ(written->value(keywordsKey).toString(), keywords);
+            EXPECT_EQ(written->value(QStringLiteral("Iptc.Application2.City")).toString(),
+                QStringLiteral("Arlington"));
+        }
+        ASSERT_TRUE(clean(path)) << qPrintable(MetadataOperation::lastFailure());
+        EXPECT_FALSE(read(path)->contains(keywordsKey));
+    }
+}

@@ -56,4 +56,11 @@ QByteArray splitIptc();
 // A WebP of 2,000 EXIF and XMP chunks.
 QByteArray manyWebpChunks();
 
+// A picture whose IPTC holds that many keywords ("kw000001" on), where its
+// format keeps the IPTC: a JPEG's Photoshop resource running over as many
+// APP13 segments as it needs, a TIFF's IPTC entry, a PNG's compressed text
+// of a Photoshop profile. 200,000 keywords are 2.6 MB of IPTC.
+enum class KeywordsIn { Jpeg, Tiff, Png };
+QByteArray manyKeywords(KeywordsIn format, int keywords = 200000);
+
 } // namespace costlyshapes
