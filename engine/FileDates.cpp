@@ -67,10 +67,39 @@ constexpr OffsetTag offsetTags[] = {
     { "Exif.Image.DateTime", "Exif.Photo.OffsetTime" },
 };
 
+// The Exif form, "yyyy:MM:dd HH:mm:ss", read without a formatter where
+// every field is of its length and in its range: the form of most dates a
+// list of photos reads, several a photo. Any other text, or a field out of
+// range, is left to the patterns, which read it as they always did.
+std::optional<FileDate> plainExifDate(const QString &text)
+{
+    if (text.size() != 19)
+        return std::nullopt;
+    int fields[6] = {};
+    for (int f = 0, at = 0; f < 6; ++f) {
+        const int digits = f == 0 ? 4 : 2;
+        for (int d = 0; d < digits; ++d, ++at) {
+            const QChar c = text[at];
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+            fields[f] = fields[f] * 10 + (c.unicode() - '0');
+        }
+        const char separator = f < 2 ? ':' : f == 2 ? ' ' : ':';
+        if (f < 5 && text[at++] != QLatin1Char(separator))
+            return std::nullopt;
+    }
+    const QDate day(fields[0], fields[1], fields[2]);
+    if (fields[0] < 1 || !day.isValid() || fields[3] > 23 || fields[4] > 59 || fields[5] > 59)
+        return std::nullopt;
+    return FileDate { QDateTime(day, QTime(fields[3], fields[4], fields[5]), Qt::UTC), std::nullopt };
+}
+
 } // namespace
 
 std::optional<FileDate> readFileDate(const QString &text)
 {
+    if (std::optional<FileDate> plain = plainExifDate(text))
+        return plain;
     for (const QString &pattern : datePatterns()) {
         if (auto reading = DateFormat::read(text, pattern, DateFormat::Kind::File))
             return FileDate { reading->date, reading->offsetSeconds };

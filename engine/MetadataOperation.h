@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 
 // What a write was asked for and the written file does not hold as asked,
 // or what a clear was asked to take and left; the rest was done.
@@ -76,6 +78,25 @@ public:
     // ("\"Smith, John\", Alps"). Empty for a file without metadata; none
     // when reading failed.
     std::optional<QVariantMap> getMetadata(const QString &path) const;
+
+    // The keys a reading shows, looked up once.
+    class ShownKeys
+    {
+    public:
+        explicit ShownKeys(const QStringList &keys);
+        bool contains(const std::string &key) const { return m_keys.contains(key); }
+        // Of the XMP, simple properties only ("Xmp.xmp.CreateDate").
+        const QStringList &xmp() const { return m_xmp; }
+
+    private:
+        std::unordered_set<std::string> m_keys;
+        QStringList m_xmp;
+    };
+    // The entries of getMetadata that the keys name: what a list of photos
+    // shows of each. The XMP properties are read from the packet's text
+    // where that reads them as surely as the library's toolkit, which then
+    // never parses the packet; no other value is turned into an entry.
+    std::optional<QVariantMap> getShownMetadata(const QString &path, const ShownKeys &shown) const;
 
     // Where a write or a clear puts the file it made: by default the
     // finished bytes replace the file that was read, in one step; a copy
