@@ -143,8 +143,9 @@ TEST_F(CostlyShapesTest, WalksOverAMakerNoteEndInTimeInProportionToTheFile)
 // Files the library would take seconds to minutes or gigabytes to read are
 // not handed to it: IPTC split over 24,000 segments, a WebP of 2,000 Exif
 // and XMP chunks, a TIFF whose maker note's 250 entries each name one
-// block of a megabyte. A read fails with the reason, so the photo shows no
-// values; a write and a clean leave the file as it was, with the reason.
+// block of a megabyte, or of 60 KB in a file of 64 KB. A read fails with
+// the reason, so the photo shows no values; a write and a clean leave the
+// file as it was, with the reason.
 TEST_F(CostlyShapesTest, FilesTheLibraryWouldReadForMinutesAreLeftUnread)
 {
     const ConsoleCapture console;
@@ -159,6 +160,11 @@ TEST_F(CostlyShapesTest, FilesTheLibraryWouldReadForMinutesAreLeftUnread)
                 "would take too long to read") },
         { "canon-note-one-block.tif", costlyshapes::canonNoteNamingOneBlock(),
             QStringLiteral("its Exif names the same data over and over, 250.0 MB in all in a file of 1.0 MB, "
+                           "which the library would take too long and too much memory to read") },
+        // Within what a camera names, but more than the walks over a file
+        // of its size may read: refused before the library copies it all.
+        { "canon-note-small-block.tif", costlyshapes::canonNoteNamingOneBlock(60 * 1024),
+            QStringLiteral("its Exif names the same data over and over, 14.7 MB in all in a file of 0.1 MB, "
                            "which the library would take too long and too much memory to read") },
     };
     for (const auto &[name, bytes, reason] : shapes) {

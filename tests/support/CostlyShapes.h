@@ -34,8 +34,8 @@ QByteArray noteInComments();
 QByteArray noteNamingOnePreview();
 
 // A TIFF whose Canon maker note has 250 entries that all name one block of
-// a megabyte.
-QByteArray canonNoteNamingOneBlock();
+// a megabyte, or of as many bytes as given.
+QByteArray canonNoteNamingOneBlock(quint32 blockSize = 1 << 20);
 
 // A TIFF whose first directory names a directory of its own kind, which
 // names the next, 50,000 deep.
