@@ -42,7 +42,12 @@ std::optional<RegularFile> openSupported(const QString &path)
     return std::nullopt;
 }
 
-Exiv2::Image::AutoPtr openWithExiv2(const RegularFile &file, const LibraryGuard &mayRead)
+// Whether the XMP packet is parsed: a preview may stand in it; sizes,
+// orientations and the Exif thumbnail never do.
+enum class Packet : std::uint8_t { Parsed, Unparsed };
+
+Exiv2::Image::AutoPtr openWithExiv2(
+    const RegularFile &file, const LibraryGuard &mayRead, Packet packet = Packet::Unparsed)
 {
     try {
         const std::string name = file.reopenPath().toStdString();
@@ -50,6 +55,9 @@ Exiv2::Image::AutoPtr openWithExiv2(const RegularFile &file, const LibraryGuard 
             = SupportedImages::open(Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(name)), name, Use::Reading);
         if (!mayRead(*image))
             return Exiv2::Image::AutoPtr();
+        std::optional<XmpToolkit::PacketKept> unparsed;
+        if (packet == Packet::Unparsed)
+            unparsed.emplace();
         XmpToolkit::readMetadata(*image);
         return image;
     } catch (const Exiv2::AnyError &) {
@@ -196,7 +204,7 @@ QImage scaledToFit(const QImage &image, int maxSide)
 
 // A picture embedded in photo (a preview, the Exif thumbnail), turned
 // upright by the photograph's orientation rather than its own, and fitted.
-QImage decodeEmbedded(const Exiv2::byte *data, long size, const Exiv2::Image &photo, int maxSide)
+QImage decodeEmbedded(const Exiv2::byte *data, long size, long orientation, int maxSide)
 {
     if (!keepsFewSegments(data, size))
         return QImage();
@@ -206,7 +214,12 @@ QImage decodeEmbedded(const Exiv2::byte *data, long size, const Exiv2::Image &ph
     const QImage decoded = readWithQt(reader, maxSide, false);
     if (decoded.isNull())
         return decoded;
-    return scaledToFit(oriented(decoded, exifOrientation(photo)), maxSide);
+    return scaledToFit(oriented(decoded, orientation), maxSide);
+}
+
+QImage decodeEmbedded(const Exiv2::byte *data, long size, const Exiv2::Image &photo, int maxSide)
+{
+    return decodeEmbedded(data, size, exifOrientation(photo), maxSide);
 }
 
 // The embedded previews in the order to try them: the smallest that still
@@ -233,7 +246,7 @@ std::vector<Exiv2::PreviewProperties> previewsToTry(Exiv2::PreviewPropertiesList
 // The best embedded preview that decodes, turned upright.
 QImage readPreview(const RegularFile &file, int maxSide, const LibraryGuard &mayRead)
 {
-    Exiv2::Image::AutoPtr image = openWithExiv2(file, mayRead);
+    Exiv2::Image::AutoPtr image = openWithExiv2(file, mayRead, Packet::Parsed);
     if (!image.get())
         return QImage();
     try {
@@ -418,6 +431,11 @@ QImage exifThumbnail(const QString &path, int maxSide, const LibraryGuard &mayRe
 QImage image(const QString &path, const LibraryGuard &mayRead)
 {
     return load(path, 0, mayRead);
+}
+
+QImage embeddedPicture(const uchar *data, qint64 size, long orientation, int maxSide)
+{
+    return decodeEmbedded(data, long(size), orientation, std::max(1, maxSide));
 }
 
 } // namespace platform::ImageIO
