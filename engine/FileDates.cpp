@@ -94,12 +94,51 @@ std::optional<FileDate> plainExifDate(const QString &text)
     return FileDate { QDateTime(day, QTime(fields[3], fields[4], fields[5]), Qt::UTC), std::nullopt };
 }
 
+// XMP's form with seconds and an offset, "yyyy-MM-ddTHH:mm:ss+hh:mm" (or
+// "-hh:mm"), read as the formatters read it: the wall clock as written,
+// with its offset. Any other text is left to the patterns.
+std::optional<FileDate> plainIsoDate(const QString &text)
+{
+    if (text.size() != 25 || text[10] != QLatin1Char('T'))
+        return std::nullopt;
+    QString exifForm = text.left(19);
+    exifForm[4] = exifForm[7] = QLatin1Char(':');
+    exifForm[10] = QLatin1Char(' ');
+    if (text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
+        return std::nullopt;
+    std::optional<FileDate> wall = plainExifDate(exifForm);
+    const QChar sign = text[19];
+    if (!wall || (sign != QLatin1Char('+') && sign != QLatin1Char('-')) || text[22] != QLatin1Char(':'))
+        return std::nullopt;
+    int digits[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const QChar c = text[i < 2 ? 20 + i : 21 + i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        digits[i] = c.unicode() - '0';
+    }
+    const int hours = digits[0] * 10 + digits[1];
+    const int minutes = digits[2] * 10 + digits[3];
+    if (hours > 23 || minutes > 59)
+        return std::nullopt;
+    const int offset = (hours * 3600 + minutes * 60) * (sign == QLatin1Char('-') ? -1 : 1);
+    wall->offsetSeconds = offset;
+    return wall;
+}
+
 } // namespace
 
 std::optional<FileDate> readFileDate(const QString &text)
 {
     if (std::optional<FileDate> plain = plainExifDate(text))
         return plain;
+    if (std::optional<FileDate> iso = plainIsoDate(text))
+        return iso;
+    return readFileDateByPatterns(text);
+}
+
+std::optional<FileDate> readFileDateByPatterns(const QString &text)
+{
     for (const QString &pattern : datePatterns()) {
         if (auto reading = DateFormat::read(text, pattern, DateFormat::Kind::File))
             return FileDate { reading->date, reading->offsetSeconds };

@@ -84,12 +84,22 @@ public:
     {
     public:
         explicit ShownKeys(const QStringList &keys);
-        bool contains(const std::string &key) const { return m_keys.contains(key); }
+        // An Exif value by its directory and tag, an IPTC dataset by its
+        // record and number: no key text is made for what is not shown.
+        bool containsExif(int directory, std::uint16_t tag) const
+        {
+            return m_exif.contains((std::uint64_t(std::uint32_t(directory)) << 16) | tag);
+        }
+        bool containsIptc(std::uint16_t record, std::uint16_t number) const
+        {
+            return m_iptc.contains((std::uint32_t(record) << 16) | number);
+        }
         // Of the XMP, simple properties only ("Xmp.xmp.CreateDate").
         const QStringList &xmp() const { return m_xmp; }
 
     private:
-        std::unordered_set<std::string> m_keys;
+        std::unordered_set<std::uint64_t> m_exif;
+        std::unordered_set<std::uint32_t> m_iptc;
         QStringList m_xmp;
     };
     // The entries of getMetadata that the keys name: what a list of photos

@@ -152,9 +152,9 @@ void addExifAndIptc(
     const Exiv2::Image &image, QVariantMap &entries, const MetadataOperation::ShownKeys *shown = nullptr)
 {
     for (const Exiv2::Exifdatum &datum : image.exifData()) {
-        const std::string key = datum.key();
-        if (shown && !shown->contains(key))
+        if (shown && !shown->containsExif(datum.ifdId(), datum.tag()))
             continue;
+        const std::string key = datum.key();
         std::optional<QVariant> entry;
         if (key == "Exif.GPSInfo.GPSLatitude" || key == "Exif.GPSInfo.GPSLongitude")
             entry = coordinate(datum);
@@ -171,9 +171,9 @@ void addExifAndIptc(
     const bool markedUtf8 = engine::bridge::isMarkedUtf8(iptc);
     QMap<QString, QStringList> items;
     for (const Exiv2::Iptcdatum &datum : iptc) {
-        const std::string key = datum.key();
-        if (shown && !shown->contains(key))
+        if (shown && !shown->containsIptc(datum.record(), datum.tag()))
             continue;
+        const std::string key = datum.key();
         const std::optional<QVariant> entry = iptcEntry(datum, markedUtf8);
         if (!entry)
             continue;
@@ -249,10 +249,21 @@ std::optional<QVariantMap> MetadataOperation::getMetadata(const QString &path) c
 
 MetadataOperation::ShownKeys::ShownKeys(const QStringList &keys)
 {
+    initializeExiv2();
     for (const QString &key : keys) {
-        m_keys.insert(key.toStdString());
-        if (key.startsWith(QLatin1String("Xmp.")))
-            m_xmp << key;
+        try {
+            if (key.startsWith(QLatin1String("Exif."))) {
+                const Exiv2::ExifKey exif(key.toStdString());
+                m_exif.insert((std::uint64_t(std::uint32_t(exif.ifdId())) << 16) | exif.tag());
+            } else if (key.startsWith(QLatin1String("Iptc."))) {
+                const Exiv2::IptcKey iptc(key.toStdString());
+                m_iptc.insert((std::uint32_t(iptc.record()) << 16) | iptc.tag());
+            } else if (key.startsWith(QLatin1String("Xmp."))) {
+                m_xmp << key;
+            }
+        } catch (const Exiv2::AnyError &) {
+            // A key the library does not know names nothing it reads.
+        }
     }
 }
 

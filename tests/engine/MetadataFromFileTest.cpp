@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/DateTexts.h"
+#include "engine/FileDates.h"
 #include "engine/Metadata.h"
 #include "engine/MetadataOperation.h"
 #include "platform/DateFormat.h"
@@ -490,9 +491,10 @@ TEST_F(MetadataFromFile, EveryRecordReadsAsTheLibrarysWholeReadingGivesIt)
     }
 }
 
-// The Exif dates read without a formatter read as the formatter reads them,
-// a day or a time out of its range and a text of another length included.
-TEST_F(MetadataFromFile, ExifDatesReadAsTheirPatternReadsThem)
+// The dates read without a formatter (Exif's form, and XMP's with seconds
+// and an offset) read as the formatters read them, a day, a time or an
+// offset out of its range and a text of another shape included.
+TEST_F(MetadataFromFile, DatesReadWithoutAFormatterReadAsTheFormattersReadThem)
 {
     QStringList texts;
     for (const char *text : { "2019:07:14 09:30:05", "2000:02:29 00:00:00", "1900:02:29 12:00:00",
@@ -500,18 +502,25 @@ TEST_F(MetadataFromFile, ExifDatesReadAsTheirPatternReadsThem)
              "2019:01:00 12:00:00", "2019:12:31 23:59:59", "2019:12:31 24:00:00", "2019:12:31 23:60:00",
              "2019:12:31 23:59:60", "0001:01:01 00:00:00", "0000:01:01 00:00:00", "9999:12:31 23:59:59",
              "1582:10:10 10:10:10", "2019:07:14 9:30:05", "2019:07:14 09:30:05 ", "2019-07-14 09:30:05",
-             "2019:07:14T09:30:05", "20a9:07:14 09:30:05", "    :  :     :  :  " })
+             "2019:07:14T09:30:05", "20a9:07:14 09:30:05", "    :  :     :  :  " }) {
         texts << QString::fromLatin1(text);
+        // The same moment in XMP's form, with offsets in and out of range.
+        QString iso = QString::fromLatin1(text).left(19);
+        if (iso.size() == 19) {
+            iso[4] = iso[7] = QLatin1Char('-');
+            iso[10] = QLatin1Char('T');
+        }
+        for (const char *offset : { "+00:00", "-00:00", "+01:00", "-08:00", "+05:45", "-12:30", "+14:00",
+                 "+23:59", "+24:00", "-09:60", "Z", "+0100", "+1:00" })
+            texts << iso + QLatin1String(offset);
+    }
     for (const QString &text : texts) {
-        const std::optional<platform::DateFormat::Reading> pattern = platform::DateFormat::read(
-            text, QStringLiteral("yyyy:MM:dd HH:mm:ss"), platform::DateFormat::Kind::File);
-        const std::optional<QDateTime> read = Metadata::dateFrom(text);
-        const bool exifShaped = text.size() == 19 && text[4] == QLatin1Char(':')
-            && text[7] == QLatin1Char(':') && text[10] == QLatin1Char(' ');
-        if (pattern) {
-            EXPECT_EQ(read, pattern->date) << qPrintable(text);
-        } else if (exifShaped) {
-            EXPECT_FALSE(read) << qPrintable(text);
+        const std::optional<FileDate> quick = readFileDate(text);
+        const std::optional<FileDate> formatted = readFileDateByPatterns(text);
+        ASSERT_EQ(quick.has_value(), formatted.has_value()) << qPrintable(text);
+        if (quick) {
+            EXPECT_EQ(quick->date, formatted->date) << qPrintable(text);
+            EXPECT_EQ(quick->offsetSeconds, formatted->offsetSeconds) << qPrintable(text);
         }
     }
 }

@@ -2,6 +2,7 @@
 #include "engine/records/xmp/SimpleProperties.h"
 
 #include <cstdint>
+#include <functional>
 #include <unordered_set>
 #include <utility>
 
@@ -141,6 +142,26 @@ std::string decoded(std::string_view raw)
     return text;
 }
 
+// Whether decoded() would read the text, without making it.
+void validate(std::string_view raw)
+{
+    if (raw.find_first_of("&<") == std::string_view::npos) {
+        if (!isValidUtf8(raw))
+            throw NotSurely();
+        return;
+    }
+    decoded(raw);
+}
+
+// A name's mark in a set of names: two names that share one are taken for
+// the same, which leaves the packet to the toolkit, never reads it wrong.
+std::size_t markOf(std::string_view ns, std::string_view local)
+{
+    const std::size_t first = std::hash<std::string_view>()(ns);
+    return first
+        ^ (std::hash<std::string_view>()(local) + 0x9e3779b97f4a7c15ULL + (first << 6) + (first >> 2));
+}
+
 struct Attribute
 {
     std::string_view name;
@@ -193,22 +214,19 @@ private:
         bool hasChild = false;
         // The names of its fields so far: the toolkit refuses a packet
         // that gives one twice.
-        std::unordered_set<std::string> fields = {};
+        std::unordered_set<std::size_t> fields = {};
     };
 
     // A property or a field named where it stands: in the one tree all
     // descriptions make, or in its structure. An array's items share a name.
     void named(std::string_view ns, std::string_view local)
     {
-        std::unordered_set<std::string> *fields = &m_properties;
+        std::unordered_set<std::size_t> *fields = &m_properties;
         if (!m_open.empty() && m_open.back().role == Open::Role::Container)
             return;
         if (!m_open.empty() && m_open.back().role != Open::Role::Description)
             fields = &m_open.back().fields;
-        std::string name(ns);
-        name += '\n';
-        name += local;
-        if (!fields->insert(std::move(name)).second)
+        if (!fields->insert(markOf(ns, local)).second)
             throw NotSurely();
     }
 
@@ -216,9 +234,11 @@ private:
     {
         if (raw.empty())
             return;
-        const std::string value = decoded(raw);
-        if (m_open.empty() || m_open.back().role != Open::Role::Wanted)
+        if (m_open.empty() || m_open.back().role != Open::Role::Wanted) {
+            validate(raw);
             return;
+        }
+        const std::string value = decoded(raw);
         // The toolkit keeps line ends and blanks as XML reads them; only
         // plain text is taken here.
         if (value.find('\r') != std::string::npos || value.find_first_of(blanks) == 0
@@ -411,7 +431,7 @@ private:
         m_open.push_back(std::move(open));
         // A structure's fields given as attributes.
         for (const Attribute &attribute : tag.attributes) {
-            decoded(attribute.value);
+            validate(attribute.value);
             if (m_open.back().role == Open::Role::Other && !isDeclaration(attribute.name)) {
                 const std::string_view fieldNs = nsOf(attribute.name, true);
                 if (fieldNs != rdfNs && fieldNs != xmlNs)
@@ -439,10 +459,7 @@ private:
             }
             if (ns == rdfNs || ns == xmlNs)
                 continue;
-            std::string name(ns);
-            name += '\n';
-            name += local;
-            if (!m_properties.insert(std::move(name)).second)
+            if (!m_properties.insert(markOf(ns, local)).second)
                 throw NotSurely();
             const std::optional<std::size_t> index = wantedIndex(ns, local);
             if (!index)
@@ -474,7 +491,7 @@ private:
     // Each prefix declared where the reading stands, and its namespace.
     std::vector<std::pair<std::string_view, std::string>> m_bindings;
     std::optional<std::string> m_about;
-    std::unordered_set<std::string> m_properties;
+    std::unordered_set<std::size_t> m_properties;
     std::string m_text;
 };
 
