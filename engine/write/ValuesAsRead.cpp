@@ -83,25 +83,15 @@ std::map<ValuesAsRead::Dataset, std::uint64_t> datasetDigests(const Exiv2::IptcD
     });
 }
 
+// By the prefix the library gives the namespace and the top-level
+// property: made without the toolkit's lock, which a batch's other writes
+// wait for.
 std::map<ValuesAsRead::Property, std::uint64_t> propertyDigests(const Exiv2::XmpData &xmp)
 {
-    // The library's table of namespaces grows while another thread parses.
-    const std::lock_guard lock(platform::XmpToolkit::mutex());
-    // A packet's properties come namespace by namespace: the last prefix's
-    // namespace is kept.
-    std::string prefix;
-    std::string ns;
-    return digestsOf<ValuesAsRead::Property>(xmp, [&](const Exiv2::Xmpdatum &datum) {
+    return digestsOf<ValuesAsRead::Property>(xmp, [](const Exiv2::Xmpdatum &datum) {
         // An item or a field of an array or a structure names it.
-        if (std::string group = datum.groupName(); group != prefix || ns.empty()) {
-            ns.clear();
-            try {
-                ns = Exiv2::XmpProperties::ns(group);
-            } catch (const Exiv2::AnyError &) { }
-            prefix = std::move(group);
-        }
         const std::string path = datum.tagName();
-        return ValuesAsRead::Property(ns, path.substr(0, path.find_first_of("[/")));
+        return ValuesAsRead::Property(datum.groupName(), path.substr(0, path.find_first_of("[/")));
     });
 }
 
@@ -122,9 +112,22 @@ std::vector<check::NamedDataset> changedDatasets(const ValuesAsRead &was, const 
 
 std::vector<check::NamedProperty> changedProperties(const ValuesAsRead &was, const Exiv2::XmpData &is)
 {
+    const std::vector<ValuesAsRead::Property> names = changed(was.xmp, propertyDigests(is));
+    // The library's table of namespaces grows while another thread parses.
+    const std::lock_guard lock(platform::XmpToolkit::mutex());
+    std::map<std::string, std::string> namespaces;
     std::vector<check::NamedProperty> named;
-    for (ValuesAsRead::Property &name : changed(was.xmp, propertyDigests(is)))
-        named.push_back({ std::move(name.first), std::move(name.second) });
+    for (const auto &[prefix, property] : names) {
+        auto known = namespaces.find(prefix);
+        if (known == namespaces.end()) {
+            std::string ns;
+            try {
+                ns = Exiv2::XmpProperties::ns(prefix);
+            } catch (const Exiv2::AnyError &) { }
+            known = namespaces.emplace(prefix, std::move(ns)).first;
+        }
+        named.push_back({ known->second, property });
+    }
     return named;
 }
 

@@ -25,6 +25,7 @@ namespace engine::write {
 struct ValuesAsRead
 {
     using Dataset = std::pair<std::uint8_t, std::uint8_t>;
+    // The prefix the library gives the namespace, and the name.
     using Property = std::pair<std::string, std::string>;
     std::map<Dataset, std::uint64_t> iptc;
     std::map<Property, std::uint64_t> xmp;
