@@ -97,9 +97,27 @@ std::map<ValuesAsRead::Property, std::uint64_t> propertyDigests(const Exiv2::Xmp
 
 } // namespace
 
+// Every value's key, type and text, in their order.
+static std::uint64_t digestInOrder(const Exiv2::XmpData &xmp)
+{
+    std::uint64_t digest = digestStart;
+    std::string value;
+    for (const Exiv2::Xmpdatum &datum : xmp) {
+        digest = digested(digest, datum.key());
+        digest = digested(digest, std::to_string(datum.typeId()));
+        digest = digested(digest, valueOf(datum, value));
+    }
+    return digest;
+}
+
 ValuesAsRead ValuesAsRead::of(const Exiv2::IptcData &iptc, const Exiv2::XmpData &xmp)
 {
-    return { datasetDigests(iptc), propertyDigests(xmp) };
+    return { datasetDigests(iptc), propertyDigests(xmp), digestInOrder(xmp), std::size_t(xmp.count()) };
+}
+
+bool sameXmp(const ValuesAsRead &was, const Exiv2::XmpData &is)
+{
+    return was.xmpCount == std::size_t(is.count()) && was.xmpInOrder == digestInOrder(is);
 }
 
 std::vector<check::NamedDataset> changedDatasets(const ValuesAsRead &was, const Exiv2::IptcData &is)

@@ -29,9 +29,15 @@ struct ValuesAsRead
     using Property = std::pair<std::string, std::string>;
     std::map<Dataset, std::uint64_t> iptc;
     std::map<Property, std::uint64_t> xmp;
+    // The whole XMP, its values in their order.
+    std::uint64_t xmpInOrder = 0;
+    std::size_t xmpCount = 0;
 
     static ValuesAsRead of(const Exiv2::IptcData &iptc, const Exiv2::XmpData &xmp);
 };
+
+// Whether the XMP holds what was read, value for value in the same order.
+bool sameXmp(const ValuesAsRead &was, const Exiv2::XmpData &is);
 
 // The datasets whose values differ between what was read and what is.
 std::vector<check::NamedDataset> changedDatasets(const ValuesAsRead &was, const Exiv2::IptcData &is);
