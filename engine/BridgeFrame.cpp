@@ -17,6 +17,7 @@
 #include "engine/walks/LibraryCost.h"
 #include "engine/walks/PhotoshopResources.h"
 #include "engine/walks/ThermalSegments.h"
+#include "engine/write/FailureWords.h"
 #include "platform/Console.h"
 #include "platform/RegularFile.h"
 #include "platform/XmpToolkit.h"
@@ -44,7 +45,7 @@ using platform::SupportedImages::Use;
 
 // Some of the library's parsers and writers throw standard exceptions on
 // damaged files (an overflow, a size no vector holds) instead of its own
-// errors; the operation fails with their message all the same.
+// errors; the operation fails all the same, their message on the console.
 template <typename Step> void withTheLibrarysReason(const char *doing, Step &&step)
 {
     try {
@@ -52,7 +53,7 @@ template <typename Step> void withTheLibrarysReason(const char *doing, Step &&st
     } catch (const Exiv2::AnyError &) {
         throw;
     } catch (const std::exception &error) {
-        throw Exiv2::Error(Exiv2::kerErrorMessage, std::string(doing) + ": " + error.what());
+        throw WordedError("the file is damaged", std::string(doing) + ": " + error.what());
     }
 }
 
@@ -75,7 +76,7 @@ std::optional<std::string> beyondTheLibrary(const Exiv2::Image &image, WalkBudge
 void requireWithinTheLibrary(Exiv2::Image &image, WalkBudget &budget)
 {
     if (const std::optional<std::string> beyond = beyondTheLibrary(image, budget))
-        throw Exiv2::Error(Exiv2::kerErrorMessage, "the file is left unread: " + *beyond);
+        failInWords("the file is left unread: " + *beyond);
 }
 
 void readMetadataOf(Exiv2::Image &image, WalkBudget &budget)
@@ -97,6 +98,12 @@ QString &lastFailureOnThisThread()
     return failure;
 }
 
+std::optional<FolderFault> &lastFolderFaultOnThisThread()
+{
+    thread_local std::optional<FolderFault> fault;
+    return fault;
+}
+
 } // namespace
 
 PngTextEdit pngTextEdit(const Exiv2::Image &image, const SavedContent &content)
@@ -111,14 +118,16 @@ PngTextEdit pngTextEdit(const Exiv2::Image &image, const SavedContent &content)
 
 void reportExiv2Error(const Exiv2::AnyError &error)
 {
-    lastFailureOnThisThread() = textFromBytes(error.what());
-    platform::Console::err(
-        QStringLiteral("*** error exiv2 exception '") + lastFailureOnThisThread() + QStringLiteral("' ***"));
+    lastFailureOnThisThread() = failureWords(error);
+    lastFolderFaultOnThisThread() = folderFaultOf(error);
+    platform::Console::err(QStringLiteral("*** error exiv2 exception '") + textFromBytes(error.what())
+        + QStringLiteral("' ***"));
 }
 
 void reportOtherError()
 {
-    lastFailureOnThisThread() = QStringLiteral("unexpected error");
+    lastFailureOnThisThread() = QString::fromLatin1(unexpectedFailure);
+    lastFolderFaultOnThisThread().reset();
     platform::Console::err(QStringLiteral("*** error exception ***"));
 }
 
@@ -154,13 +163,14 @@ EditedImage openForEditing(const QString &path)
 {
     const std::string name = pathBytes(path);
     QString reason;
-    EditedImage edited { ReplaceableFile::open(path, &reason), nullptr, 0, nullptr, nullptr };
+    int error = 0;
+    EditedImage edited { ReplaceableFile::open(path, &reason, &error), nullptr, 0, nullptr, nullptr };
     if (!edited.file)
-        throw Exiv2::Error(Exiv2::kerDataSourceOpenFailed, name, reason.toStdString());
+        throw WordedError(photoFileWords(error).toStdString(), reason.toStdString());
     const int fd = edited.file->file().descriptor();
     struct stat st = {};
     if (::fstat(fd, &st) != 0)
-        throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
+        failInWords(photoFileWords(errno).toStdString());
 
     // One byte more than the file holds, so that the read that finds the
     // end needs no second buffer; a file that grew meanwhile still fits.
@@ -178,7 +188,7 @@ EditedImage openForEditing(const QString &path)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
+            failInWords(photoFileWords(errno).toStdString());
         if (got == 0)
             break;
         size += std::size_t(got);
@@ -196,7 +206,7 @@ EditedImage openForEditing(const QString &path)
         // A file cut short is said to be so, not in the library's words.
         if (const std::optional<std::string> cut
             = cutShortReason(std::span<const Exiv2::byte>(edited.bytes.get(), size), *edited.budget))
-            throw Exiv2::Error(Exiv2::kerErrorMessage, *cut);
+            failInWords(*cut);
         throw;
     }
     edited.iptcAsRead = edited.image->iptcData();
@@ -297,15 +307,19 @@ void saveEdits(const EditedImage &edited, const QString &path, const SavedConten
     if (const std::optional<std::string> refusal
         = wholeFile(kind.tiffBased ? std::span<const Exiv2::byte>(unwritten) : original,
             std::span<const Exiv2::byte>(data, std::size_t(size)), request))
-        throw Exiv2::Error(Exiv2::kerErrorMessage, *refusal);
+        failInWords(*refusal);
     if (check)
         check(*written);
 
     const char *bytes = reinterpret_cast<const char *>(data);
-    const QString failure = into ? into(bytes, size) : replaceFileContents(*edited.file, path, bytes, size);
+    std::optional<FolderFault> fault;
+    const QString failure
+        = into ? into(bytes, size) : replaceFileContents(*edited.file, path, bytes, size, &fault);
     io.munmap();
+    if (fault)
+        throw WordedError(*fault);
     if (!failure.isEmpty())
-        throw Exiv2::Error(Exiv2::kerErrorMessage, failure.toStdString());
+        failInWords(failure.toStdString());
 }
 
 void keepAsItIs(Exiv2::Image &image, const MetadataOperation::Destination &into)
@@ -320,7 +334,7 @@ void keepAsItIs(Exiv2::Image &image, const MetadataOperation::Destination &into)
     const QString failure = into(bytes, qint64(io.size()));
     io.munmap();
     if (!failure.isEmpty())
-        throw Exiv2::Error(Exiv2::kerErrorMessage, failure.toStdString());
+        failInWords(failure.toStdString());
 }
 
 } // namespace engine::bridge
@@ -328,4 +342,9 @@ void keepAsItIs(Exiv2::Image &image, const MetadataOperation::Destination &into)
 QString MetadataOperation::lastFailure()
 {
     return engine::bridge::lastFailureOnThisThread();
+}
+
+std::optional<engine::FolderFault> MetadataOperation::lastFolderFault()
+{
+    return engine::bridge::lastFolderFaultOnThisThread();
 }

@@ -4,12 +4,15 @@
 #include "engine/DateTexts.h"
 #include "engine/FileInfo.h"
 #include "engine/Metadata.h"
+#include "engine/write/FolderFault.h"
 #include "platform/Console.h"
 #include "platform/FileOps.h"
 #include "platform/GlobalQueue.h"
 #include "platform/MainQueue.h"
 
 #include <QDateTime>
+
+#include <system_error>
 
 namespace {
 
@@ -52,6 +55,19 @@ QString csvField(const QString &text)
     QString quoted = text;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Why the file could not be made in folder, as a person says it: "The
+// folder “Exports” is read-only."
+QString whyNotWritten(int error, const QString &folder)
+{
+    const std::optional<engine::FolderFault> fault = engine::folderFault(error, folder);
+    QString words = fault
+        ? engine::folderFaultWords(*fault)
+        : QStringLiteral("the file could not be written (%1)")
+              .arg(QString::fromStdString(std::generic_category().message(error)).toLower());
+    words[0] = words[0].toUpper();
+    return words + QLatin1Char('.');
 }
 
 struct Snapshot
@@ -151,7 +167,7 @@ std::optional<QString> ExportMetadata::writeCSV(const QList<Row> &rows, const QS
         }
         if (result.code != platform::FileOps::Result::Code::Exists) {
             if (error)
-                *error = result.message;
+                *error = whyNotWritten(result.error, folder);
             break;
         }
     }

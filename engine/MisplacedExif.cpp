@@ -41,7 +41,8 @@ bool isMisplacedCopy(const Exiv2::Exifdatum &datum, const Exiv2::ExifKey &key)
 
 const char *directoryName(const Exiv2::Exifdatum &datum)
 {
-    return datum.groupName() == "Image" ? "the first directory" : "the Exif directory";
+    return datum.groupName() == "Image" ? "the part of its Exif that describes the picture"
+                                        : "the part of its Exif that holds the camera's settings";
 }
 
 } // namespace engine::bridge

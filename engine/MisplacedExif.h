@@ -20,7 +20,8 @@ std::string homeKey(const Exiv2::Exifdatum &datum);
 // Whether the datum is such a copy of the value of key.
 bool isMisplacedCopy(const Exiv2::Exifdatum &datum, const Exiv2::ExifKey &key);
 
-// Where the copy is, as the result screen says it: "the Exif directory".
+// Where the copy is, as the result screen says it: "the part of its Exif
+// that holds the camera's settings".
 const char *directoryName(const Exiv2::Exifdatum &datum);
 
 } // namespace engine::bridge

@@ -462,7 +462,7 @@ TEST_F(PresetsAndExportTest, MarkedPhotosExportToACsvFileASpreadsheetReads)
     platform::OpenPanel::setResponder(previous);
     ASSERT_EQ(alerts.shown().size(), 3u);
     EXPECT_EQ(alerts.shown()[2].message, QStringLiteral("The metadata could not be exported"));
-    EXPECT_TRUE(alerts.shown()[2].informative.contains(folder)) << qPrintable(alerts.shown()[2].informative);
+    EXPECT_EQ(alerts.shown()[2].informative, QStringLiteral("The folder “gone” is not there any more."));
     EXPECT_TRUE(home->btnExportMetadata->isEnabled());
 
     // Python's csv module reads it as a spreadsheet does (its excel dialect).

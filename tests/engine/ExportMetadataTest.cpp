@@ -237,14 +237,14 @@ TEST(ExportMetadata, TwoExportsInTheSameTenthOfASecondKeepBothFiles)
                     .hasMatch());
 }
 
-TEST(ExportMetadata, FailureIsReportedWithTheSystemsReason)
+TEST(ExportMetadata, FailureIsReportedInWordsNamingTheFolder)
 {
     QTemporaryDir dir;
     ConsoleCapture console;
     QString error;
     EXPECT_FALSE(ExportMetadata::writeCSV({}, dir.filePath(QStringLiteral("missing")), &error).has_value());
     EXPECT_EQ(console.lines, QStringList { QStringLiteral("error creating file") });
-    EXPECT_TRUE(error.contains(QStringLiteral("/missing/"))) << qPrintable(error);
+    EXPECT_EQ(error, QStringLiteral("The folder “missing” is not there any more.")) << qPrintable(error);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 

@@ -669,7 +669,7 @@ bool isBeyondReach(const QString &key, const Result &result, const Reading &orig
         return true;
     const Operation operation = result.operation.operation;
     const bool writes = operation == Operation::Write || operation == Operation::WriteEmptying;
-    const QString segment = QStringLiteral("segment");
+    const QString segment = QStringLiteral("a part of the file");
     // exiftool shows another program's Unicode comment as the file's own.
     if (key == QLatin1String("File:Comment") || key == QLatin1String("Ducky:Comment"))
         return isListed(
@@ -711,7 +711,7 @@ struct LeftAsItWas
     const char *reason;
 };
 const LeftAsItWas leftAsTheyWere[] = {
-    { "imagemagick.png", { Operation::Write }, "the camera's data would not survive" },
+    { "imagemagick.png", { Operation::Write }, "Flash Comp" },
     { "IMG_1361.dng",
         { Operation::Write, Operation::WriteEmptying, Operation::ClearExif, Operation::ClearOrientation,
             Operation::ClearGps, Operation::ClearAll },
