@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 
+#include <cmath>
 #include <system_error>
 
 namespace {
@@ -70,6 +71,17 @@ QString whyNotWritten(int error, const QString &folder)
     return words + QLatin1Char('.');
 }
 
+// A real number as the file states it. General notation, at most 16
+// significant digits: 50 for 50.0, 0.3333333333333333 for 1/3. A value
+// that is exactly one of single precision (a camera that counts in single
+// precision writes its F-number 3.4 as 456340288/134217728) holds no more
+// than its 7 significant digits: 3.4, not 3.400000095367432.
+QString realText(double value)
+{
+    const bool single = std::isfinite(value) && double(float(value)) == value && std::trunc(value) != value;
+    return QString::number(value, 'g', single ? 7 : 16);
+}
+
 struct Snapshot
 {
     QUrl url;
@@ -113,8 +125,7 @@ QString ExportMetadata::fieldText(const QVariant &value)
     case QMetaType::Int:
         return QString::number(value.toLongLong());
     case QMetaType::Double:
-        // General notation, at most 16 significant digits: 50 for 50.0.
-        return QString::number(value.toDouble(), 'g', 16);
+        return realText(value.toDouble());
     default:
         return csvField(value.toString());
     }
@@ -136,7 +147,7 @@ ExportMetadata::Row ExportMetadata::row(const Metadata &metadata, const QUrl &ur
             else if (const auto *real = std::get_if<double>(&v))
                 value = *real;
             else if (const auto *date = std::get_if<QDateTime>(&v))
-                value = displayText(*date);
+                value = metadata.isDayAlone(field) ? dayDisplayText(*date) : displayText(*date);
         }
         row.insert(titles().at(n), value);
     }

@@ -68,7 +68,9 @@ public:
     static QString columnTitle(int index);
     // The header line and the empty line after it.
     static QString header();
-    // A field as it stands in the file.
+    // A field as it stands in the file: a real number as the file states it
+    // (3.4, not the 3.400000095367432 of a single-precision value), a date
+    // the file gives as a day alone without a time of day.
     static QString fieldText(const QVariant &value);
 
 private:
