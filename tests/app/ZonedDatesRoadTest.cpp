@@ -205,7 +205,8 @@ TEST_F(ZonedDatesRoadTest, EveryDateComesBackAsAskedWithItsOwnOffsetOnAMachineIn
 
 // Other readers take a camera's copy of the date taken in the first
 // directory, and the IPTC date and time of creation where they held its
-// moment, for the date taken: setting it moves them too, the IPTC in its
+// moment, for the date taken: setting it (a date typed over the popover's
+// picker) moves them too, the IPTC in its
 // own zone (UTC beside the camera's local time), a day alone to the new
 // day. IPTC of another moment stays as it is; the XMP's Photoshop date
 // created, a field of its own in the form, stays and is named on the result
@@ -234,9 +235,19 @@ TEST_F(ZonedDatesRoadTest, SettingTheDateTakenMovesTheCopiesOtherReadersTakeForI
     chooseOnDashboard(folder.path());
     ASSERT_EQ(markedFiles(displayedFiles()).size(), 3);
     MetadataEditorViewController *form = HomeViewController::shared()->editingForm();
+    // The date typed over the picker, key by key, as a person types it.
     DateTimeViewController *dates = popover(form, MetadataField::originalDate);
     dates->btnSelectDate->click();
-    dates->selectDatePicker->setDateTime(wallClock(2001, 2, 3, 4, 5, 6));
+    QDateTimeEdit *picker = dates->selectDatePicker;
+    picker->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(picker->window()));
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : picker->locale().toString(wallClock(2001, 2, 3, 4, 5, 6), picker->displayFormat()))
+        QTest::keyClicks(picker->window()->focusWidget(), QString(c));
+    QTest::keyClick(picker->window()->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(
+        form->textField(MetadataField::originalDate)->text(), displayText(wallClock(2001, 2, 3, 4, 5, 6)));
     form->datePopOver().close();
     alerts.answer(Yes).answer(No);
     startInPlace();
