@@ -467,7 +467,7 @@ void OpenPanel::tellProblem(const QString &text)
 bool OpenPanel::canMake(const QString &path) const
 {
     const QFileInfo typed(path);
-    return m_canCreateDirectories && m_canChooseDirectories && !typed.exists()
+    return m_choosesDestination && m_canCreateDirectories && !typed.exists()
         && QFileInfo(typed.absolutePath()).isDir();
 }
 
@@ -541,8 +541,10 @@ void OpenPanel::selectionChanged()
 void OpenPanel::updateDefaultButton()
 {
     // Whatever else the field names, the button acts on it, or says why not.
+    // Where it chooses a destination, a typed path that does not exist
+    // greys it, and it says why; elsewhere a click says so under the field.
     const QString typed = typedPath();
-    const bool missing = !QFileInfo::exists(typed);
+    const bool missing = m_choosesDestination && !QFileInfo::exists(typed);
     m_newFolder->setText(canMake(typed) ? tr("Create Folder") : tr("New Folder"));
     m_default->setToolTip(missing ? missingText(typed) : QString());
     if (!isFolderShown(typed)) {

@@ -38,10 +38,11 @@ class Provider;
 // on what the path field names whenever that is not the folder shown: it
 // chooses it, opens it where it is a folder that cannot be chosen, or says
 // under the field that it does not exist; the entries selected in the list
-// count only while the field shows the folder. A typed path that does not
-// exist greys the default button, which says why; where folders may be
-// made, the button beside the field then makes that folder, on request, and
-// shows it. Either runs as a sheet and
+// count only while the field shows the folder. Where the panel chooses a
+// destination, a typed path that does not exist greys the default button,
+// which says why, and where folders may be made, the button beside the
+// field then makes that folder, on request, and shows it. Either runs as a
+// sheet and
 // answers OK (1) or Cancel (0) with the chosen URLs in the panel's order;
 // the window title names its purpose. Tests answer it through the
 // responder seam; nothing is shown then. GUI thread only.

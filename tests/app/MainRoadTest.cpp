@@ -464,6 +464,8 @@ TEST_F(MainRoadTest, APathTypedIntoTheAddPanelIsWhatTheScanAdds)
 // button is pressed, and then into the new folder alone.
 TEST_F(MainRoadTest, TheCopiesGoOnlyWhereTheDialogsButtonChoseAFolderTypedWithEnterIsGoneInto)
 {
+    // No batch of an earlier test stands for one of this one's.
+    batchResult().reset();
     launch();
     addFolder();
     markChosen();
