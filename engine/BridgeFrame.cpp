@@ -6,6 +6,7 @@
 #include "engine/formats/jpeg/JpegHead.h"
 #include "engine/walks/CutShort.h"
 #include "engine/walks/LibraryCost.h"
+#include "engine/write/FailureWords.h"
 #include "engine/write/WriteSteps.h"
 #include "platform/Console.h"
 #include "platform/RegularFile.h"
@@ -51,7 +52,7 @@ std::optional<std::string> beyondTheLibrary(const Exiv2::Image &image, WalkBudge
 void requireWithinTheLibrary(Exiv2::Image &image, WalkBudget &budget)
 {
     if (const std::optional<std::string> beyond = beyondTheLibrary(image, budget))
-        throw Exiv2::Error(Exiv2::kerErrorMessage, "the file is left unread: " + *beyond);
+        failInWords("the file is left unread: " + *beyond);
 }
 
 void readMetadataOf(Exiv2::Image &image, WalkBudget &budget)
@@ -73,6 +74,12 @@ QString &lastFailureOnThisThread()
     return failure;
 }
 
+std::optional<FolderFault> &lastFolderFaultOnThisThread()
+{
+    thread_local std::optional<FolderFault> fault;
+    return fault;
+}
+
 } // namespace
 
 PngTextEdit pngTextEdit(const Exiv2::Image &image, const SavedContent &content)
@@ -87,14 +94,16 @@ PngTextEdit pngTextEdit(const Exiv2::Image &image, const SavedContent &content)
 
 void reportExiv2Error(const Exiv2::AnyError &error)
 {
-    lastFailureOnThisThread() = textFromBytes(error.what());
-    platform::Console::err(
-        QStringLiteral("*** error exiv2 exception '") + lastFailureOnThisThread() + QStringLiteral("' ***"));
+    lastFailureOnThisThread() = failureWords(error);
+    lastFolderFaultOnThisThread() = folderFaultOf(error);
+    platform::Console::err(QStringLiteral("*** error exiv2 exception '") + textFromBytes(error.what())
+        + QStringLiteral("' ***"));
 }
 
 void reportOtherError()
 {
-    lastFailureOnThisThread() = QStringLiteral("unexpected error");
+    lastFailureOnThisThread() = QString::fromLatin1(unexpectedFailure);
+    lastFolderFaultOnThisThread().reset();
     platform::Console::err(QStringLiteral("*** error exception ***"));
 }
 
@@ -160,13 +169,14 @@ EditedImage openForEditing(const QString &path)
 {
     const std::string name = pathBytes(path);
     QString reason;
-    EditedImage edited { ReplaceableFile::open(path, &reason), nullptr, 0, nullptr, nullptr };
+    int error = 0;
+    EditedImage edited { ReplaceableFile::open(path, &reason, &error), nullptr, 0, nullptr, nullptr };
     if (!edited.file)
-        throw Exiv2::Error(Exiv2::kerDataSourceOpenFailed, name, reason.toStdString());
+        throw WordedError(photoFileWords(error).toStdString(), reason.toStdString());
     const int fd = edited.file->file().descriptor();
     struct stat st = {};
     if (::fstat(fd, &st) != 0)
-        throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
+        failInWords(photoFileWords(errno).toStdString());
 
     // One byte more than the file holds, so that the read that finds the
     // end needs no second buffer; a file that grew meanwhile still fits.
@@ -184,7 +194,7 @@ EditedImage openForEditing(const QString &path)
         if (got < 0 && errno == EINTR)
             continue;
         if (got < 0)
-            throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
+            failInWords(photoFileWords(errno).toStdString());
         if (got == 0)
             break;
         size += std::size_t(got);
@@ -202,7 +212,7 @@ EditedImage openForEditing(const QString &path)
         // A file cut short is said to be so, not in the library's words.
         if (const std::optional<std::string> cut
             = cutShortReason(std::span<const Exiv2::byte>(edited.bytes.get(), size), *edited.budget))
-            throw Exiv2::Error(Exiv2::kerErrorMessage, *cut);
+            failInWords(*cut);
         throw;
     }
     edited.asRead = write::ValuesAsRead::of(edited.image->iptcData(), edited.image->xmpData());
@@ -263,7 +273,7 @@ void keepAsItIs(Exiv2::Image &image, const MetadataOperation::Destination &into)
     const QString failure = into(bytes, qint64(io.size()));
     io.munmap();
     if (!failure.isEmpty())
-        throw Exiv2::Error(Exiv2::kerErrorMessage, failure.toStdString());
+        failInWords(failure.toStdString());
 }
 
 } // namespace engine::bridge
@@ -271,4 +281,9 @@ void keepAsItIs(Exiv2::Image &image, const MetadataOperation::Destination &into)
 QString MetadataOperation::lastFailure()
 {
     return engine::bridge::lastFailureOnThisThread();
+}
+
+std::optional<engine::FolderFault> MetadataOperation::lastFolderFault()
+{
+    return engine::bridge::lastFolderFaultOnThisThread();
 }

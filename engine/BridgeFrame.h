@@ -6,6 +6,7 @@
 #include "engine/MetadataOperation.h"
 #include "engine/carry/PngExif.h"
 #include "engine/walks/WalkBudget.h"
+#include "engine/write/FailureWords.h"
 #include "engine/write/ValuesAsRead.h"
 #include "platform/SupportedImages.h"
 
@@ -40,7 +41,7 @@ template <typename Step> void withTheLibrarysReason(const char *doing, Step &&st
     } catch (const Exiv2::AnyError &) {
         throw;
     } catch (const std::exception &error) {
-        throw Exiv2::Error(Exiv2::kerErrorMessage, std::string(doing) + ": " + error.what());
+        throw WordedError("the file is damaged", std::string(doing) + ": " + error.what());
     }
 }
 

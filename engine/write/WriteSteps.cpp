@@ -19,6 +19,7 @@
 #include "engine/walks/JpegSegments.h"
 #include "engine/walks/PhotoshopResources.h"
 #include "engine/walks/ThermalSegments.h"
+#include "engine/write/FailureWords.h"
 #include "platform/XmpToolkit.h"
 
 #include <exiv2/exiv2.hpp>
@@ -111,7 +112,7 @@ Rebuild rebuild(const EditedImage &edited, const Plan &planned)
     } catch (const Exiv2::AnyError &error) {
         if (planned.exifNamed || !editsInPlace(image.imageType()))
             throw;
-        rebuilt.notKept = error.what();
+        rebuilt.notKept = failureWords(error).toStdString();
     }
     keepPacketNames(image, planned.kind.tiffBased);
     withTheLibrarysReason(
@@ -152,7 +153,7 @@ std::optional<Finished> editInPlace(
     // Where it cannot edit soundly, the mended rebuild stands, and the check
     // decides; but not where it lost what could not be kept.
     if (!splices && rebuilt.notKept)
-        throw Exiv2::Error(Exiv2::kerErrorMessage, *rebuilt.notKept);
+        failInWords(*rebuilt.notKept);
     if (!splices)
         return mended;
     Finished finished;
@@ -237,7 +238,7 @@ void check(const EditedImage &edited, const QString &path, const Plan &planned, 
         readBack->exifData(), *edited.budget);
     if (const std::optional<std::string> refusal
         = wholeFile(rebuilt.asRead(), finished.bytes, planned.request))
-        throw Exiv2::Error(Exiv2::kerErrorMessage, *refusal);
+        failInWords(*refusal);
     if (written)
         written(*readBack);
 }
@@ -247,9 +248,13 @@ void replace(const EditedImage &edited, const QString &path, const Finished &fin
 {
     const char *bytes = reinterpret_cast<const char *>(finished.bytes.data());
     const auto size = qint64(finished.bytes.size());
-    const QString failure = into ? into(bytes, size) : replaceFileContents(*edited.file, path, bytes, size);
+    std::optional<FolderFault> fault;
+    const QString failure
+        = into ? into(bytes, size) : replaceFileContents(*edited.file, path, bytes, size, &fault);
+    if (fault)
+        throw WordedError(*fault);
     if (!failure.isEmpty())
-        throw Exiv2::Error(Exiv2::kerErrorMessage, failure.toStdString());
+        failInWords(failure.toStdString());
 }
 
 } // namespace engine::write

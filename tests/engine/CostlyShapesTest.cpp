@@ -135,9 +135,7 @@ TEST_F(CostlyShapesTest, WalksOverAMakerNoteEndInTimeInProportionToTheFile)
     const QString namedPath = copy("note-naming-one-preview.jpg", named);
     EXPECT_FALSE(write(namedPath));
     EXPECT_EQ(MetadataOperation::lastFailure(),
-        QStringLiteral(
-            "the camera's data would not survive the write: its maker note names the same data over "
-            "and over, more than a camera writes, so it cannot be read whole"));
+        QStringLiteral("the camera's own data (its maker note) would not survive the write"));
     EXPECT_EQ(bridgetest::fileBytes(namedPath), named);
 }
 
@@ -154,19 +152,19 @@ TEST_F(CostlyShapesTest, FilesTheLibraryWouldReadForMinutesAreLeftUnread)
         { "split-iptc.jpg", costlyshapes::splitIptc(),
             QStringLiteral(
                 "its IPTC and Photoshop data are split over 24000 segments, more than a photo has, "
-                "which the library would take too long to join") },
+                "which would take too long to read") },
         { "webp-chunks.webp", costlyshapes::manyWebpChunks(),
             QStringLiteral(
-                "it holds 2000 chunks of Exif and XMP where a WebP holds one of each, which the library "
-                "would take too long to read") },
+                "it holds 2000 chunks of Exif and XMP where a WebP holds one of each, which would take too "
+                "long to read") },
         { "canon-note-one-block.tif", costlyshapes::canonNoteNamingOneBlock(),
             QStringLiteral("its Exif names the same data over and over, 250.0 MB in all in a file of 1.0 MB, "
-                           "which the library would take too long and too much memory to read") },
+                           "which would take too long and too much memory to read") },
         // Within what a camera names, but more than the walks over a file
         // of its size may read: refused before the library copies it all.
         { "canon-note-small-block.tif", costlyshapes::canonNoteNamingOneBlock(60 * 1024),
             QStringLiteral("its Exif names the same data over and over, 14.7 MB in all in a file of 0.1 MB, "
-                           "which the library would take too long and too much memory to read") },
+                           "which would take too long and too much memory to read") },
     };
     for (const auto &[name, bytes, reason] : shapes) {
         SCOPED_TRACE(name);
