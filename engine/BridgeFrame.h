@@ -6,6 +6,8 @@
 #include "engine/MetadataOperation.h"
 #include "engine/carry/PngExif.h"
 #include "engine/walks/WalkBudget.h"
+#include "engine/write/FailureWords.h"
+#include "engine/write/ValuesAsRead.h"
 #include "platform/SupportedImages.h"
 
 #include <QString>
@@ -13,9 +15,11 @@
 #include <exiv2/error.hpp>
 #include <exiv2/image.hpp>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,20 @@ namespace engine::bridge {
 
 void reportExiv2Error(const Exiv2::AnyError &error);
 void reportOtherError();
+
+// Some of the library's parsers and writers throw standard exceptions on
+// damaged files (an overflow, a size no vector holds) instead of its own
+// errors; the operation fails with their message all the same.
+template <typename Step> void withTheLibrarysReason(const char *doing, Step &&step)
+{
+    try {
+        step();
+    } catch (const Exiv2::AnyError &) {
+        throw;
+    } catch (const std::exception &error) {
+        throw WordedError("the file is damaged", std::string(doing) + ": " + error.what());
+    }
+}
 
 // Runs one operation's body so that no exception leaves it: an Exiv2 error
 // prints "*** error exiv2 exception '<message>' ***", anything else
@@ -60,6 +78,19 @@ bool libraryMayRead(const Exiv2::Image &image);
 // content is of a supported type is parsed (platform::SupportedImages).
 platform::SupportedImages::OpenedFile openForReading(const QString &path);
 
+// An image open for a reading of what a list of photos shows: a JPEG's
+// segments ahead of its picture, all the library reads of it, in memory,
+// read from the file in one or two reads rather than through the library's
+// buffered reading and a map of the whole file; any other file as
+// openForReading opens it. The checks and the budget are the same.
+struct ShownFile
+{
+    std::vector<Exiv2::byte> head;
+    std::optional<platform::SupportedImages::OpenedFile> file;
+    std::unique_ptr<Exiv2::Image> image;
+};
+ShownFile openForShowing(const QString &path);
+
 // An image open for editing: the file, still open, its bytes, read into
 // memory once, and the library's image over them, so that the library never
 // rewrites the user's file itself. The bytes outlive the image that reads
@@ -74,8 +105,7 @@ struct EditedImage
     std::unique_ptr<WalkBudget> budget;
     // The IPTC and XMP as read, beside which the image's show what an
     // edit set or removed.
-    Exiv2::IptcData iptcAsRead = {};
-    Exiv2::XmpData xmpAsRead = {};
+    write::ValuesAsRead asRead = {};
 };
 
 // Reads the whole file into one buffer sized from the file and its metadata
@@ -120,12 +150,20 @@ struct SavedContent
     // Whether a write declared the IPTC's texts UTF-8, setting its
     // character set.
     bool iptcDeclaredUtf8 = false;
+    // The write leaves every Exif value as it was read, so that the Exif
+    // may stay where it stands.
+    bool exifKept = false;
 };
 // Before check, the whole written file must pass wholeFile, which sees it
 // beside the original; without one, nothing is written.
 void saveEdits(const EditedImage &edited, const QString &path, const SavedContent &content,
     const MetadataOperation::WrittenFileCheck &wholeFile, const WrittenCheck &check = {},
     const MetadataOperation::Destination &into = {});
+
+// The written bytes as the library reads them, for the check; throws where
+// they do not read.
+Exiv2::Image::AutoPtr readWritten(
+    std::span<const Exiv2::byte> written, const QString &path, WalkBudget &budget);
 
 // What the edit asks of a PNG's texts, or of those of the PNG that holds a
 // PGF's metadata.

@@ -5,6 +5,7 @@
 #include <exiv2/xmp_exiv2.hpp>
 
 #include <mutex>
+#include <optional>
 #include <string>
 
 // Exiv2 0.27 parses and serialises XMP with a toolkit that keeps global
@@ -39,6 +40,33 @@ bool libraryCallsPassThrough();
 void readMetadata(Exiv2::Image &image);
 void writeMetadata(Exiv2::Image &image);
 
+// While one lives on a thread, a packet the library hands to its toolkit
+// from inside readMetadata on that thread is kept rather than parsed: the
+// image holds no XMP values, and the caller reads what it shows of the
+// packet. For a reading that shows a few simple properties, where parsing
+// the whole packet (serial, under the lock) would cost more than the rest.
+// Where the library's own calls bypass this program's, nothing is kept and
+// the library parses as it always does.
+class PacketKept
+{
+public:
+    PacketKept();
+    ~PacketKept();
+    PacketKept(const PacketKept &) = delete;
+    PacketKept &operator=(const PacketKept &) = delete;
+
+    // The last packet handed over while this lived; none when none was.
+    const std::optional<std::string> &packet() const { return m_packet; }
+    void keep(const std::string &packet) { m_packet = packet; }
+
+private:
+    std::optional<std::string> m_packet;
+    PacketKept *m_outer = nullptr;
+};
+
+// The keeper on this thread, if any.
+PacketKept *packetKeeper();
+
 // Whether the toolkit may be given a packet to parse. One it may not (it
 // would take the toolkit far longer than the packet's size allows) is kept
 // from it: decode gives no values and says it failed, without the lock,
@@ -70,5 +98,4 @@ private:
     std::string m_text;
     GivenPacket *m_outer;
 };
-
 } // namespace platform::XmpToolkit

@@ -72,7 +72,7 @@ void edit(const std::string &text, const Exiv2::XmpData &was, const Exiv2::XmpDa
         return;
     const std::vector<PropertyName> changed = changedProperties(*before, *after);
     engine::bridge::WalkBudget budget = engine::bridge::WalkBudget::forFile(text.size());
-    const std::optional<std::string> edited = editedPacket(text, *before, *after, changed, emptied, budget);
+    const std::optional<std::string> edited = editedPacket(text, *after, changed, emptied, budget);
     if (!edited)
         return;
     // What the edit wrote reads, and reads as it was written.

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 
 namespace engine::xmp {
 
@@ -377,8 +378,8 @@ private:
 
 } // namespace
 
-std::optional<std::string> editedPacket(std::string_view text, const PropertyGroups &was,
-    const PropertyGroups &is, std::vector<PropertyName> changed, bool emptied, bridge::WalkBudget &budget)
+std::optional<std::string> editedPacket(std::string_view text, const PropertyGroups &is,
+    std::vector<PropertyName> changed, bool emptied, bridge::WalkBudget &budget)
 {
     if (changed.empty() && !emptied)
         return std::string(text);
@@ -387,10 +388,14 @@ std::optional<std::string> editedPacket(std::string_view text, const PropertyGro
         return std::nullopt;
     Editor editor(text, *packet);
     if (emptied) {
-        for (PropertyName &name : editor.names()) {
-            if (!is.contains(name) && !was.contains(name))
-                changed.push_back(std::move(name));
-        }
+        // Every property the text gives goes, and every one the data hold
+        // is written.
+        std::set<PropertyName> all(changed.begin(), changed.end());
+        for (PropertyName &name : editor.names())
+            all.insert(std::move(name));
+        for (const auto &[name, group] : is)
+            all.insert(name);
+        changed.assign(all.begin(), all.end());
     }
     for (const PropertyName &name : changed) {
         const auto now = is.find(name);

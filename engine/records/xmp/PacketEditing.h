@@ -17,22 +17,21 @@
 // whole packet anew from its values.
 namespace engine::xmp {
 
-// The packet's text with each property whose values differ between was
-// and is (the library's data as read and as the write leaves them) edited
-// where it stands: a plain text in its element or attribute, any other
-// value as a new element in the old one's place; a new property at the
-// end of the description that holds its namespace, or of the first, the
-// namespace declared on that description where it is not yet; a removed
-// one taken out with the blanks before it. The padding before the
-// packet's end gives or takes what the text grew or shrank by, as far as
-// it holds. None where the text cannot be edited soundly: a packet the
-// reading does not take, a property it gives twice, a value of a form
-// this editing does not write. Where the write emptied what it did not
-// name, every property the text gives that is not of is goes, read by the
-// toolkit or not. The edited text is not read again here: whoever writes
-// it reads it back.
-// changed: changedProperties(was, is).
-std::optional<std::string> editedPacket(std::string_view text, const PropertyGroups &was,
-    const PropertyGroups &is, std::vector<PropertyName> changed, bool emptied, bridge::WalkBudget &budget);
+// The packet's text with each property the write changed (its namespace as
+// the library names it, and its name) edited where it stands to what is
+// holds of it: a plain text in its element or attribute, any other value as
+// a new element in the old one's place; a new property at the end of the
+// description that holds its namespace, or of the first, the namespace
+// declared on that description where it is not yet; a removed one taken
+// out with the blanks before it, as often as the text gives it. The padding
+// before the packet's end gives or takes what the text grew or shrank by,
+// as far as it holds. Where the write emptied what it did not name, every
+// property the text gives goes but those is holds, read by the toolkit or
+// not. None where the text cannot be edited soundly: a packet the reading
+// does not take, a changed property it gives twice, a value of a form this
+// editing does not write. The edited text is not read again here: whoever
+// writes it reads it back.
+std::optional<std::string> editedPacket(std::string_view text, const PropertyGroups &is,
+    std::vector<PropertyName> changed, bool emptied, bridge::WalkBudget &budget);
 
 } // namespace engine::xmp

@@ -54,21 +54,24 @@ bool readsAs(const std::string &text, const std::vector<PropertyName> &changed, 
     });
 }
 
-std::unique_ptr<platform::XmpToolkit::GivenPacket> editedInText(
-    Exiv2::Image &image, const Exiv2::XmpData &asRead, bool emptied, bridge::WalkBudget &budget)
+std::unique_ptr<platform::XmpToolkit::GivenPacket> editedInText(Exiv2::Image &image,
+    const std::vector<check::NamedProperty> &named, bool emptied, bridge::WalkBudget &budget)
 {
-    const std::string &text = asRead.xmpPacket();
-    // Data that do not stand for the text (the toolkit could not read
-    // it) tell nothing of what the write changed in it.
-    if (image.writeXmpFromPacket() || image.xmpData().empty() || !holdsPacket(text)
-        || (asRead.empty() && !emptied))
+    // The packet read stays beside the values the write leaves.
+    const std::string &text = image.xmpData().xmpPacket();
+    if (image.writeXmpFromPacket() || image.xmpData().empty() || !holdsPacket(text))
         return nullptr;
-    const std::optional<PropertyGroups> was = propertyGroups(asRead);
+    std::vector<PropertyName> changed;
+    for (const check::NamedProperty &property : named) {
+        // One of a namespace the library cannot name cannot be found.
+        if (property.ns.empty())
+            return nullptr;
+        changed.push_back({ namespaceKey(property.ns), property.name });
+    }
     const std::optional<PropertyGroups> is = propertyGroups(image.xmpData());
-    if (!was || !is)
+    if (!is)
         return nullptr;
-    const std::vector<PropertyName> changed = changedProperties(*was, *is);
-    std::optional<std::string> edited = editedPacket(text, *was, *is, changed, emptied, budget);
+    std::optional<std::string> edited = editedPacket(text, *is, changed, emptied, budget);
     // A JPEG holds its packet in one segment, which the library's packet
     // without padding may still fit.
     constexpr std::size_t mostInAJpeg = 65535 - 2 - 29;
@@ -81,14 +84,15 @@ std::unique_ptr<platform::XmpToolkit::GivenPacket> editedInText(
 } // namespace
 
 std::unique_ptr<platform::XmpToolkit::GivenPacket> writtenXmp(Exiv2::Image &image,
-    const Exiv2::XmpData &asRead, bool tiffBased, bool emptied, bridge::WalkBudget &budget)
+    const std::vector<check::NamedProperty> &changed, bool tiffBased, bool emptied,
+    bridge::WalkBudget &budget)
 {
-    std::unique_ptr<platform::XmpToolkit::GivenPacket> given = editedInText(image, asRead, emptied, budget);
+    std::unique_ptr<platform::XmpToolkit::GivenPacket> given = editedInText(image, changed, emptied, budget);
     if (given)
         return given;
     // Made anew, the packet goes through the toolkit, as a packet read
     // does.
-    if (!image.writeXmpFromPacket() && !toolkitMayWrite(image.xmpData(), asRead.xmpPacket().size()))
+    if (!image.writeXmpFromPacket() && !toolkitMayWrite(image.xmpData(), image.xmpData().xmpPacket().size()))
         throw Exiv2::Error(Exiv2::kerErrorMessage,
             "its XMP cannot be edited where it stands, and the library would take too long to write it anew");
     bridge::keepPacketNames(image, tiffBased);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/check/WriteRequest.h"
 #include "engine/walks/WalkBudget.h"
 #include "platform/XmpToolkit.h"
 
@@ -8,6 +9,7 @@
 #include <exiv2/xmp_exiv2.hpp>
 
 #include <memory>
+#include <vector>
 
 // The XMP a write hands the library. Where the write changed the XMP data
 // from what it read, the packet the file held is edited in its own text,
@@ -22,7 +24,10 @@
 // allows are not handed to it: the write fails with the reason.
 namespace engine::xmp {
 
+// changed: the properties the write changed, as the check of the written
+// file is told them.
 std::unique_ptr<platform::XmpToolkit::GivenPacket> writtenXmp(Exiv2::Image &image,
-    const Exiv2::XmpData &asRead, bool tiffBased, bool emptied, bridge::WalkBudget &budget);
+    const std::vector<check::NamedProperty> &changed, bool tiffBased, bool emptied,
+    bridge::WalkBudget &budget);
 
 } // namespace engine::xmp
