@@ -442,25 +442,31 @@ private:
         return true;
     }
 
+    // The fields or the items of the element the scan stands at, each
+    // property element to its end, up to the element's end tag: the
+    // owner's, where blanks alone stand between them.
+    bool childElements(const Tag &tag, int depth, bool items, Node &owner)
+    {
+        for (;;) {
+            const Token token = nextTag();
+            if (token == Token::EndTag)
+                return endsTag(tag);
+            std::optional<Node> child
+                = token == Token::StartTag ? propertyElement(m_tag, depth + 1, items) : std::nullopt;
+            if (!child)
+                return false;
+            unreadWithValue(owner, *child);
+            adopt(owner, std::move(*child));
+        }
+    }
+
     // The fields of a structure given as a description inside a property.
     bool nestedDescription(const Tag &tag, int depth, Node &owner)
     {
         owner.form = Form::Structure;
         if (!fields(tag, owner))
             return false;
-        if (tag.closesItself)
-            return true;
-        for (;;) {
-            const Token token = nextTag();
-            if (token == Token::EndTag)
-                return endsTag(tag);
-            std::optional<Node> field
-                = token == Token::StartTag ? propertyElement(m_tag, depth + 1, false) : std::nullopt;
-            if (!field)
-                return false;
-            unreadWithValue(owner, *field);
-            adopt(owner, std::move(*field));
-        }
+        return tag.closesItself || childElements(tag, depth, false, owner);
     }
 
     // A structure of an rdf:value is a value with qualifiers, which the
@@ -474,18 +480,7 @@ private:
     bool array(const Tag &tag, const Name &name, int depth, Node &owner)
     {
         owner.form = name.local == "Bag" ? Form::Bag : name.local == "Seq" ? Form::Seq : Form::Alt;
-        if (tag.closesItself)
-            return true;
-        for (;;) {
-            const Token token = nextTag();
-            if (token == Token::EndTag)
-                return endsTag(tag);
-            std::optional<Node> item
-                = token == Token::StartTag ? propertyElement(m_tag, depth + 1, true) : std::nullopt;
-            if (!item)
-                return false;
-            adopt(owner, std::move(*item));
-        }
+        return tag.closesItself || childElements(tag, depth, true, owner);
     }
 
     // The element the scan stands at, a property, a field or an item, to
@@ -580,19 +575,9 @@ private:
         }
         if (resourceType) {
             read.form = Form::Structure;
-            for (;;) {
-                const Token token = nextTag();
-                if (token == Token::EndTag)
-                    break;
-                std::optional<Node> field
-                    = token == Token::StartTag ? propertyElement(m_tag, depth + 1, false) : std::nullopt;
-                if (!field)
-                    return false;
-                unreadWithValue(read, *field);
-                adopt(read, std::move(*field));
-            }
+            const bool whole = childElements(tag, depth, false, read);
             read.content.end = m_scan.range.at;
-            return endsTag(tag);
+            return whole;
         }
         std::string text;
         bool child = false;

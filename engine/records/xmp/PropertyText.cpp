@@ -102,12 +102,8 @@ public:
         const Exiv2::Value &value = part.datum->value();
         std::string attributes;
         for (const auto &[qualifier, text] : part.qualifiers) {
-            if (qualifier != "xml:lang")
+            if (qualifier != "xml:lang" || !appendLanguage(text, attributes))
                 return false;
-            attributes += " xml:lang=\"";
-            if (!appendEscaped(text, '"', attributes))
-                return false;
-            attributes += '"';
         }
         if (const auto *texts = dynamic_cast<const Exiv2::LangAltValue *>(&value))
             return part.items.empty() && part.fields.empty() && languages(*texts, name, attributes, level);
@@ -123,19 +119,33 @@ public:
             return part.items.empty() && structure(part, name, attributes, level);
         if (!part.items.empty() || !part.fields.empty())
             return false;
-        const std::string plain = value.toString();
-        open(name, attributes, plain.empty());
-        if (plain.empty())
-            return true;
-        if (!appendEscaped(plain, 0, m_out))
-            return false;
-        close(name);
-        return true;
+        return textElement(name, attributes, value.toString());
     }
 
     std::string m_out;
 
 private:
+    static bool appendLanguage(const std::string &language, std::string &attributes)
+    {
+        attributes += " xml:lang=\"";
+        if (!appendEscaped(language, '"', attributes))
+            return false;
+        attributes += '"';
+        return true;
+    }
+
+    // An element of a text, closed on itself where the text is empty.
+    bool textElement(const std::string &name, const std::string &attributes, const std::string &text)
+    {
+        open(name, attributes, text.empty());
+        if (text.empty())
+            return true;
+        if (!appendEscaped(text, 0, m_out))
+            return false;
+        close(name);
+        return true;
+    }
+
     static const char *arrayName(Exiv2::XmpValue::XmpArrayType type)
     {
         return type == Exiv2::XmpValue::xaBag ? "Bag" : type == Exiv2::XmpValue::xaSeq ? "Seq" : "Alt";
@@ -229,16 +239,8 @@ private:
     {
         const Exiv2::TypeId type = values.typeId();
         const char *kind = type == Exiv2::xmpBag ? "Bag" : type == Exiv2::xmpSeq ? "Seq" : "Alt";
-        return items(name, attributes, kind, level, values.count(), [&](long i, const std::string &li) {
-            const std::string text = values.toString(i);
-            open(li, {}, text.empty());
-            if (text.empty())
-                return true;
-            if (!appendEscaped(text, 0, m_out))
-                return false;
-            close(li);
-            return true;
-        });
+        return items(name, attributes, kind, level, values.count(),
+            [&](long i, const std::string &li) { return textElement(li, {}, values.toString(i)); });
     }
 
     bool array(
