@@ -4,7 +4,6 @@
 #include "engine/FileReplace.h"
 #include "engine/ImageStructure.h"
 #include "engine/MetadataOperation.h"
-#include "engine/WrittenFileRequest.h"
 #include "engine/XmpPacket.h"
 #include "engine/carry/CameraDataCheck.h"
 #include "engine/carry/CarriedStructures.h"
@@ -237,7 +236,6 @@ void saveEdits(const EditedImage &edited, const QString &path, const SavedConten
         ? std::vector<Exiv2::byte>(edited.bytes.get(), edited.bytes.get() + edited.size)
         : std::vector<Exiv2::byte>();
     const bool refreshDigest = iptc != IptcContent::Changed && hasCurrentIptcDigest(image);
-    const check::WriteRequest request = writtenFileRequest(edited, content, refreshDigest);
     const QByteArray pgfMetadata = pgfUserData(image);
     WalkBudget &budget = *edited.budget;
     CarriedStructures carried = CarriedStructures::keep(image, kind, budget);
@@ -296,7 +294,7 @@ void saveEdits(const EditedImage &edited, const QString &path, const SavedConten
         written->exifData(), budget);
     if (const std::optional<std::string> refusal
         = wholeFile(kind.tiffBased ? std::span<const Exiv2::byte>(unwritten) : original,
-            std::span<const Exiv2::byte>(data, std::size_t(size)), request))
+            std::span<const Exiv2::byte>(data, std::size_t(size)), content.request))
         throw Exiv2::Error(Exiv2::kerErrorMessage, *refusal);
     if (check)
         check(*written);

@@ -5,6 +5,7 @@
 #include "engine/FileReplace.h"
 #include "engine/MetadataOperation.h"
 #include "engine/carry/PngExif.h"
+#include "engine/check/WriteRequest.h"
 #include "engine/walks/WalkBudget.h"
 #include "platform/SupportedImages.h"
 
@@ -113,13 +114,8 @@ struct SavedContent
     std::optional<QString> comment = {};
     // What else a write asks of a PNG's texts.
     PngTextWrite pngWrite = {};
-    // The Exif keys a write set or removed, and whether it emptied the
-    // values it did not name.
-    std::vector<std::string> exifWritten = {};
-    bool emptied = false;
-    // Whether a write declared the IPTC's texts UTF-8, setting its
-    // character set.
-    bool iptcDeclaredUtf8 = false;
+    // What the user asked, as the check of the written file reads it.
+    check::WriteRequest request = {};
 };
 // Before check, the whole written file must pass wholeFile, which sees it
 // beside the original; without one, nothing is written.

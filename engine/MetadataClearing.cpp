@@ -7,6 +7,7 @@
 #include "engine/IptcAsRead.h"
 #include "engine/MisplacedExif.h"
 #include "engine/WriteReport.h"
+#include "engine/WrittenFileRequest.h"
 #include "engine/XmpPacket.h"
 #include "engine/XmpPositions.h"
 #include "engine/carry/PgfUserData.h"
@@ -309,7 +310,8 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             leftOut.print();
             kept.append(leftOut.shortfalls());
         }
-        const SavedContent content { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear };
+        const SavedContent content { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear, {}, {},
+            cleanRequest(clear) };
         saveEdits(
             edited, path, content, m_check,
             [&](const Exiv2::Image &written) {

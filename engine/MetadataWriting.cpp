@@ -12,6 +12,7 @@
 #include "engine/MetadataTag.h"
 #include "engine/MisplacedExif.h"
 #include "engine/WriteReport.h"
+#include "engine/WrittenFileRequest.h"
 #include "engine/XmpCopies.h"
 #include "engine/XmpPacket.h"
 #include "engine/carry/PngTextCopies.h"
@@ -332,9 +333,9 @@ QVariantMap withIptcMomentsInTheirZone(const QVariantMap &values, const Exiv2::I
     return moved;
 }
 
-// Whether the write declares the IPTC's texts UTF-8, which sets its
-// character set even where it said so already.
-bool writeIptc(Exiv2::IptcData &iptc, const QVariantMap &values, WriteReport &report)
+// A write of texts beyond ASCII declares the IPTC's texts UTF-8, which
+// sets its character set even where it said so already.
+void writeIptc(Exiv2::IptcData &iptc, const QVariantMap &values, WriteReport &report)
 {
     const std::vector<WriteKey> given = givenKeys(values, Group::Iptc);
     const bool writesUtf8 = std::any_of(given.begin(), given.end(), [&](const WriteKey &key) {
@@ -350,7 +351,6 @@ bool writeIptc(Exiv2::IptcData &iptc, const QVariantMap &values, WriteReport &re
         else
             writeIptcDataset(iptc, Exiv2::IptcKey(row.key), textOf(value), report);
     }
-    return writesUtf8;
 }
 
 void writeXmp(Exiv2::XmpData &xmp, const QVariantMap &values)
@@ -561,13 +561,12 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         else
             refuseGroup(report, values, Group::Exif, format);
 
-        bool declaresUtf8 = false;
         if (supports(*image, Exiv2::mdIptc)) {
             Exiv2::IptcData iptc;
             if (!empty)
                 iptc = image->iptcData();
             const std::vector<StoredDataset> stored = storedIptc(*image);
-            declaresUtf8 = writeIptc(iptc,
+            writeIptc(iptc,
                 withIptcMomentsInTheirZone(values, image->iptcData(), stored, datesBefore, digitizedZone),
                 report);
             iptcWritten = keysOf(givenKeys(values, Group::Iptc));
@@ -594,7 +593,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         written.insert(written.end(), iptcWritten.begin(), iptcWritten.end());
         written.insert(written.end(), xmpWritten.begin(), xmpWritten.end());
         const SavedContent content { iptc, {}, commentOf(*image, values),
-            pngTextWriteOf(*image, empty, written), exifWritten, empty, declaresUtf8 };
+            pngTextWriteOf(*image, empty, written), writeRequest(values, empty) };
         saveEdits(
             edited, path, content, m_check,
             [&](const Exiv2::Image &image) {

@@ -25,6 +25,9 @@ void readWebP(ByteView webp, FileLayout &layout, ReadBudget &budget)
 {
     constexpr std::uint64_t firstChunk = 12;
     constexpr std::uint64_t flagsInChunk = 8;
+    // The flags that say a colour profile, Exif or XMP follows; those of
+    // an alpha channel and an animation stay.
+    constexpr Byte metadataFlags = 0x20 | 0x08 | 0x04;
     std::uint64_t at = firstChunk;
     while (at + 8 <= webp.size()) {
         const std::optional<std::uint32_t> size = webp.u32(at + 4, Order::Little);
@@ -45,8 +48,9 @@ void readWebP(ByteView webp, FileLayout &layout, ReadBudget &budget)
             layout.parts.push_back({ Kind::Xmp, "its XMP", chunk->all() });
         } else if (type == "VP8X") {
             // Its flags say which chunks follow, the Exif and XMP among them.
-            layout.parts.push_back(
-                { Kind::KeptWhereBoth, "its WebP header", chunk->all(), { { flagsInChunk, 1 } } });
+            FilePart header { Kind::KeptWhereBoth, "its WebP header", chunk->all() };
+            header.maskedBits.emplace_back(flagsInChunk, metadataFlags);
+            layout.parts.push_back(std::move(header));
         } else {
             layout.parts.push_back({ Kind::Kept, "its WebP chunk " + std::string(type), chunk->all() });
         }

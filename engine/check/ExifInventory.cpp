@@ -56,15 +56,14 @@ bool inNote(DirectoryKind kind)
 class Walk
 {
 public:
-    Walk(const ExifPlace &place, ByteSpan file, ReadBudget &budget, std::span<const DecodedNoteValue> decoded,
-        const ExifInventory *original, ExifInventory &out)
+    Walk(const ExifPlace &place, ByteSpan file, ReadBudget &budget, const ExifInventory *original,
+        ExifInventory &out)
         : m_tiff(place.tiff)
         , m_file(file)
         , m_inFile(place.offsetInFile)
         , m_segment(place.segment)
         , m_sidecar(place.sidecar)
         , m_budget(budget)
-        , m_decoded(decoded)
         , m_original(original)
         , m_out(out)
     { }
@@ -103,7 +102,6 @@ private:
     bool m_segment = true;
     bool m_sidecar = false;
     ReadBudget &m_budget;
-    std::span<const DecodedNoteValue> m_decoded;
     const ExifInventory *m_original = nullptr;
     ExifInventory &m_out;
     Order m_order = Order::Little;
@@ -444,7 +442,7 @@ void Walk::readMakerNote(const Directory &directory, Entry &entry)
         const std::int64_t after
             = m_inFile ? std::int64_t(m_file.size()) - std::int64_t(*m_inFile) : std::int64_t(m_tiff.size());
         const NoteChoice choice
-            = chooseReading({ m_tiff, noteAt, bytes, before, after }, m_out.make, m_decoded, m_budget);
+            = chooseReading({ m_tiff, noteAt, bytes, before, after }, m_out.make, m_budget);
         note.reading = choice.reading;
         note.unreadable = choice.unreadable;
     }
@@ -688,11 +686,11 @@ void ExifInventory::add(Directory directory)
     directories.push_back(std::move(directory));
 }
 
-ExifInventory inventoryOf(const ExifPlace &place, ByteSpan file, ReadBudget &budget,
-    std::span<const DecodedNoteValue> decoded, const ExifInventory *original)
+ExifInventory inventoryOf(
+    const ExifPlace &place, ByteSpan file, ReadBudget &budget, const ExifInventory *original)
 {
     ExifInventory inventory;
-    Walk(place, file, budget, decoded, original, inventory).run();
+    Walk(place, file, budget, original, inventory).run();
     if (inventory.makerNote && inventory.makerNote->reading) {
         // The numbers in the note that are offsets: those of values outside
         // their entries and of what its entries name.

@@ -80,9 +80,9 @@ bool isEmptyContainer(const Directory &directory, const Entry &entry)
 
 } // namespace
 
-WhatMayChange::WhatMayChange(const WriteRequest &request, const FileLayout &original,
+WhatMayChange::WhatMayChange(const RequestedChanges &changes, const FileLayout &original,
     const ExifInventory &was, const FileLayout &written)
-    : m_request(request)
+    : m_request(changes)
     , m_original(original)
     , m_was(was)
     , m_written(written)
@@ -91,7 +91,7 @@ WhatMayChange::WhatMayChange(const WriteRequest &request, const FileLayout &orig
 
 bool WhatMayChange::named(const Directory &directory, std::uint16_t tag) const
 {
-    return std::any_of(m_request.written.begin(), m_request.written.end(), [&](const NamedTag &name) {
+    return std::any_of(m_request.tags.begin(), m_request.tags.end(), [&](const NamedTag &name) {
         if (name.tag != tag)
             return false;
         switch (name.place) {
@@ -106,10 +106,6 @@ bool WhatMayChange::named(const Directory &directory, std::uint16_t tag) const
             return directory.kind == DirectoryKind::Gps;
         case Place::Interoperability:
             return directory.path == "p1/exif/iop";
-        case Place::SubImage:
-            return directory.path == "p1/sub" + std::to_string(name.index);
-        case Place::MakerNote:
-            return inNote(directory);
         }
         return false;
     });
@@ -162,10 +158,8 @@ bool WhatMayChange::taken(const Directory &directory, const Entry &entry) const
         && (isPage(directory, 1) || directory.kind == DirectoryKind::Exif))
         return true;
     // A TIFF keeps its IPTC, Photoshop resources and XMP in its first
-    // directory.
-    if (m_request.iptcMayChange && isPage(directory, 1) && (tag == tags::iptc || tag == tags::photoshop))
-        return true;
-    if (m_request.xmpMayChange && isPage(directory, 1) && tag == tags::xmp)
+    // directory, which are compared as what they hold (GroupComparison).
+    if (isPage(directory, 1) && (tag == tags::iptc || tag == tags::photoshop || tag == tags::xmp))
         return true;
     return m_request.exifTaken && takenByGeneralExif(directory, entry);
 }
@@ -252,8 +246,7 @@ bool WhatMayChange::mayDifferUnnamed(const Directory &directory, const Entry &en
 {
     // A write raises the Exif version to that of the tags it writes there.
     return directory.kind == DirectoryKind::Exif && entry.tag == tags::exifVersion
-        && std::any_of(m_request.written.begin(), m_request.written.end(),
-            [](const NamedTag &named) { return named.place == Place::Exif; });
+        && m_request.setsExifDirectory();
 }
 
 std::optional<std::string> WhatMayChange::refusesAdded(const Directory &directory, const Entry &entry) const

@@ -3,7 +3,7 @@
 
 #include "engine/check/ExifInventory.h"
 #include "engine/check/FileLayout.h"
-#include "engine/check/WriteRequest.h"
+#include "engine/check/RequestedChanges.h"
 
 #include <optional>
 #include <string>
@@ -22,7 +22,7 @@ namespace engine::check {
 class WhatMayChange
 {
 public:
-    WhatMayChange(const WriteRequest &request, const FileLayout &original, const ExifInventory &was,
+    WhatMayChange(const RequestedChanges &changes, const FileLayout &original, const ExifInventory &was,
         const FileLayout &written);
 
     bool mayChange(const Directory &directory, const Entry &entry) const;
@@ -43,7 +43,7 @@ private:
     bool vanishes(const Directory &directory, int depth) const;
     bool goesIdle(const Directory &directory, const Entry &entry) const;
 
-    const WriteRequest &m_request;
+    const RequestedChanges &m_request;
     const FileLayout &m_original;
     const ExifInventory &m_was;
     const FileLayout &m_written;

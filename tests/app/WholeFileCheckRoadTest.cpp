@@ -196,7 +196,7 @@ TEST_F(WholeFileCheckRoadTest, PhotosAWriteCannotKeepWholeAreLeftAsTheyWereAndTh
     alerts.answer(Yes).answer(No);
     startIntoFolder(into.path());
     QMap<QString, QString> leftByTheWrite = leftAsTheyWere;
-    leftByTheWrite.insert(xmpNormalised, QStringLiteral("its XMP value GPSTimeStamp"));
+    leftByTheWrite.insert(xmpNormalised, QStringLiteral("the XMP GPS time stamp would change"));
     expectLeftAndListed(into.path(), leftByTheWrite);
     QStringList copies;
     for (const QString &name : written)

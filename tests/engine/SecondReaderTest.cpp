@@ -717,8 +717,8 @@ const LeftAsItWas leftAsTheyWere[] = {
             Operation::ClearGps, Operation::ClearAll },
         "the file is cut short" },
     { "exiv2-bug540.jpg", { Operation::Write, Operation::ClearExif, Operation::ClearOrientation },
-        "its XMP value GPSTimeStamp" },
-    { "iptc-psAPP13-wIPTC1-psAPP13-wIPTC2.jpg", { Operation::Write }, "its IPTC dataset 2:110" },
+        "the XMP GPS time stamp would change" },
+    { "iptc-psAPP13-wIPTC1-psAPP13-wIPTC2.jpg", { Operation::Write }, "the IPTC credit would stand once" },
 };
 
 const char *reasonLeftAsItWas(const Result &result)
