@@ -2,8 +2,8 @@
 // The formats that keep their parts in boxes of a size and a name: WebP's
 // chunks, a Photoshop file's image resources, JPEG 2000's boxes.
 #include "engine/check/FileLayout.h"
+#include "engine/check/GroupNames.h"
 
-#include <cstdio>
 #include <string_view>
 
 namespace engine::check {
@@ -11,13 +11,6 @@ namespace engine::check {
 namespace {
 
 using Kind = FilePart::Kind;
-
-std::string hex(std::uint32_t number)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04x", number);
-    return text;
-}
 
 } // namespace
 
@@ -36,7 +29,7 @@ void readWebP(ByteView webp, FileLayout &layout, ReadBudget &budget)
         const std::optional<ByteView> chunk = webp.view(at, 8 + padded);
         const std::optional<ByteView> data = webp.view(at + 8, *size);
         if (!chunk || !data || !budget.spend(16)) {
-            layout.unreadable = "a chunk of the file runs past its end";
+            layout.unreadable = "the file is damaged: a chunk runs past its end";
             return;
         }
         const std::string_view type(reinterpret_cast<const char *>(chunk->all().data()), 4);
@@ -48,11 +41,11 @@ void readWebP(ByteView webp, FileLayout &layout, ReadBudget &budget)
             layout.parts.push_back({ Kind::Xmp, "its XMP", chunk->all() });
         } else if (type == "VP8X") {
             // Its flags say which chunks follow, the Exif and XMP among them.
-            FilePart header { Kind::KeptWhereBoth, "its WebP header", chunk->all() };
+            FilePart header { Kind::AddedOrKept, "its WebP header", chunk->all() };
             header.maskedBits.emplace_back(flagsInChunk, metadataFlags);
             layout.parts.push_back(std::move(header));
         } else {
-            layout.parts.push_back({ Kind::Kept, "its WebP chunk " + std::string(type), chunk->all() });
+            layout.parts.push_back({ Kind::Kept, webpChunkWords(type), chunk->all() });
         }
     }
 }
@@ -69,7 +62,7 @@ void readPsd(ByteView psd, FileLayout &layout, ReadBudget &budget)
     const std::optional<std::uint32_t> resources = psd.u32(resourcesAt, Order::Big);
     const std::uint64_t pictureAt = resourcesAt + 4 + resources.value_or(0);
     if (!colours || !resources || pictureAt > psd.size()) {
-        layout.unreadable = "its sections run past its end";
+        layout.unreadable = "the file is damaged: its sections run past its end";
         return;
     }
     layout.parts.push_back({ Kind::Kept, "its Photoshop header", *psd.span(0, resourcesAt) });
@@ -84,7 +77,7 @@ void readPsd(ByteView psd, FileLayout &layout, ReadBudget &budget)
         const std::optional<std::uint32_t> size = psd.u32(sizeAt, Order::Big);
         const std::uint64_t end = sizeAt + 4 + std::uint64_t(size.value_or(0)) + (size.value_or(0) & 1u);
         if (!id || !size || end > pictureAt || !budget.spend(16)) {
-            layout.unreadable = "an image resource of the file runs past its end";
+            layout.unreadable = "the file is damaged: a Photoshop resource runs past its end";
             return;
         }
         const ByteSpan block = *psd.span(at, end - at);
@@ -96,7 +89,7 @@ void readPsd(ByteView psd, FileLayout &layout, ReadBudget &budget)
         } else if (*id == iptcResource || *id == digestResource) {
             layout.parts.push_back({ Kind::Iptc, "its IPTC", block });
         } else {
-            layout.parts.push_back({ Kind::Kept, "its Photoshop resource " + hex(*id), block });
+            layout.parts.push_back({ Kind::Kept, resourceWords(*id), block });
         }
         at = end;
     }
@@ -120,7 +113,7 @@ void readJpeg2000(ByteView jp2, FileLayout &layout, ReadBudget &budget)
             const std::optional<std::uint32_t> high = jp2.u32(at + 8, Order::Big);
             const std::optional<std::uint32_t> low = jp2.u32(at + 12, Order::Big);
             if (!high || !low) {
-                layout.unreadable = "a box of the file runs past its end";
+                layout.unreadable = "the file is damaged: a box runs past its end";
                 return;
             }
             length = std::uint64_t(*high) << 32 | *low;
@@ -130,7 +123,7 @@ void readJpeg2000(ByteView jp2, FileLayout &layout, ReadBudget &budget)
         }
         const std::optional<ByteView> box = length >= headerSize ? jp2.view(at, length) : std::nullopt;
         if (!box || !budget.spend(16)) {
-            layout.unreadable = "a box of the file runs past its end";
+            layout.unreadable = "the file is damaged: a box runs past its end";
             return;
         }
         const std::string_view type(reinterpret_cast<const char *>(box->all().data()) + 4, 4);
@@ -144,9 +137,7 @@ void readJpeg2000(ByteView jp2, FileLayout &layout, ReadBudget &budget)
         } else if (type == "uuid" && data.holds(iptcUuid)) {
             layout.parts.push_back({ Kind::Iptc, "its IPTC", box->all() });
         } else {
-            layout.parts.push_back({ Kind::Kept,
-                type == "jp2c" ? std::string("its picture") : "its JPEG 2000 box " + std::string(type),
-                box->all() });
+            layout.parts.push_back({ Kind::Kept, jpeg2000BoxWords(type), box->all() });
         }
     }
 }

@@ -122,7 +122,7 @@ std::string Walk::pastTheEnd(bool block) const
     if (!m_segment)
         return block ? "the file is cut short: its picture data ends before the file does"
                      : "the file is cut short: what its directories name lies past its end";
-    return "a value of its Exif lies past the end of its Exif segment";
+    return "the file is damaged: a value of its Exif lies past the Exif's end";
 }
 
 std::optional<ByteSpan> Walk::bytesAt(std::int64_t pos, std::uint64_t size, bool outsideToo) const
@@ -189,21 +189,25 @@ void Walk::read(Pending pending)
             const std::int64_t pos = frame.base + std::int64_t(*m_tiff.u32(entry.fieldAt, frame.order));
             const std::optional<ByteSpan> value = bytesAt(pos, size, note);
             if (value && !m_budget.spend(size)) {
-                fail("its Exif cannot be read within the time its size allows");
+                fail(
+                    "its Exif is laid out in more than a file of its size holds, so it cannot be read whole");
                 return;
             }
-            if (!value) {
-                fail(note ? "its maker note points past the end of the file" : pastTheEnd(false));
+            // A value of the note that already lay past the file's end (a
+            // preview earlier software cut away) holds nothing a reader
+            // finds, and so does the written file's where it does too.
+            if (!value && !note) {
+                fail(pastTheEnd(false));
                 return;
             }
             // A value that begins in its segment and ends past it no reader
             // finds whole.
             const bool inside = pos >= 0 && std::uint64_t(pos) < m_tiff.size();
             if (inside && std::uint64_t(pos) + size > m_tiff.size()) {
-                fail("its maker note names a value across the end of its Exif segment");
+                fail("the file is damaged: its maker note names a value across the Exif's end");
                 return;
             }
-            entry.value = *value;
+            entry.value = value.value_or(ByteSpan());
         }
         if (frame.kind == DirectoryKind::Page && directory.page == 1 && entry.tag == tags::make
             && entry.type == 2) {
@@ -389,15 +393,16 @@ void Walk::nameBlocks(Directory &directory, const Frame &frame)
                 : bytesAt(frame.base + std::int64_t(at[i]), sizes[i], true);
             if (block && !m_budget.spend(block->size()))
                 return false;
-            if (!block && m_sidecar) {
-                // A sidecar holds no pictures: none is there to lose.
+            if (!block && (m_sidecar || note)) {
+                // A sidecar holds no pictures: none is there to lose. A
+                // picture the note names past the file's end was cut away
+                // before: nothing a reader finds stands there.
                 offsets->blocks.emplace_back();
                 continue;
             }
             if (!block)
-                return fail(m_segment ? (note ? "a picture its maker note names lies past the end of the file"
-                                              : "its thumbnail lies past the end of the file")
-                                      : pastTheEnd(true));
+                return fail(
+                    m_segment ? "the file is damaged: its thumbnail lies past its end" : pastTheEnd(true));
             offsets->blocks.push_back(*block);
         }
         return true;
@@ -590,14 +595,14 @@ void Walk::findMakersDirectories()
 void Walk::run()
 {
     if (!(m_tiff.holds("II") || m_tiff.holds("MM"))) {
-        fail("its Exif cannot be read");
+        fail("the file is damaged: its Exif cannot be read");
         return;
     }
     m_order = m_tiff.holds("II") ? Order::Little : Order::Big;
     const std::optional<std::uint32_t> first = m_tiff.u32(4, m_order);
     const Frame page { m_order, 0, DirectoryKind::Page };
     if (!first || !plainDirectoryAt(*first, page)) {
-        fail(m_segment ? "its Exif cannot be read"
+        fail(m_segment ? "the file is damaged: its Exif cannot be read"
                        : "the file is cut short: its first directory cannot be read");
         return;
     }
@@ -715,7 +720,8 @@ ExifInventory inventoryOf(
         }
     }
     if (budget.spent())
-        inventory.unreadable = "its Exif cannot be read within the time its size allows";
+        inventory.unreadable
+            = "its Exif is laid out in more than a file of its size holds, so it cannot be read whole";
     return inventory;
 }
 

@@ -142,7 +142,7 @@ void readSegmentsFrom(
         const std::optional<ByteView> segment
             = length && *length >= 2 ? bytes.view(start, at - start + *length) : std::nullopt;
         if (!segment) {
-            layout.unreadable = "a segment of the file runs past its end";
+            layout.unreadable = "the file is damaged: a segment runs past its end";
             return;
         }
         const ByteView payload = *segment->from(at - start + 2);
@@ -259,10 +259,11 @@ FileLayout layoutOf(ByteSpan file, ReadBudget &budget)
         layout.format = Format::Pgf;
         readPgf(bytes, layout, budget);
     } else {
-        layout.unreadable = "the check cannot read files of its kind";
+        layout.unreadable = "files of its kind cannot be checked after a write, so it is not written";
     }
     if (budget.spent())
-        layout.unreadable = "its structure cannot be read within the time its size allows";
+        layout.unreadable
+            = "its structure repeats itself more than any file of its size would, so it cannot be read whole";
     return layout;
 }
 

@@ -58,8 +58,9 @@ struct FilePart
         // A thermal camera's records, which stay but for their GPS record,
         // which may go with the position.
         Thermal,
-        // Kept where both files have it (a header a write may add).
-        KeptWhereBoth,
+        // Kept, where a write may add one the original does not have (a
+        // header that says what metadata follows).
+        AddedOrKept,
         // A PNG's text beside the library's own, which stays unless the
         // request names it by its keyword (an image converter's copy of a
         // value).

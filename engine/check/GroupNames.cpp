@@ -125,6 +125,53 @@ constexpr std::pair<std::uint16_t, std::string_view> resourceNames[] = {
     { 0x2710, "print flags" },
 };
 
+constexpr std::pair<std::string_view, std::string_view> pngChunkNames[] = {
+    { "IHDR", "its picture's header" },
+    { "PLTE", "its palette" },
+    { "IDAT", "its picture" },
+    { "tRNS", "its transparency" },
+    { "gAMA", "its gamma" },
+    { "cHRM", "its colour primaries" },
+    { "sRGB", "its colour space" },
+    { "bKGD", "its background colour" },
+    { "pHYs", "its resolution" },
+    { "tIME", "its time of last change" },
+    { "sBIT", "its significant bits" },
+    { "hIST", "its palette's histogram" },
+    { "sPLT", "its suggested palette" },
+    { "oFFs", "its place on the page" },
+    { "acTL", "its animation" },
+    { "fcTL", "its animation" },
+    { "fdAT", "its animation" },
+    { "IEND", "its end" },
+};
+constexpr std::pair<std::string_view, std::string_view> webpChunkNames[] = {
+    { "VP8 ", "its picture" },
+    { "VP8L", "its picture" },
+    { "ALPH", "its transparency" },
+    { "ANIM", "its animation" },
+    { "ANMF", "its animation" },
+    { "ICCP", "its colour profile" },
+};
+constexpr std::pair<std::string_view, std::string_view> jpeg2000BoxNames[] = {
+    { "jP  ", "its signature" },
+    { "ftyp", "its file type" },
+    { "jp2h", "its picture's header" },
+    { "jp2c", "its picture" },
+    { "jp2i", "its intellectual property" },
+    { "xml ", "its XML" },
+    { "uuid", "another program's data" },
+    { "res ", "its resolution" },
+};
+
+std::string typeWords(const auto &table, std::string_view type, std::string_view container)
+{
+    const auto found = std::find_if(
+        std::begin(table), std::end(table), [&](const auto &row) { return row.first == type; });
+    return found != std::end(table) ? std::string(found->second)
+                                    : "its " + std::string(container) + " " + std::string(type);
+}
+
 template <typename Table> std::string_view lookUp(const Table &table, std::uint16_t id)
 {
     const auto found
@@ -147,6 +194,21 @@ std::string resourceWords(std::uint16_t id)
         return "a path its Photoshop resources hold";
     const std::string_view name = lookUp(resourceNames, id);
     return name.empty() ? std::string("a Photoshop resource") : "its Photoshop " + std::string(name);
+}
+
+std::string pngChunkWords(std::string_view type)
+{
+    return typeWords(pngChunkNames, type, "PNG chunk");
+}
+
+std::string webpChunkWords(std::string_view type)
+{
+    return typeWords(webpChunkNames, type, "WebP chunk");
+}
+
+std::string jpeg2000BoxWords(std::string_view type)
+{
+    return typeWords(jpeg2000BoxNames, type, "JPEG 2000 box");
 }
 
 std::string propertyWords(std::string_view name)

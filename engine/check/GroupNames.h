@@ -16,6 +16,13 @@ std::string datasetWords(std::uint8_t record, std::uint8_t dataset);
 // "its Photoshop thumbnail"; "a Photoshop resource" for one of no name.
 std::string resourceWords(std::uint16_t id);
 
+// A PNG chunk, a WebP chunk, a JPEG 2000 box, by its type: "its
+// resolution", "its picture"; by the container's word and its type where
+// none is known ("its PNG chunk vpAg").
+std::string pngChunkWords(std::string_view type);
+std::string webpChunkWords(std::string_view type);
+std::string jpeg2000BoxWords(std::string_view type);
+
 // "the XMP GPS time stamp", from the property's name.
 std::string propertyWords(std::string_view name);
 

@@ -129,10 +129,12 @@ struct Trial
     int rank = 2;
 };
 
-// The entries of the directory at the reading's start, where each is of a
-// type TIFF defines and the table lies within the note.
+// The entries of the directory at the reading's start, where the table
+// lies within the note and each is of a type TIFF defines. Where its
+// layout gives the reading, a few entries of no type may stand among them,
+// as some cameras write them, holding nothing.
 std::optional<std::vector<TrialEntry>> trialEntries(
-    const NotePlace &place, std::uint64_t directoryAt, Order order, ReadBudget &budget)
+    const NotePlace &place, std::uint64_t directoryAt, Order order, bool ofLayout, ReadBudget &budget)
 {
     const std::optional<std::uint16_t> count = place.note.u16(directoryAt, order);
     if (!count || *count == 0 || !place.note.span(directoryAt, 2 + 12 * std::uint64_t(*count))
@@ -140,12 +142,13 @@ std::optional<std::vector<TrialEntry>> trialEntries(
         return std::nullopt;
     std::vector<TrialEntry> entries;
     entries.reserve(*count);
+    std::uint32_t untyped = 0;
     for (std::uint32_t i = 0; i < *count; ++i) {
         const std::uint64_t at = directoryAt + 2 + 12 * std::uint64_t(i);
         TrialEntry entry { *place.note.u16(at, order), *place.note.u16(at + 2, order),
             *place.note.u32(at + 4, order) };
         const std::uint64_t unit = typeSize(entry.type);
-        if (unit == 0)
+        if (unit == 0 && (!ofLayout || ++untyped > std::max<std::uint32_t>(1, *count / 4)))
             return std::nullopt;
         entry.size = unit * entry.count;
         if (entry.size <= 4)
@@ -313,6 +316,9 @@ std::uint64_t typeSize(std::uint16_t type)
     case 5: // rational
     case 10: // signed rational
     case 12: // double
+    case 16: // 8-byte unsigned, as BigTIFF and recent phones' notes give
+    case 17: // 8-byte signed
+    case 18: // 8-byte directory offset
         return 8;
     default:
         return 0;
@@ -356,18 +362,17 @@ std::optional<std::int64_t> baseOf(const NoteReading &reading, ByteView note, st
     return std::nullopt;
 }
 
-NoteChoice chooseReading(const NotePlace &place, std::string_view make, ReadBudget &budget)
+// The readings that read plausibly, of the layout's or, without one, the
+// guesses'.
+std::vector<Trial> trialsOf(
+    const NotePlace &place, const NoteLayout *layout, Order fileOrder, ReadBudget &budget)
 {
-    const NoteLayout *layout = noteLayout(place.note, make);
-    if (layout && layout->start == Start::None)
-        return {};
-    const Order fileOrder = place.structure.holds("MM") ? Order::Big : Order::Little;
     std::vector<Trial> trials;
     const std::vector<NoteReading> readings = readingsToTry(place, layout, fileOrder);
     for (std::size_t i = 0; i < readings.size(); ++i) {
         const NoteReading &reading = readings[i];
         std::optional<std::vector<TrialEntry>> entries
-            = trialEntries(place, reading.directoryAt, reading.order, budget);
+            = trialEntries(place, reading.directoryAt, reading.order, layout != nullptr, budget);
         const std::optional<std::int64_t> base = baseOf(reading, place.note, place.noteAt);
         if (!entries || !base || (!layout && !plainlyADirectory(*entries)))
             continue;
@@ -386,10 +391,26 @@ NoteChoice chooseReading(const NotePlace &place, std::string_view make, ReadBudg
         if (rank == 0 && fit == Fit::InNote)
             break;
     }
+    return trials;
+}
+
+NoteChoice chooseReading(const NotePlace &place, std::string_view make, ReadBudget &budget)
+{
+    const NoteLayout *layout = noteLayout(place.note, make);
+    if (layout && layout->start == Start::None)
+        return {};
+    const Order fileOrder = place.structure.holds("MM") ? Order::Big : Order::Little;
+    std::vector<Trial> trials = trialsOf(place, layout, fileOrder, budget);
+    // A note its layout does not read may be one of another form of the
+    // maker's, which reads plainly as a directory somewhere near its start.
+    if (trials.empty() && layout)
+        trials = trialsOf(place, nullptr, fileOrder, budget);
     if (budget.spent())
         return { std::nullopt, "its maker note cannot be read within the time its size allows" };
     if (trials.empty()) {
-        if (layout)
+        // A note told by the camera's make alone may be of a form that is
+        // no directory at all: only its bytes.
+        if (layout && !layout->signature.empty())
             return { std::nullopt, "its maker note cannot be read whole" };
         return {};
     }

@@ -2,6 +2,7 @@
 // A PNG's chunks, and the small PNG in which a PGF file's header keeps its
 // metadata.
 #include "engine/check/FileLayout.h"
+#include "engine/check/GroupNames.h"
 #include "engine/check/IptcReading.h"
 
 #include <zlib.h>
@@ -190,7 +191,7 @@ void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &bud
         const std::optional<ByteView> chunk
             = length ? png.view(at, 12 + std::uint64_t(*length)) : std::nullopt;
         if (!chunk || !budget.spend(16)) {
-            layout.unreadable = "a chunk of the file runs past its end";
+            layout.unreadable = "the file is damaged: a chunk runs past its end";
             return;
         }
         const std::string_view type(reinterpret_cast<const char *>(chunk->all().data()) + 4, 4);
@@ -210,7 +211,7 @@ void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &bud
             std::optional<std::vector<Byte>> profile
                 = compressed ? inflated(*compressed, budget) : std::nullopt;
             if (!profile) {
-                layout.unreadable = "its colour profile cannot be read";
+                layout.unreadable = "the file is damaged: its colour profile cannot be read";
                 return;
             }
             profile->insert(profile->begin(), data.all().begin(), name);
@@ -221,7 +222,7 @@ void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &bud
             readText(type, *chunk, data, layout, fromText, budget);
             continue;
         }
-        layout.parts.push_back({ Kind::Kept, "its PNG chunk " + std::string(type), chunk->all() });
+        layout.parts.push_back({ Kind::Kept, pngChunkWords(type), chunk->all() });
         if (type == "IEND")
             break;
     }
@@ -278,7 +279,7 @@ void readPgf(ByteView pgf, FileLayout &layout, ReadBudget &budget)
     const std::uint64_t userData = preHeader + header + (mode == indexedMode ? colourTable : 0);
     const std::uint64_t pictureAt = preHeader + std::uint64_t(headerSize.value_or(0));
     if (!headerSize || !mode || pictureAt < userData || pictureAt > pgf.size()) {
-        layout.unreadable = "its header cannot be read whole";
+        layout.unreadable = "the file is damaged: its header cannot be read whole";
         return;
     }
     layout.parts.push_back({ Kind::Kept, "its PGF header", *pgf.span(0, 4) });

@@ -2,6 +2,7 @@
 #include "engine/check/WhatMayChange.h"
 
 #include "engine/check/ExifTags.h"
+#include "engine/check/ExifWords.h"
 
 #include <algorithm>
 #include <iterator>
@@ -276,7 +277,8 @@ std::optional<std::string> WhatMayChange::refusesAdded(const Directory &director
     }
     if (directory.kind == DirectoryKind::Gps && among(newGpsTags, entry.tag))
         return std::nullopt;
-    return std::string("a value the write was not asked for would be added to its Exif");
+    return "the write would add " + ExifWords(m_was, m_tiff).entry(directory, entry)
+        + ", which it was not asked for";
 }
 
 } // namespace engine::check

@@ -20,7 +20,7 @@ bool checked(const FilePart &part, const RequestedChanges &changes)
 {
     switch (part.kind) {
     case Kind::Kept:
-    case Kind::KeptWhereBoth:
+    case Kind::AddedOrKept:
     case Kind::Profile:
     case Kind::Thermal:
         return true;
@@ -56,17 +56,18 @@ Sequence sequenceOf(Kind kind)
     }
 }
 
-// The parts a write must keep, of one sequence, in their order; a part
-// kept only where both files have it, where the other has one of its name.
+// The parts a write must keep, of one sequence, in their order. A header
+// a write may add (a WebP's, which says what metadata follows) counts in
+// the written file only where the original has one of its name.
 std::vector<const FilePart *> keptParts(
-    const FileLayout &layout, const FileLayout &other, const RequestedChanges &changes, Sequence sequence)
+    const FileLayout &layout, const FileLayout *original, const RequestedChanges &changes, Sequence sequence)
 {
     std::vector<const FilePart *> parts;
     for (const FilePart &part : layout.parts) {
         if (sequenceOf(part.kind) != sequence || !checked(part, changes))
             continue;
-        if (part.kind == Kind::KeptWhereBoth
-            && std::none_of(other.parts.begin(), other.parts.end(),
+        if (part.kind == Kind::AddedOrKept && original
+            && std::none_of(original->parts.begin(), original->parts.end(),
                 [&](const FilePart &o) { return o.kind == part.kind && o.name == part.name; }))
             continue;
         parts.push_back(&part);
@@ -114,8 +115,8 @@ std::optional<std::string> partsDifference(
     const FileLayout &was, const FileLayout &is, const RequestedChanges &changes)
 {
     for (const Sequence sequence : { Sequence::Kept, Sequence::Comment, Sequence::Profile }) {
-        const std::vector<const FilePart *> before = keptParts(was, is, changes, sequence);
-        const std::vector<const FilePart *> after = keptParts(is, was, changes, sequence);
+        const std::vector<const FilePart *> before = keptParts(was, nullptr, changes, sequence);
+        const std::vector<const FilePart *> after = keptParts(is, &was, changes, sequence);
         for (std::size_t i = 0; i < before.size(); ++i) {
             if (i >= after.size() || before[i]->name != after[i]->name)
                 return before[i]->name + " would be lost";
@@ -140,7 +141,7 @@ std::optional<std::string> refusal(std::span<const std::uint8_t> original,
         return was.unreadable;
     const FileLayout is = layoutOf(written, budget);
     if (is.unreadable || is.format != was.format)
-        return std::string("the written file would not read whole");
+        return std::string("the written file would be damaged");
     ExifInventory wasExif;
     if (was.exif) {
         wasExif = inventoryOf(*was.exif, original, budget);
@@ -151,7 +152,7 @@ std::optional<std::string> refusal(std::span<const std::uint8_t> original,
     if (is.exif) {
         isExif = inventoryOf(*is.exif, written, budget, &wasExif);
         if (isExif.unreadable)
-            return std::string("the written file's Exif would not read whole");
+            return std::string("the written file's Exif would be damaged");
     }
     if (std::optional<std::string> why = partsDifference(was, is, changes))
         return why;

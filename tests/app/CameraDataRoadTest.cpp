@@ -164,7 +164,8 @@ protected:
     // that cannot be carried whole.
     QMap<QString, QString> refused {
         { pointingBefore, QStringLiteral("the camera's data would not survive the write") },
-        { pointingAcross, QStringLiteral("its maker note names a value across the end of its Exif segment") },
+        { pointingAcross,
+            QStringLiteral("the file is damaged: its maker note names a value across the Exif's end") },
     };
     QTemporaryDir sources;
 };

@@ -183,7 +183,8 @@ TEST_F(CostlyShapesTest, AChainOfDirectoriesThousandsDeepIsLeftAsItWasInTime)
     const ConsoleCapture console;
     const QByteArray deep = costlyshapes::deepDirectories();
     const QString path = copy("deep-directories.tif", deep);
-    const QString reason = QStringLiteral("its Exif cannot be read within the time its size allows");
+    const QString reason = QStringLiteral(
+        "its Exif is laid out in more than a file of its size holds, so it cannot be read whole");
     EXPECT_FALSE(write(path));
     EXPECT_EQ(MetadataOperation::lastFailure(), reason);
     EXPECT_FALSE(clean(path));
@@ -201,7 +202,7 @@ TEST_F(CostlyShapesTest, SubImagesNamingOneDirectoryOverAndOverAreReadOnce)
     const QByteArray tiff = costlyshapes::subImagesNamingOneDirectory();
     const QString path = copy("sub-images-one-directory.tif", tiff);
     EXPECT_TRUE(read(path).has_value());
-    const QString reason = QStringLiteral("the value 0x014a of its first directory would be lost");
+    const QString reason = QStringLiteral("the further pictures in the file would be lost");
     EXPECT_FALSE(write(path));
     EXPECT_EQ(MetadataOperation::lastFailure(), reason);
     EXPECT_FALSE(clean(path));
