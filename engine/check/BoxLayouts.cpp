@@ -22,6 +22,8 @@ void readWebP(ByteView webp, FileLayout &layout, ReadBudget &budget)
     // an alpha channel and an animation stay.
     constexpr Byte metadataFlags = 0x20 | 0x08 | 0x04;
     std::uint64_t at = firstChunk;
+    std::optional<Byte> flags;
+    Byte found = 0;
     while (at + 8 <= webp.size()) {
         const std::optional<std::uint32_t> size = webp.u32(at + 4, Order::Little);
         // Chunks are padded to an even length.
@@ -34,6 +36,7 @@ void readWebP(ByteView webp, FileLayout &layout, ReadBudget &budget)
         }
         const std::string_view type(reinterpret_cast<const char *>(chunk->all().data()), 4);
         at += chunk->size();
+        found |= type == "EXIF" ? 0x08 : type == "XMP " ? 0x04 : type == "ICCP" ? 0x20 : 0;
         if (type == "EXIF" && !layout.exif) {
             const ByteView tiff = withoutExifHeader(*data);
             layout.exif = ExifPlace { tiff, offsetIn(webp.all(), tiff.all()), true };
@@ -41,6 +44,7 @@ void readWebP(ByteView webp, FileLayout &layout, ReadBudget &budget)
             layout.parts.push_back({ Kind::Xmp, "its XMP", chunk->all() });
         } else if (type == "VP8X") {
             // Its flags say which chunks follow, the Exif and XMP among them.
+            flags = data->u8(0);
             FilePart header { Kind::AddedOrKept, "its WebP header", chunk->all() };
             header.maskedBits.emplace_back(flagsInChunk, metadataFlags);
             layout.parts.push_back(std::move(header));
@@ -48,6 +52,8 @@ void readWebP(ByteView webp, FileLayout &layout, ReadBudget &budget)
             layout.parts.push_back({ Kind::Kept, webpChunkWords(type), chunk->all() });
         }
     }
+    if (flags && (*flags & metadataFlags) != found)
+        layout.misdescribed = "its WebP header would not say which metadata follows";
 }
 
 void readPsd(ByteView psd, FileLayout &layout, ReadBudget &budget)

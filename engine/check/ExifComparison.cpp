@@ -145,10 +145,13 @@ std::optional<std::string> Comparison::directoryDifference(const Directory &was,
         const Entry *now = was.counterpart(is, i);
         if (now && !entryDifference(was, entry, is, *now))
             continue;
+        if (!now) {
+            if (m_allowed.mayGo(was, entry))
+                continue;
+            return entryName(was, entry) + " would be lost";
+        }
         if (m_allowed.mayChange(was, entry))
             continue;
-        if (!now)
-            return entryName(was, entry) + " would be lost";
         return entryDifference(was, entry, is, *now);
     }
     for (std::size_t i = 0; i < is.entries.size(); ++i) {

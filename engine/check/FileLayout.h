@@ -104,6 +104,9 @@ struct FileLayout
     std::optional<Density> jfif;
     // Why the file cannot be read whole, where it cannot.
     std::optional<std::string> unreadable;
+    // Where a header says what follows, and says otherwise than what
+    // follows (a WebP's flags of its metadata), which readers take it by.
+    std::optional<std::string> misdescribed;
 };
 
 FileLayout layoutOf(ByteSpan file, ReadBudget &budget);

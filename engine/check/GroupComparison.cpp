@@ -26,12 +26,11 @@ struct GroupBytes
     std::vector<ByteView> extended;
     // IPTC blocks of their own (a TIFF's, a JPEG 2000 file's), and the
     // Photoshop resources that hold IPTC too, joined as a reader joins
-    // them.
+    // them; and Photoshop resources that only wrap the IPTC of its own (a
+    // PNG's IPTC text holds its datasets bare or so wrapped).
     std::vector<ByteSpan> datasets;
     std::vector<Byte> resources;
-    // Whether the IPTC in resources and that in blocks of their own are one
-    // copy, held either way (a PNG's texts hold one or the other).
-    bool oneIptc = false;
+    std::vector<Byte> wrapped;
 };
 
 void addResources(GroupBytes &bytes, ByteSpan resources)
@@ -117,15 +116,16 @@ GroupBytes groupBytes(const FileLayout &layout, const ExifInventory &exif, ReadB
             break;
         case Format::Png:
         case Format::Pgf:
-            // Texts decoded: a packet, or the IPTC as its datasets or as
-            // Photoshop resources.
+            // Texts decoded: a packet; the IPTC, as its datasets or wrapped
+            // as Photoshop resources; Photoshop resources that hold a copy.
             if (part.kind == Kind::Xmp)
                 bytes.packets.push_back(part.bytes);
-            else if (ByteView(part.bytes).holds("8BIM"))
+            else if (part.keyword != "Raw profile type iptc")
                 addResources(bytes, part.bytes);
+            else if (ByteView(part.bytes).holds("8BIM"))
+                bytes.wrapped.insert(bytes.wrapped.end(), part.bytes.begin(), part.bytes.end());
             else
                 bytes.datasets.push_back(part.bytes);
-            bytes.oneIptc = true;
             break;
         default:
             break;
@@ -183,23 +183,28 @@ std::optional<std::vector<Byte>> extendedPacket(
     return packet;
 }
 
+// The resources' IPTC into datasets, their others beside.
+void readResources(ByteSpan bytes, Datasets &datasets, Groups &groups, ReadBudget &budget)
+{
+    const std::optional<std::vector<PhotoshopResource>> resources = photoshopResources(bytes, budget);
+    if (!resources) {
+        groups.iptcRead = groups.resourcesRead = false;
+        return;
+    }
+    for (const PhotoshopResource &resource : *resources) {
+        if (resource.id == iptcResource)
+            groups.iptcRead = readDatasets(resource.data, datasets, budget) && groups.iptcRead;
+        else
+            groups.otherResources.push_back(resource);
+    }
+}
+
 void readIptc(const GroupBytes &bytes, Groups &groups, ReadBudget &budget)
 {
     for (const ByteSpan block : bytes.datasets)
         groups.iptcRead = readDatasets(block, groups.datasets, budget) && groups.iptcRead;
-    if (const std::optional<std::vector<PhotoshopResource>> resources
-        = photoshopResources(bytes.resources, budget)) {
-        for (const PhotoshopResource &resource : *resources) {
-            if (resource.id == iptcResource)
-                groups.iptcRead = readDatasets(resource.data,
-                                      bytes.oneIptc ? groups.datasets : groups.inResources, budget)
-                    && groups.iptcRead;
-            else
-                groups.otherResources.push_back(resource);
-        }
-    } else {
-        groups.iptcRead = groups.resourcesRead = false;
-    }
+    readResources(bytes.wrapped, groups.datasets, groups, budget);
+    readResources(bytes.resources, groups.inResources, groups, budget);
 }
 
 void readXmpGroup(const GroupBytes &bytes, Groups &groups, ReadBudget &budget, const FieldFilter &filter)
@@ -391,7 +396,7 @@ std::optional<std::string> groupsDifference(const FileLayout &was, const ExifInv
     Groups before;
     Groups after;
     const bool iptcAsItWas = sameGroupBytes(wasBytes.datasets, isBytes.datasets)
-        && sameBytes(wasBytes.resources, isBytes.resources);
+        && sameBytes(wasBytes.resources, isBytes.resources) && sameBytes(wasBytes.wrapped, isBytes.wrapped);
     if (!iptcAsItWas) {
         readIptc(wasBytes, before, budget);
         readIptc(isBytes, after, budget);

@@ -169,7 +169,9 @@ void readText(std::string_view type, ByteView chunk, ByteView data, FileLayout &
             || !(ByteView(*profile).holds("8BIM") ? photoshopResources(*profile, budget).has_value()
                                                   : readDatasets(*profile, datasets, budget)))
             return asItIs();
-        layout.parts.push_back(decodedPart(Kind::Iptc, "its IPTC", std::move(*profile)));
+        FilePart part = decodedPart(Kind::Iptc, "its IPTC", std::move(*profile));
+        part.keyword = keyword;
+        layout.parts.push_back(std::move(part));
         return;
     }
     if ((isKeyword(keyword, "Comment") || keyword == "Description") && text.text) {
@@ -180,6 +182,21 @@ void readText(std::string_view type, ByteView chunk, ByteView data, FileLayout &
         return;
     }
     asItIs();
+}
+
+// Whether the chunk's check sum, over its type and data, holds.
+bool soundChunk(ByteView chunk, ReadBudget &budget)
+{
+    const std::uint64_t covered = chunk.size() - 8;
+    if (!budget.spend(covered))
+        return false;
+    uLong sum = crc32(0L, Z_NULL, 0);
+    for (std::uint64_t at = 4; at < 4 + covered;) {
+        const uInt piece = uInt(std::min<std::uint64_t>(4 + covered - at, 1u << 30));
+        sum = crc32(sum, chunk.all().data() + at, piece);
+        at += piece;
+    }
+    return chunk.u32(chunk.size() - 4, Order::Big) == std::uint32_t(sum);
 }
 
 void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &budget)
@@ -197,6 +214,14 @@ void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &bud
         const std::string_view type(reinterpret_cast<const char *>(chunk->all().data()) + 4, 4);
         const ByteView data = *chunk->view(8, *length);
         at += chunk->size();
+        // A chunk whose check sum does not hold is damaged: readers pass it
+        // by or stop at it, so it is what it is, byte for byte.
+        if (!soundChunk(*chunk, budget)) {
+            FilePart part { Kind::Text, pngChunkWords(type), chunk->all() };
+            part.keyword = std::string(type);
+            layout.parts.push_back(std::move(part));
+            continue;
+        }
         if (type == "eXIf" && !layout.exif) {
             const ByteView tiff = withoutExifHeader(data);
             layout.exif = ExifPlace { tiff, offsetIn(file, tiff.all()), true };

@@ -235,6 +235,12 @@ bool WhatMayChange::goesIdle(const Directory &directory, const Entry &entry) con
 
 bool WhatMayChange::mayChange(const Directory &directory, const Entry &entry) const
 {
+    return named(directory, entry.tag) || taken(directory, entry)
+        || (entry.names == Entry::Names::Directories && goes(directory, entry, 0));
+}
+
+bool WhatMayChange::mayGo(const Directory &directory, const Entry &entry) const
+{
     return goes(directory, entry, 0);
 }
 

@@ -25,7 +25,13 @@ public:
     WhatMayChange(const RequestedChanges &changes, const FileLayout &original, const ExifInventory &was,
         const FileLayout &written);
 
+    // Whether the entry may hold another value: one named or taken (a clean
+    // takes an entry where it leaves the directory), or a pointer whose
+    // directories may go.
     bool mayChange(const Directory &directory, const Entry &entry) const;
+    // Whether it may be gone: as above, or one that describes what its
+    // directory holds where all that goes.
+    bool mayGo(const Directory &directory, const Entry &entry) const;
     // Whether the directory may be gone from the written file: each of its
     // entries may go.
     bool mayVanish(const Directory &directory) const;

@@ -142,6 +142,8 @@ std::optional<std::string> refusal(std::span<const std::uint8_t> original,
     const FileLayout is = layoutOf(written, budget);
     if (is.unreadable || is.format != was.format)
         return std::string("the written file would be damaged");
+    if (is.misdescribed && !was.misdescribed)
+        return is.misdescribed;
     ExifInventory wasExif;
     if (was.exif) {
         wasExif = inventoryOf(*was.exif, original, budget);
