@@ -10,6 +10,8 @@
 #include "engine/carry/ExtendedXmp.h"
 #include "engine/carry/PgfUserData.h"
 #include "engine/carry/PngExif.h"
+#include "engine/formats/jpeg/SpacedXmpHeader.h"
+#include "engine/records/iptc/CleanedResources.h"
 #include "engine/walks/CameraSegments.h"
 #include "engine/walks/CutShort.h"
 #include "engine/walks/JpegSegments.h"
@@ -198,6 +200,7 @@ EditedImage openForEditing(const QString &path)
             throw Exiv2::Error(Exiv2::kerErrorMessage, *cut);
         throw;
     }
+    edited.spacedXmp = adoptSpacedXmp(*edited.image, edited.bytes.get(), long(size));
     edited.iptcAsRead = edited.image->iptcData();
     edited.xmpAsRead = edited.image->xmpData();
     return edited;
@@ -259,6 +262,8 @@ void saveEdits(const EditedImage &edited, const QString &path, const SavedConten
         size = static_cast<long>(mended.size());
     };
     if (image.imageType() == Exiv2::ImageType::jpeg) {
+        if (edited.spacedXmp)
+            mend(withoutSpacedXmp(data, size));
         mend(withoutOrphanedExtendedXmp(data, size, std::as_const(image).xmpPacket()));
         if (iptc != IptcContent::Kept)
             mend(withoutLeftoverIptc(data, size));
@@ -276,6 +281,8 @@ void saveEdits(const EditedImage &edited, const QString &path, const SavedConten
         else if (content.comment)
             mend(withoutJpegComments(data, size, content.comment->toUtf8().toStdString()));
     }
+    // The Photoshop resources that repeat a group the clean takes.
+    mend(withoutResources(data, size, image.imageType(), resourcesTakenBy(content.taken)));
     if (!pgfMetadata.isNull())
         mend(withoutStalePgfUserData(data, size, pgfMetadata));
     if (image.imageType() == Exiv2::ImageType::png)

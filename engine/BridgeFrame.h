@@ -77,6 +77,9 @@ struct EditedImage
     // edit set or removed.
     Exiv2::IptcData iptcAsRead = {};
     Exiv2::XmpData xmpAsRead = {};
+    // Whether the XMP was read from a JPEG segment whose header the library
+    // does not know (SpacedXmpHeader), which the write leaves out.
+    bool spacedXmp = false;
 };
 
 // Reads the whole file into one buffer sized from the file and its metadata

@@ -12,6 +12,7 @@
 #include "engine/XmpPositions.h"
 #include "engine/carry/PgfUserData.h"
 #include "engine/carry/PngExif.h"
+#include "engine/records/iptc/CleanedResources.h"
 #include "engine/walks/CameraSegments.h"
 #include "engine/walks/JpegSegments.h"
 #include "engine/walks/ThermalSegments.h"
@@ -294,6 +295,15 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
                 xmpCopiesRead = true;
             }
         }
+        // The Photoshop resources that repeat what the clean takes.
+        const std::vector<uint16_t> resources = resourcesTakenBy(clear);
+        if (kind.tiffBased && supports(*image, Exiv2::mdExif)) {
+            const long before = image->exifData().count();
+            takeResources(image->exifData(), resources);
+            changed = changed || image->exifData().count() != before;
+        }
+        changed = changed
+            || !withoutResources(edited.bytes.get(), edited.size, image->imageType(), resources).isNull();
         const PngTexts texts = textsOf(*image, edited.bytes.get(), edited.size, clear);
         if (!changed && !texts.found.any()) {
             // Nothing to take: the file stays as it is, byte for byte.

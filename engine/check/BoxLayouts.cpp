@@ -95,7 +95,9 @@ void readPsd(ByteView psd, FileLayout &layout, ReadBudget &budget)
         } else if (*id == iptcResource || *id == digestResource) {
             layout.parts.push_back({ Kind::Iptc, "its IPTC", block });
         } else {
-            layout.parts.push_back({ Kind::Kept, resourceWords(*id), block });
+            FilePart resource { Kind::Kept, resourceWords(*id), block };
+            resource.resource = *id;
+            layout.parts.push_back(std::move(resource));
         }
         at = end;
     }

@@ -15,7 +15,8 @@ constexpr std::string_view extendedXmpHeader("http://ns.adobe.com/xmp/extension/
 // The segments cameras keep their own data in, beside the Exif, which go
 // with it as a maker note does: a Canon CIFF heap in APP0, a Casio QVCI
 // block in APP1, a phone's camera attributes in APP7, a GoPro's settings
-// and serial number in APP6, a Ricoh's notes in APP5.
+// and serial number in APP6, a Ricoh's notes in APP5, older cameras' text
+// of their settings in APP12.
 bool isCameraSegment(std::uint8_t marker, ByteView payload)
 {
     switch (marker) {
@@ -30,6 +31,11 @@ bool isCameraSegment(std::uint8_t marker, ByteView payload)
         return payload.holds(std::string_view("GoPro\0", 6));
     case 0xe7:
         return payload.holds(std::string_view("\x1aQualcomm Camera Attributes", 27));
+    case 0xec: {
+        const ByteSpan head = payload.all().first(std::min<std::size_t>(payload.all().size(), 64));
+        constexpr std::string_view pictureInfo("[picture info]");
+        return std::search(head.begin(), head.end(), pictureInfo.begin(), pictureInfo.end()) != head.end();
+    }
     default:
         return false;
     }

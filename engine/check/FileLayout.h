@@ -77,8 +77,9 @@ struct FilePart
     std::vector<std::optional<ByteSpan>> named = {};
     // The bytes the part is read into, where they are not the file's own.
     std::shared_ptr<const std::vector<Byte>> decoded = {};
-    // A text's keyword.
+    // A text's keyword; a Photoshop resource's number.
     std::string keyword = {};
+    std::optional<std::uint16_t> resource = {};
     // The bytes that hold a position, which may differ where the position
     // may go: a thermal camera's GPS record.
     Stretches position = {};

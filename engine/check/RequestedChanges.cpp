@@ -104,9 +104,12 @@ constexpr std::string_view textCopyPrefixes[] = { "Iptc4xmpCore", "Iptc4xmpExt",
     "crs", "crss", "dc", "dcterms", "digiKam", "exifEX", "lr", "mwg-kw", "mwg-rs", "pdf", "photoshop", "plus",
     "xap", "xapMM", "xapRights", "xmp", "xmpBJ", "xmpDM", "xmpMM", "xmpNote", "xmpRights", "xmpTPg" };
 
-// The Photoshop resources of the IPTC: the datasets and their digest.
+// The Photoshop resources of the IPTC (the datasets and their digest), and
+// those that go with the Exif (the thumbnails) and with the XMP (its
+// packet, the rights it repeats: the copyright flag and the URLs).
 constexpr std::uint16_t iptcResources[] = { 0x0404, 0x0425 };
-constexpr std::uint16_t xmpResource = 0x0424;
+constexpr std::uint16_t exifResources[] = { 0x0409, 0x040c };
+constexpr std::uint16_t xmpResources[] = { 0x040a, 0x040b, 0x041e, 0x0424 };
 
 bool sameLetters(std::string_view a, std::string_view b)
 {
@@ -309,10 +312,10 @@ bool RequestedChanges::fieldMayGo(
 
 bool RequestedChanges::resourceMayChange(std::uint16_t id) const
 {
-    if (iptcMayChange
-        && std::find(std::begin(iptcResources), std::end(iptcResources), id) != std::end(iptcResources))
-        return true;
-    return xmpTaken && id == xmpResource;
+    const auto among
+        = [&](const auto &ids) { return std::find(std::begin(ids), std::end(ids), id) != std::end(ids); };
+    return (iptcMayChange && among(iptcResources)) || (exifTaken && among(exifResources))
+        || (xmpTaken && among(xmpResources));
 }
 
 bool RequestedChanges::textMayChange(std::string_view keyword) const

@@ -15,7 +15,8 @@ namespace {
 
 // What a TIFF's page needs for its picture to be read, which a clean of
 // the general Exif keeps: its size, samples and their layout, strips and
-// tiles, resolution, colour, sub-images, and the DNG tags.
+// tiles, resolution, colour, sub-images, and the DNG tags but the camera's
+// serial number.
 constexpr std::uint16_t pictureNeeds[] = { 0x00fe, 0x0100, 0x0101, 0x0102, 0x0103, 0x0106, 0x0111, 0x0115,
     0x0116, 0x0117, 0x011a, 0x011b, 0x011c, 0x0128, 0x013d, 0x0140, 0x0142, 0x0143, 0x0144, 0x0145, 0x014a,
     0x0152, 0x0153, 0x015b, 0x0201, 0x0202, 0x0211, 0x0212, 0x0213, 0x0214, 0x828d, 0x828e, 0x8773 };
@@ -140,7 +141,8 @@ bool WhatMayChange::takenByGeneralExif(const Directory &directory, const Entry &
         return !m_tiff && directory.page != 1;
     if (m_tiff) {
         const bool camera = m_was.raw && (tag == tags::make || tag == tags::model);
-        return !among(pictureNeeds, tag) && !(tag >= firstDngTag && tag <= lastDngTag) && !camera;
+        const bool dng = tag >= firstDngTag && tag <= lastDngTag && tag != tags::cameraSerialNumber;
+        return !among(pictureNeeds, tag) && !dng && !camera;
     }
     return true;
 }

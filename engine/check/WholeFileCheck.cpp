@@ -20,6 +20,8 @@ bool checked(const FilePart &part, const RequestedChanges &changes)
 {
     switch (part.kind) {
     case Kind::Kept:
+        // A Photoshop resource that repeats a group a clean takes.
+        return !(part.resource && changes.resourceMayChange(*part.resource));
     case Kind::AddedOrKept:
     case Kind::Profile:
     case Kind::Thermal:

@@ -127,10 +127,14 @@ bool mayDiffer(const QString &key, bool cleaned)
 {
     const QString name = secondreader::tagName(key);
     const QString group = secondreader::family0(key);
+    // The Photoshop resources that repeat the XMP's rights go with it.
+    const bool rights = group == QLatin1String("Photoshop")
+        && (name == QLatin1String("CopyrightFlag") || name == QLatin1String("URL")
+            || name == QLatin1String("URL_List"));
     const bool named = cleaned
         ? name == QLatin1String("Orientation") || name == QLatin1String("UserComment")
             || secondreader::family1(key) == QLatin1String("GPS") || group == QLatin1String("IPTC")
-            || group == QLatin1String("XMP") || group == QLatin1String("Composite")
+            || group == QLatin1String("XMP") || group == QLatin1String("Composite") || rights
         : key == QLatin1String("EXIF:IFD0:Artist") || key == QLatin1String("XMP:XMP-dc:Creator");
     return named || group == QLatin1String("File") || key == QLatin1String("XMP:XMP-x:XMPToolkit")
         || group == QLatin1String("ExifTool") || name.endsWith(QLatin1String("Offset"))

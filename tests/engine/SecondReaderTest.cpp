@@ -436,7 +436,29 @@ bool isPhotoTag(const QString &key, const Sample &sample)
 // own beside the Exif, which a clear of the Exif takes but from a raw file.
 bool isCameraData(const QString &key, const Sample &sample)
 {
-    return family0(key) == QLatin1String("MakerNotes") && !sample.raw;
+    static const QStringList segments { QStringLiteral("GoPro"), QStringLiteral("RMETA"),
+        QStringLiteral("PictureInfo") };
+    return (family0(key) == QLatin1String("MakerNotes") && !sample.raw) || segments.contains(family1(key));
+}
+
+// The Photoshop resources that go with a group a clear takes: the thumbnail
+// with the Exif, the rights with the XMP, the IPTC's digest with the IPTC.
+bool isPhotoshopResourceOf(Operation clear, const QString &key)
+{
+    if (family0(key) != QLatin1String("Photoshop"))
+        return false;
+    const QString name = tagName(key);
+    switch (clear) {
+    case Operation::ClearExif:
+        return name == QLatin1String("PhotoshopThumbnail");
+    case Operation::ClearXmp:
+        return name == QLatin1String("CopyrightFlag") || name == QLatin1String("URL")
+            || name == QLatin1String("URL_List");
+    case Operation::ClearIptc:
+        return name == QLatin1String("IPTCDigest");
+    default:
+        return false;
+    }
 }
 
 // Whether the operation may take or change the tag.
@@ -446,7 +468,8 @@ bool mayChange(Operation operation, const QString &key, const Sample &sample, bo
         switch (clear) {
         case Operation::ClearExif:
             // Outside TIFF-based files the thumbnail goes, with its orientation.
-            return isGeneralExif(key, sample) || isThermalPosition(key)
+            return isGeneralExif(key, sample) || isThermalPosition(key) || isCameraData(key, sample)
+                || isPhotoshopResourceOf(clear, key)
                 || (key == QLatin1String("EXIF:IFD1:Orientation") && !sample.tiffBased);
         case Operation::ClearOrientation:
             return isOrientation(key);
@@ -455,9 +478,9 @@ bool mayChange(Operation operation, const QString &key, const Sample &sample, bo
         case Operation::ClearComment:
             return isComment(key);
         case Operation::ClearIptc:
-            return family0(key) == QLatin1String("IPTC");
+            return family0(key) == QLatin1String("IPTC") || isPhotoshopResourceOf(clear, key);
         case Operation::ClearXmp:
-            return isXmp(key);
+            return isXmp(key) || isPhotoshopResourceOf(clear, key);
         default:
             return false;
         }
