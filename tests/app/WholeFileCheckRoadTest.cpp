@@ -8,11 +8,12 @@
 // Kodak's own, a Sigma compact's whose maker note names a preview, a photo
 // with IPTC and XMP whose regions the write does not touch, a TIFF whose
 // IPTC has an entry of its own beside Photoshop resources that hold none,
-// and one whose XMP GPS time of day the XMP toolkit would give a date. The
-// check of the whole written file finds what a write would lose: each
-// cut-short file is left as it was, byte for byte, no copy of it is made,
-// and the result screen lists it as cut short, as it lists the photo whose
-// XMP would change beside the artist; the others are written, and
+// and one whose XMP GPS time of day the XMP toolkit would give a date, in a
+// JPEG and in a PNG's text. The check of the whole written file finds what
+// a write would lose: each cut-short file is left as it was, byte for
+// byte, no copy of it is made, and the result screen lists it as cut
+// short, as it lists the photos whose XMP would change beside the artist;
+// the others are written, and
 // exiftool reads every value they held that the user did not name as it
 // read it before, every page and picture too.
 
@@ -83,6 +84,10 @@ protected:
             ASSERT_TRUE(QFile::copy(data + QStringLiteral("/cameras/") + name, sources.filePath(name)));
         for (const QString &name : { QStringLiteral("MWG.jpg"), QStringLiteral("exiv2-bug540.jpg") })
             ASSERT_TRUE(QFile::copy(data + QStringLiteral("/images/") + name, sources.filePath(name)));
+        ASSERT_TRUE(secondreader::make({ QStringLiteral("-tagsfromfile"),
+            data + QStringLiteral("/images/exiv2-bug540.jpg"), QStringLiteral("-xmp"), QStringLiteral("-o"),
+            sources.filePath(QStringLiteral("gps-time-of-day.png")),
+            data + QStringLiteral("/images/1343_empty.png") }));
     }
 
     // What the result screen lists: each photo's name and reason.
@@ -108,6 +113,8 @@ protected:
     // And the photo the write of the artist leaves too, which the clean of
     // its XMP as a whole writes.
     const QString xmpNormalised = QStringLiteral("exiv2-bug540.jpg");
+    // The same XMP in a PNG's text.
+    const QString pngXmpNormalised = QStringLiteral("gps-time-of-day.png");
     // Each photo a write keeps whole.
     const QStringList written { QStringLiteral("Kodak_ProBack.jpg"), QStringLiteral("Sigma_DP1.jpg"),
         QStringLiteral("six-pages.tif"), QStringLiteral("MWG.jpg"),
@@ -201,6 +208,7 @@ TEST_F(WholeFileCheckRoadTest, PhotosAWriteCannotKeepWholeAreLeftAsTheyWereAndTh
     startIntoFolder(into.path());
     QMap<QString, QString> leftByTheWrite = leftAsTheyWere;
     leftByTheWrite.insert(xmpNormalised, QStringLiteral("the XMP GPS time stamp would change"));
+    leftByTheWrite.insert(pngXmpNormalised, QStringLiteral("the XMP GPS time stamp would change"));
     expectLeftAndListed(into.path(), leftByTheWrite);
     QStringList copies;
     for (const QString &name : written)
@@ -218,7 +226,8 @@ TEST_F(WholeFileCheckRoadTest, PhotosAWriteCannotKeepWholeAreLeftAsTheyWereAndTh
     startInPlace();
     EXPECT_EQ(alerts.remaining(), 0);
     expectLeftAndListed(QString(), leftAsTheyWere);
-    EXPECT_NE(bytesOf(sources.filePath(xmpNormalised)), before.value(xmpNormalised));
+    for (const QString &name : { xmpNormalised, pngXmpNormalised })
+        EXPECT_NE(bytesOf(sources.filePath(name)), before.value(name)) << qPrintable(name);
     // The Kodak back's photo holds nothing the clean takes; the others lose
     // their orientation.
     for (const QString &name : { QStringLiteral("Sigma_DP1.jpg"), QStringLiteral("six-pages.tif") })
