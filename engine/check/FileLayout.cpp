@@ -14,9 +14,9 @@ constexpr std::string_view extendedXmpHeader("http://ns.adobe.com/xmp/extension/
 
 // The segments cameras keep their own data in, beside the Exif, which go
 // with it as a maker note does: a Canon CIFF heap in APP0, a Casio QVCI
-// block in APP1, a phone's camera attributes in APP7, a GoPro's settings
-// and serial number in APP6, a Ricoh's notes in APP5, older cameras' text
-// of their settings in APP12.
+// block in APP1, a Kodak's FlashPix extensions in APP2, a phone's camera attributes in APP7, a GoPro's
+// settings and serial number in APP6, a Ricoh's notes in APP5, older cameras' text of their settings in
+// APP12.
 bool isCameraSegment(std::uint8_t marker, ByteView payload)
 {
     switch (marker) {
@@ -25,6 +25,8 @@ bool isCameraSegment(std::uint8_t marker, ByteView payload)
             || payload.holds(std::string_view("MM\0\0\0\x1aHEAPJPGM", 14));
     case 0xe1:
         return payload.holds(std::string_view("QVCI\0", 5));
+    case 0xe2:
+        return payload.holds(std::string_view("FPXR\0", 5));
     case 0xe5:
         return payload.holds(std::string_view("RMETA\0", 6));
     case 0xe6:

@@ -246,7 +246,8 @@ void RequestedChanges::addExif(const RequestedValue &value)
 
 void RequestedChanges::addIptc(const RequestedValue &value)
 {
-    const auto [record, name] = groupAndName(value.key);
+    const auto [record, dataset] = groupAndName(value.key);
+    const std::string_view name = dataset;
     const auto found = std::find_if(
         std::begin(iptcKeys), std::end(iptcKeys), [&](const IptcKey &row) { return row.name == name; });
     if (record != "Application2" || found == std::end(iptcKeys))

@@ -17,6 +17,7 @@ namespace {
 
 constexpr Exiv2::byte app0 = 0xe0;
 constexpr Exiv2::byte app1 = 0xe1;
+constexpr Exiv2::byte app2 = 0xe2;
 constexpr Exiv2::byte app5 = 0xe5;
 constexpr Exiv2::byte app6 = 0xe6;
 constexpr Exiv2::byte app7 = 0xe7;
@@ -27,6 +28,7 @@ constexpr std::size_t ciffHeaderSize = 0x1a;
 constexpr std::string_view qvci("QVCI\0", 5);
 constexpr std::string_view qualcomm("\x1aQualcomm Camera Attributes", 27);
 constexpr std::string_view goPro("GoPro\0", 6);
+constexpr std::string_view flashPix("FPXR\0", 5);
 constexpr std::string_view ricoh("RMETA\0", 6);
 // Older cameras' text of their settings, after their maker's name.
 constexpr std::string_view pictureInfo("[picture info]");
@@ -96,6 +98,8 @@ CameraSegment cameraSegmentOf(const JpegSegment &segment, WalkBudget &budget)
     const ByteCursor payload(segment.payload, segment.payloadSize);
     if (segment.marker == app1)
         return payload.startsWith(qvci) ? CameraSegment::Readable : CameraSegment::None;
+    if (segment.marker == app2)
+        return payload.startsWith(flashPix) ? CameraSegment::Readable : CameraSegment::None;
     if (segment.marker == app7)
         return payload.startsWith(qualcomm) ? CameraSegment::Readable : CameraSegment::None;
     if (segment.marker == app6)

@@ -437,7 +437,7 @@ bool isPhotoTag(const QString &key, const Sample &sample)
 bool isCameraData(const QString &key, const Sample &sample)
 {
     static const QStringList segments { QStringLiteral("GoPro"), QStringLiteral("RMETA"),
-        QStringLiteral("PictureInfo") };
+        QStringLiteral("PictureInfo"), QStringLiteral("FlashPix") };
     return (family0(key) == QLatin1String("MakerNotes") && !sample.raw) || segments.contains(family1(key));
 }
 
