@@ -72,8 +72,10 @@ constexpr OffsetTag offsetTags[] = {
 std::optional<FileDate> readFileDate(const QString &text)
 {
     for (const QString &pattern : datePatterns()) {
-        if (auto reading = DateFormat::read(text, pattern, DateFormat::Kind::File))
-            return FileDate { reading->date, reading->offsetSeconds };
+        if (auto reading = DateFormat::read(text, pattern, DateFormat::Kind::File)) {
+            const bool hasTime = pattern.contains(u'H') || pattern.contains(u'h');
+            return FileDate { reading->date, reading->offsetSeconds, hasTime };
+        }
     }
     return std::nullopt;
 }
@@ -154,4 +156,19 @@ void DateOffsets::set(MetadataTag tag, std::optional<int> seconds)
 {
     if (const std::optional<std::size_t> slot = slotOf(tag))
         m_seconds[*slot] = seconds ? *seconds : none;
+}
+
+bool DateOffsets::isDayAlone(MetadataTag tag) const
+{
+    const std::optional<std::size_t> slot = slotOf(tag);
+    return slot && ((m_daysAlone >> *slot) & 1);
+}
+
+void DateOffsets::setDayAlone(MetadataTag tag, bool dayAlone)
+{
+    const std::optional<std::size_t> slot = slotOf(tag);
+    if (!slot)
+        return;
+    const auto bit = std::uint8_t(1u << *slot);
+    m_daysAlone = dayAlone ? std::uint8_t(m_daysAlone | bit) : std::uint8_t(m_daysAlone & ~bit);
 }

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <climits>
 #include <mutex>
-#include <system_error>
 #include <utility>
 
 namespace engine {
@@ -40,11 +39,6 @@ bool stepAllowed(ReplaceStep step, const QByteArray &temporaryPath)
         hook = currentHook();
     }
     return !hook || hook(step, QFile::decodeName(temporaryPath));
-}
-
-QString systemError(const QString &what, int error)
-{
-    return what + QStringLiteral(": ") + QString::fromStdString(std::generic_category().message(error));
 }
 
 // The temporary file, made in the folder beside the file it replaces:
@@ -119,9 +113,9 @@ void setReplaceFaultHook(ReplaceFaultHook hook)
     currentHook() = std::move(hook);
 }
 
-std::optional<ReplaceableFile> ReplaceableFile::open(const QString &path, QString *reason)
+std::optional<ReplaceableFile> ReplaceableFile::open(const QString &path, QString *reason, int *error)
 {
-    std::optional<platform::RegularFile> file = platform::RegularFile::open(path, reason);
+    std::optional<platform::RegularFile> file = platform::RegularFile::open(path, reason, error);
     if (!file)
         return std::nullopt;
     return ReplaceableFile(std::move(*file));
@@ -158,50 +152,59 @@ ReplaceableFile::~ReplaceableFile()
         ::close(m_folder);
 }
 
-QString replaceFileContents(const ReplaceableFile &read, const QString &path, const char *data, qint64 size)
+QString replaceFileContents(const ReplaceableFile &read, const QString & /*path*/, const char *data,
+    qint64 size, std::optional<FolderFault> *fault)
 {
+    const QString folderPath = QFile::decodeName(read.m_folderPath);
+    // What went wrong with the photo itself, and what with its folder, where
+    // the photo's copy is made beside it.
+    const auto ofPhoto = [](int error) { return photoFileWords(error); };
+    const auto ofFolder = [&](int error) {
+        const std::optional<FolderFault> found = folderFault(error, folderPath);
+        if (fault)
+            *fault = found;
+        return found ? folderFaultWords(*found) : photoFileWords(error);
+    };
     if (read.m_folder < 0)
-        return systemError(path, ENOENT);
+        return ofPhoto(ENOENT);
     const int folder = read.m_folder;
     const QByteArray &name = read.m_name;
-    const QString target = QFile::decodeName(read.m_folderPath + '/' + name);
     struct stat original
     {
     };
     if (::fstat(read.file().descriptor(), &original) != 0)
-        return systemError(target, errno);
+        return ofPhoto(errno);
     // A file the user made read-only stays as it is, as an in-place write would.
     if (::access(read.file().reopenPath().constData(), W_OK) != 0)
-        return systemError(target, errno);
+        return errno == EROFS ? ofFolder(EROFS) : ofPhoto(errno);
 
     // What a killed write left behind here goes first.
     platform::TemporaryFiles::removeStale(folder);
     // Hidden, so a folder scan running meanwhile does not pick it up.
     TemporaryFile temporary(folder, read.m_folderPath, name);
     if (!temporary.isOpen())
-        return systemError(QFile::decodeName(read.m_folderPath), errno);
-    const QString temporaryPath = QFile::decodeName(temporary.path());
+        return ofFolder(errno);
 
     if (::fchmod(temporary.fd(), original.st_mode & 07777) != 0)
-        return systemError(temporaryPath, errno);
+        return ofFolder(errno);
     if (::fchown(temporary.fd(), original.st_uid, original.st_gid) != 0)
         (void)::fchown(temporary.fd(), static_cast<uid_t>(-1), original.st_gid);
     // After the mode: an access control list carries its own mode bits.
     if (const QString failed = platform::copyExtendedAttributes(read.file().reopenPath(), temporary.fd());
         !failed.isEmpty())
-        return failed;
+        return QStringLiteral("the photo's extended attributes could not be kept");
 
-    if (const QString failed = writeWhole(temporary.fd(), temporaryPath, data, size); !failed.isEmpty())
-        return failed;
+    if (!writeWhole(temporary.fd(), QFile::decodeName(temporary.path()), data, size))
+        return ofFolder(errno);
     // The new content is on disk before it takes the original's place, so a
     // crash leaves either file whole.
     if (::fsync(temporary.fd()) != 0)
-        return systemError(temporaryPath, errno);
+        return ofFolder(errno);
     if (temporary.close() != 0)
-        return systemError(temporaryPath, errno);
+        return ofFolder(errno);
 
     if (!stepAllowed(ReplaceStep::BeforeRename, temporary.path()))
-        return systemError(target, EIO);
+        return ofFolder(EIO);
     // Only the file that was read is replaced: the name, not followed if it
     // is a link now, must still lead to that very file. A file removed
     // meanwhile is not brought back; one another program put in its place,
@@ -210,28 +213,28 @@ QString replaceFileContents(const ReplaceableFile &read, const QString &path, co
     {
     };
     if (::fstatat(folder, name.constData(), &current, AT_SYMLINK_NOFOLLOW) != 0)
-        return systemError(target, errno);
+        return ofPhoto(errno);
     if (current.st_dev != original.st_dev || current.st_ino != original.st_ino)
-        return target + QStringLiteral(": another file took its name while it was written; left as it is");
+        return QStringLiteral(
+            "another file took the photo's name while it was written, so it was left as it is");
     if (::renameat(folder, temporary.name().constData(), folder, name.constData()) != 0)
-        return systemError(target, errno);
+        return ofFolder(errno);
     temporary.markRenamed();
     // And the new name is on disk before the batch counts the file as done.
     ::fsync(folder);
     return QString();
 }
 
-QString writeWhole(int fd, const QString &path, const char *data, qint64 size)
+bool writeWhole(int fd, const QString &temporaryPath, const char *data, qint64 size)
 {
     const qint64 half = size / 2;
-    const QByteArray native = QFile::encodeName(path);
     if (!writeAll(fd, data, half))
-        return systemError(path, errno);
-    if (!stepAllowed(ReplaceStep::PartWritten, native))
-        return path + QStringLiteral(": write failed");
-    if (!writeAll(fd, data + half, size - half))
-        return systemError(path, errno);
-    return QString();
+        return false;
+    if (!stepAllowed(ReplaceStep::PartWritten, QFile::encodeName(temporaryPath))) {
+        errno = ENOSPC;
+        return false;
+    }
+    return writeAll(fd, data + half, size - half);
 }
 
 bool beforeRenameAllowed(const QString &temporaryPath)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/write/FolderFault.h"
 #include "platform/RegularFile.h"
 
 #include <QByteArray>
@@ -19,8 +20,9 @@ class ReplaceableFile
 {
 public:
     // None when the file cannot be opened or is no regular file; then
-    // *reason says why (see platform::RegularFile::open).
-    static std::optional<ReplaceableFile> open(const QString &path, QString *reason = nullptr);
+    // *reason and *error say why (see platform::RegularFile::open).
+    static std::optional<ReplaceableFile> open(
+        const QString &path, QString *reason = nullptr, int *error = nullptr);
 
     ReplaceableFile(ReplaceableFile &&other) noexcept;
     ReplaceableFile &operator=(ReplaceableFile &&other) = delete;
@@ -32,7 +34,8 @@ public:
 
 private:
     explicit ReplaceableFile(platform::RegularFile file);
-    friend QString replaceFileContents(const ReplaceableFile &, const QString &, const char *, qint64);
+    friend QString replaceFileContents(
+        const ReplaceableFile &, const QString &, const char *, qint64, std::optional<FolderFault> *);
 
     platform::RegularFile m_file;
     // -1 when the file had no name left to find it by.
@@ -51,14 +54,17 @@ private:
 // removed it), nothing is. A file read through a symbolic link is replaced
 // where it is; the link stays a link. A file with several hard links becomes
 // a file of its own: the other names keep the old content.
-// Returns an empty text on success, else the reason; on failure the original
-// is untouched and the temporary file is gone.
-QString replaceFileContents(const ReplaceableFile &read, const QString &path, const char *data, qint64 size);
+// Returns an empty text on success, else the reason in a photographer's
+// words, and in *fault the folder's fault where it was the folder's (the
+// disk full, the folder read-only); on failure the original is untouched
+// and the temporary file is gone.
+QString replaceFileContents(const ReplaceableFile &read, const QString &path, const char *data, qint64 size,
+    std::optional<FolderFault> *fault = nullptr);
 
-// Writes all of data into the open file fd (named path in messages), the
-// fault hook asked halfway (PartWritten). Returns an empty text, or the
-// reason.
-QString writeWhole(int fd, const QString &path, const char *data, qint64 size);
+// Writes all of data into the open file fd, a temporary file, the fault
+// hook asked halfway (PartWritten; a write it stops there fails as on a
+// full disk). True when all of it was written; otherwise errno says why.
+bool writeWhole(int fd, const QString &temporaryPath, const char *data, qint64 size);
 // Asks the fault hook whether a written temporary file may take its name.
 bool beforeRenameAllowed(const QString &temporaryPath);
 

@@ -227,6 +227,7 @@ void Metadata::takeValues(const QVariantMap &entries, DateEntries dates)
                 const std::optional<FileDate> date = dateOf(*text);
                 set<FieldKind::Date>(field, date ? std::optional(date->date) : std::nullopt);
                 setDateOffset(metadataTag(field), date ? date->offsetSeconds : std::nullopt);
+                m_offsets.setDayAlone(metadataTag(field), date && !date->hasTime);
             }
             break;
         }

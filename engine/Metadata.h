@@ -149,6 +149,9 @@ public:
     std::optional<int> dateOffset(MetadataTag tag) const { return m_offsets.of(tag); }
     void setDateOffset(MetadataTag tag, std::optional<int> seconds) { m_offsets.set(tag, seconds); }
     const DateOffsets &dateOffsets() const { return m_offsets; }
+    // Whether the file recorded the date as a day alone, without a time of
+    // day ("2004-02-26"); read with the values from a file, as the offsets.
+    bool isDayAlone(MetadataField field) const { return m_offsets.isDayAlone(metadataTag(field)); }
     void setDateOffsets(const DateOffsets &offsets) { m_offsets = offsets; }
 
     bool isEdited(MetadataField field) const { return m_edited.test(std::size_t(field)); }

@@ -16,6 +16,8 @@
 #include "engine/walks/CameraSegments.h"
 #include "engine/walks/JpegSegments.h"
 #include "engine/walks/ThermalSegments.h"
+#include "engine/write/FailureWords.h"
+#include "engine/write/WriteSteps.h"
 #include "platform/Console.h"
 #include "platform/Exiv2Setup.h"
 
@@ -127,9 +129,12 @@ bool clearXmpCopies(Exiv2::Image &image, const ClearChoices &clear)
     return true;
 }
 
-[[noreturn]] void stillThere(const std::string &what)
+// The clean could not take what, as a person names it; detail, for the
+// console, names it as the library does.
+[[noreturn]] void stillThere(const std::string &what, const std::string &detail = {})
 {
-    throw Exiv2::Error(Exiv2::kerErrorMessage, what + " still in the written file");
+    failInWords("the clean could not take " + what,
+        detail.empty() ? std::string() : detail + " still in the written file");
 }
 
 template <typename Container, typename Predicate>
@@ -137,7 +142,7 @@ void requireNone(const Container &container, Predicate taken)
 {
     const auto left = std::find_if(container.begin(), container.end(), taken);
     if (left != container.end())
-        stillThere(left->key());
+        stillThere(readableName(left->key()).toStdString(), left->key());
 }
 
 // A clear that did not take what it names fails, and the file stays as it was.
@@ -147,7 +152,7 @@ void checkCleared(
     if (supports(written, Exiv2::mdExif))
         requireNone(written.exifData(), [&](const Exiv2::Exifdatum &d) { return isCleared(d, clear, kind); });
     if (clear.comment && supports(written, Exiv2::mdComment) && !written.comment().empty())
-        stillThere("The comment");
+        stillThere("the comment");
     if (clear.iptc && supports(written, Exiv2::mdIptc))
         requireNone(written.iptcData(), [](const Exiv2::Iptcdatum &) { return true; });
     if (!supports(written, Exiv2::mdXmp))
@@ -155,7 +160,7 @@ void checkCleared(
     if (clear.xmp) {
         requireNone(written.xmpData(), [](const Exiv2::Xmpdatum &) { return true; });
         if (hasUnreadableXmp(written))
-            stillThere("XMP");
+            stillThere("the XMP");
     }
     if (xmpCopiesRead)
         requireNone(written.xmpData(), [&](const Exiv2::Xmpdatum &d) { return isXmpCopy(d.key(), clear); });
@@ -235,14 +240,18 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         // Whether the file holds anything the clear takes.
         bool changed = false;
 
+        // Whether the Exif stays as it was read.
+        bool exifKept = true;
         if (supports(*image, Exiv2::mdExif) && clear.anyExif()) {
             Exiv2::ExifData data = image->exifData();
+            const long before = data.count();
             for (auto datum = data.begin(); datum != data.end();) {
                 const bool cleared = isCleared(*datum, clear, kind);
                 changed = changed || cleared;
                 datum = cleared ? data.erase(datum) : std::next(datum);
             }
             dropIdleTags(data, image->exifData(), kind, clear.exif);
+            exifKept = data.count() == before;
             if (clear.orientation && kind.paged && furtherPageTurns(data))
                 keep("orientation",
                     QStringLiteral("each further page of the document keeps its own orientation"));
@@ -297,10 +306,10 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         }
         // The Photoshop resources that repeat what the clean takes.
         const std::vector<uint16_t> resources = resourcesTakenBy(clear);
-        if (kind.tiffBased && supports(*image, Exiv2::mdExif)) {
-            const long before = image->exifData().count();
-            takeResources(image->exifData(), resources);
-            changed = changed || image->exifData().count() != before;
+        if (kind.tiffBased && supports(*image, Exiv2::mdExif)
+            && takeResources(image->exifData(), resources)) {
+            changed = true;
+            exifKept = false;
         }
         changed = changed
             || !withoutResources(edited.bytes.get(), edited.size, image->imageType(), resources).isNull();
@@ -313,15 +322,18 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             keepAsItIs(*image, into);
             return;
         }
-        if (supports(*image, Exiv2::mdExif)) {
+        if (supports(*image, Exiv2::mdExif)
+            && (!exifKept || !engine::write::editsInPlace(image->imageType()))) {
             WriteReport leftOut(path);
             for (const std::string &key : dropEntriesOfNoType(image->exifData()))
                 leftOut.leftOut(key, noTypeReason());
             leftOut.print();
             kept.append(leftOut.shortfalls());
+            exifKept = exifKept && !leftOut.leftOutAny();
         }
-        const SavedContent content { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear, {}, {},
+        SavedContent content { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear, {}, {},
             cleanRequest(clear) };
+        content.exifKept = exifKept;
         saveEdits(
             edited, path, content, m_check,
             [&](const Exiv2::Image &written) {
@@ -335,11 +347,11 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
                     cameraSegment = clear.exif && kind.jpeg && holdsCameraSegment(data, size, *edited.budget);
                 });
                 if (written.imageType() != Exiv2::ImageType::pgf && left.found.any())
-                    stillThere(left.found.comment ? "The comment" : "A copy of the cleared values");
+                    stillThere(left.found.comment ? "the comment" : "a copy of the cleared values");
                 if (cameraSegment)
-                    stillThere("A camera's own segment");
+                    stillThere("a camera's own segment");
                 if ((clear.gps || clear.exif) && copies.thermalSegments.position)
-                    stillThere("A thermal camera's GPS record");
+                    stillThere("a thermal camera's GPS record");
                 keepWhatPgfKeeps(left.found, keep);
                 keepWhatTextsKeep(left, clear, keep);
                 reportKeptCopies(copies, clear, keep);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/check/WriteRequest.h"
+#include "engine/write/FolderFault.h"
 
 #include <QList>
 #include <QString>
@@ -54,7 +55,8 @@ using Shortfalls = QList<Shortfall>;
 // between calls, so any instance serves any call from any thread. No
 // operation throws: a failure prints one line on standard error
 // ("*** error exiv2 exception '<message>' ***" or "*** error exception ***")
-// and gives the failure result.
+// and gives the failure result, its reason in a photographer's words in
+// lastFailure().
 class MetadataOperation
 {
 public:
@@ -121,9 +123,13 @@ public:
     bool clearMetadata(const QString &path, bool exif, bool orientation, bool gps, bool comment, bool iptc,
         bool xmp, const Destination &into = {}, Shortfalls *shortfalls = nullptr) const;
 
-    // Why the last call on this thread that failed failed, as its console
-    // line says (the library's message, or "unexpected error").
+    // Why the last call on this thread that failed failed, in a
+    // photographer's words: what is wrong with the file or what a write
+    // would lose ("the file is damaged"), never the library's message.
     static QString lastFailure();
+    // The folder that stopped it, where it was the folder (or the disk under
+    // it) rather than the photo: the same for every photo that went there.
+    static std::optional<engine::FolderFault> lastFolderFault();
 
     // Prints the file's Exif values in aligned columns on standard output.
     void readFrom(const QString &path) const;

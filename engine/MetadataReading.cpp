@@ -103,14 +103,16 @@ std::optional<QVariant> entryByType(const Exiv2::Metadatum &datum)
     }
 }
 
-// Degrees, minutes and seconds as one number of degrees, without a sign.
-double coordinate(const Exiv2::Exifdatum &datum)
+// Degrees, minutes and seconds as one number of degrees, without a sign;
+// none where the degrees are not there (a GPS record a camera without a fix
+// leaves empty, all its fractions 0/0), rather than a place at 0°.
+std::optional<double> coordinate(const Exiv2::Exifdatum &datum)
 {
     if (datum.count() != 3)
-        return 0.0;
+        return std::nullopt;
     const Exiv2::Rational degrees = datum.toRational(0);
     if (degrees.second == 0)
-        return 0.0;
+        return std::nullopt;
     double sum = quotient(degrees);
     const Exiv2::Rational minutes = datum.toRational(1);
     if (minutes.second == 0)
@@ -154,9 +156,10 @@ std::optional<QVariantMap> MetadataOperation::getMetadata(const QString &path) c
         for (const Exiv2::Exifdatum &datum : image.exifData()) {
             const std::string key = datum.key();
             std::optional<QVariant> entry;
-            if (key == "Exif.GPSInfo.GPSLatitude" || key == "Exif.GPSInfo.GPSLongitude")
-                entry = coordinate(datum);
-            else if (key == "Exif.GPSInfo.GPSAltitudeRef")
+            if (key == "Exif.GPSInfo.GPSLatitude" || key == "Exif.GPSInfo.GPSLongitude") {
+                if (const std::optional<double> degrees = coordinate(datum))
+                    entry = *degrees;
+            } else if (key == "Exif.GPSInfo.GPSAltitudeRef")
                 entry = altitudeReference(datum);
             else
                 entry = entryByType(datum);

@@ -16,6 +16,8 @@
 #include "engine/XmpCopies.h"
 #include "engine/XmpPacket.h"
 #include "engine/carry/PngTextCopies.h"
+#include "engine/write/DateTakenCopies.h"
+#include "engine/write/WriteSteps.h"
 #include "platform/Exiv2Setup.h"
 
 #include <exiv2/datasets.hpp>
@@ -283,17 +285,7 @@ constexpr IptcMoment iptcMoments[] = {
     { "Iptc.Application2.DigitizationDate", "Iptc.Application2.DigitizationTime" },
 };
 constexpr const char *digitizedKey = "Exif.Photo.DateTimeDigitized";
-
-// Whether the file stored the IPTC time with its zone ("HHMMSS+HHMM"); the
-// library reads one stored without as UTC.
-bool storedWithZone(const std::vector<StoredDataset> &stored, const Exiv2::IptcKey &time)
-{
-    constexpr std::size_t withZone = 11;
-    return std::any_of(stored.begin(), stored.end(), [&](const StoredDataset &dataset) {
-        return dataset.record == time.record() && dataset.number == time.tag()
-            && dataset.bytes.size() >= withZone;
-    });
-}
+constexpr const char *takenKey = "Exif.Photo.DateTimeOriginal";
 
 // The values with each IPTC moment the file kept in a zone of its own
 // (UTC beside the camera's local time) moved as far as the digitized date
@@ -393,8 +385,12 @@ std::vector<std::string> setExif(
     if (empty)
         dropIdleTags(exif, image.exifData(), kind, true);
     addRequiredTags(exif, before, written, image, kind);
-    for (const std::string &key : dropEntriesOfNoType(exif))
-        report.leftOut(key, noTypeReason());
+    // An Exif the write leaves alone stays where it stands, as other readers
+    // read it, where the format is edited in place.
+    if (!written.empty() || empty || !engine::write::editsInPlace(image.imageType())) {
+        for (const std::string &key : dropEntriesOfNoType(exif))
+            report.leftOut(key, noTypeReason());
+    }
     image.setExifData(exif);
 
     const auto comment = values.constFind(userCommentKey);
@@ -556,6 +552,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         std::vector<std::string> iptcWritten;
         const ExifDateTexts datesBefore = exifDateTexts(image->exifData());
         const std::optional<int> digitizedZone = exifDateZone(image->exifData(), digitizedKey);
+        const std::optional<int> takenZone = exifDateZone(image->exifData(), takenKey);
         if (supports(*image, Exiv2::mdExif))
             exifWritten = setExif(*image, values, empty, kind, report);
         else
@@ -566,11 +563,13 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
             if (!empty)
                 iptc = image->iptcData();
             const std::vector<StoredDataset> stored = storedIptc(*image);
-            writeIptc(iptc,
+            const QVariantMap moments = withIptcCopiesOfTheDateTaken(
                 withIptcMomentsInTheirZone(values, image->iptcData(), stored, datesBefore, digitizedZone),
-                report);
-            iptcWritten = keysOf(givenKeys(values, Group::Iptc));
+                image->iptcData(), stored, datesBefore, takenZone);
+            writeIptc(iptc, moments, report);
+            iptcWritten = keysOf(givenKeys(moments, Group::Iptc));
             keepStoredDatesAndTimes(iptc, stored, iptcWritten);
+            keepTimesWithoutZone(iptc, stored, iptcWritten);
             image->setIptcData(iptc);
         } else {
             refuseGroup(report, values, Group::Iptc, format);
@@ -593,12 +592,14 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         written.insert(written.end(), iptcWritten.begin(), iptcWritten.end());
         written.insert(written.end(), xmpWritten.begin(), xmpWritten.end());
         const SavedContent content { iptc, {}, commentOf(*image, values),
-            pngTextWriteOf(*image, empty, written), writeRequest(values, empty) };
+            pngTextWriteOf(*image, empty, written), writeRequest(values, empty),
+            exifWritten.empty() && !empty && !report.leftOutAny() };
         saveEdits(
             edited, path, content, m_check,
             [&](const Exiv2::Image &image) {
                 report.check(image);
                 reportOlderValues(image, content, iptcWritten, written, empty, report, *edited.budget);
+                reportDateTakenCopiesLeft(values, image.xmpData(), datesBefore, takenZone, report);
             },
             into);
         report.print();

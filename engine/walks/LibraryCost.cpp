@@ -150,15 +150,15 @@ std::optional<std::string> beyondTheLibrary(
         if (const int segments = photoshopSegments(file); segments > mostPhotoshopSegments)
             return QStringLiteral(
                 "its IPTC and Photoshop data are split over %1 segments, more than a photo has, "
-                "which the library would take too long to join")
+                "which would take too long to read")
                 .arg(segments)
                 .toStdString();
     }
     if (kind.imageType == Exiv2::ImageType::webp) {
         if (const int chunks = webpMetadataChunks(file); chunks > mostWebpMetadataChunks)
             return QStringLiteral(
-                "it holds %1 chunks of Exif and XMP where a WebP holds one of each, which the "
-                "library would take too long to read")
+                "it holds %1 chunks of Exif and XMP where a WebP holds one of each, which would take "
+                "too long to read")
                 .arg(chunks)
                 .toStdString();
     }
@@ -178,7 +178,7 @@ std::optional<std::string> beyondTheLibrary(
     const uint64_t most = 4 * uint64_t(tiff.bytes().size()) + (uint64_t(16) << 20);
     if (budget.spent() || named.total() > most)
         return QStringLiteral("its Exif names the same data over and over, %1 MB in all in a file of %2 MB, "
-                              "which the library would take too long and too much memory to read")
+                              "which would take too long and too much memory to read")
             .arg(megabytes(named.total()), megabytes(file.size()))
             .toStdString();
     return std::nullopt;

@@ -163,7 +163,8 @@ protected:
     // The photos left as they were, with the start of the reason: the notes
     // that cannot be carried whole.
     QMap<QString, QString> refused {
-        { pointingBefore, QStringLiteral("the camera's data would not survive the write") },
+        { pointingBefore,
+            QStringLiteral("the camera's own data (its maker note) would not survive the write") },
         { pointingAcross,
             QStringLiteral("the file is damaged: its maker note names a value across the Exif's end") },
     };

@@ -132,24 +132,25 @@ QByteArray withoutResources(Exiv2::byte *data, long size, int imageType, const s
     return {};
 }
 
-void takeResources(Exiv2::ExifData &exif, const std::vector<uint16_t> &ids)
+bool takeResources(Exiv2::ExifData &exif, const std::vector<uint16_t> &ids)
 {
     const auto datum = exif.findKey(Exiv2::ExifKey("Exif.Image.ImageResources"));
     if (datum == exif.end() || ids.empty())
-        return;
+        return false;
     std::vector<Exiv2::byte> block(std::size_t(datum->size()));
     if (!block.empty())
         datum->copy(block.data(), Exiv2::bigEndian);
     const std::optional<QByteArray> kept = resourcesWithout(block, ids);
     if (!kept)
-        return;
+        return false;
     if (kept->isEmpty()) {
         exif.erase(datum);
-        return;
+        return true;
     }
     Exiv2::DataValue value(reinterpret_cast<const Exiv2::byte *>(kept->constData()), long(kept->size()),
         Exiv2::invalidByteOrder, datum->typeId());
     datum->setValue(&value);
+    return true;
 }
 
 } // namespace engine::bridge

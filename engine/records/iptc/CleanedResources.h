@@ -32,7 +32,8 @@ std::optional<QByteArray> resourcesWithout(
 // where they do not read whole.
 QByteArray withoutResources(Exiv2::byte *data, long size, int imageType, const std::vector<uint16_t> &ids);
 
-// A TIFF's block of resources in its first directory, without them.
-void takeResources(Exiv2::ExifData &exif, const std::vector<uint16_t> &ids);
+// A TIFF's block of resources in its first directory, without them;
+// whether it held any.
+bool takeResources(Exiv2::ExifData &exif, const std::vector<uint16_t> &ids);
 
 } // namespace engine::bridge
