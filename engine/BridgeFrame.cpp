@@ -3,6 +3,7 @@
 
 #include "engine/ImageStructure.h"
 #include "engine/MetadataOperation.h"
+#include "engine/formats/jpeg/JpegHead.h"
 #include "engine/formats/jpeg/SpacedXmpHeader.h"
 #include "engine/walks/CutShort.h"
 #include "engine/walks/LibraryCost.h"
@@ -135,6 +136,36 @@ platform::SupportedImages::OpenedFile openForReading(const QString &path)
     return opened;
 }
 
+ShownFile openForShowing(const QString &path)
+{
+    const std::string name = pathBytes(path);
+    QString reason;
+    std::optional<platform::RegularFile> file = platform::RegularFile::open(path, &reason);
+    if (!file)
+        throw Exiv2::Error(Exiv2::kerDataSourceOpenFailed, name, reason.toStdString());
+    struct stat st = {};
+    if (::fstat(file->descriptor(), &st) != 0)
+        throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
+    ShownFile shown { formats::jpeg::jpegHead(file->descriptor(), std::uint64_t(st.st_size)), std::nullopt,
+        {} };
+    if (shown.head.empty()) {
+        // The image reads through the descriptor the file holds.
+        Exiv2::Image::AutoPtr image = platform::SupportedImages::open(
+            Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(file->reopenPath().toStdString())), name, Use::Reading);
+        shown.file.emplace(std::move(*file), image);
+        shown.image.reset(shown.file->image.release());
+    } else {
+        shown.image.reset(platform::SupportedImages::open(
+            Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(shown.head.data(), long(shown.head.size()))), name,
+            Use::Reading)
+                              .release());
+    }
+    // The budget of the whole file, as its reading spends it.
+    WalkBudget budget = WalkBudget::forFile(std::size_t(st.st_size));
+    readMetadataOf(*shown.image, budget);
+    return shown;
+}
+
 EditedImage openForEditing(const QString &path)
 {
     const std::string name = pathBytes(path);
@@ -186,8 +217,7 @@ EditedImage openForEditing(const QString &path)
         throw;
     }
     edited.spacedXmp = adoptSpacedXmp(*edited.image, edited.bytes.get(), long(size));
-    edited.iptcAsRead = edited.image->iptcData();
-    edited.xmpAsRead = edited.image->xmpData();
+    edited.asRead = write::ValuesAsRead::of(edited.image->iptcData(), edited.image->xmpData());
     return edited;
 }
 

@@ -8,6 +8,7 @@
 #include "engine/check/WriteRequest.h"
 #include "engine/walks/WalkBudget.h"
 #include "engine/write/FailureWords.h"
+#include "engine/write/ValuesAsRead.h"
 #include "platform/SupportedImages.h"
 
 #include <QString>
@@ -78,6 +79,19 @@ bool libraryMayRead(const Exiv2::Image &image);
 // content is of a supported type is parsed (platform::SupportedImages).
 platform::SupportedImages::OpenedFile openForReading(const QString &path);
 
+// An image open for a reading of what a list of photos shows: a JPEG's
+// segments ahead of its picture, all the library reads of it, in memory,
+// read from the file in one or two reads rather than through the library's
+// buffered reading and a map of the whole file; any other file as
+// openForReading opens it. The checks and the budget are the same.
+struct ShownFile
+{
+    std::vector<Exiv2::byte> head;
+    std::optional<platform::SupportedImages::OpenedFile> file;
+    std::unique_ptr<Exiv2::Image> image;
+};
+ShownFile openForShowing(const QString &path);
+
 // An image open for editing: the file, still open, its bytes, read into
 // memory once, and the library's image over them, so that the library never
 // rewrites the user's file itself. The bytes outlive the image that reads
@@ -92,8 +106,7 @@ struct EditedImage
     std::unique_ptr<WalkBudget> budget;
     // The IPTC and XMP as read, beside which the image's show what an
     // edit set or removed.
-    Exiv2::IptcData iptcAsRead = {};
-    Exiv2::XmpData xmpAsRead = {};
+    write::ValuesAsRead asRead = {};
     // Whether the XMP was read from a JPEG segment whose header the library
     // does not know (SpacedXmpHeader), which the write leaves out.
     bool spacedXmp = false;

@@ -27,7 +27,12 @@ struct FileDate
 };
 
 // The first of the date forms found in files that reads the whole text.
+// The forms most photos hold (Exif's, and XMP's with seconds and an
+// offset) are read without a formatter, as the formatters read them.
 std::optional<FileDate> readFileDate(const QString &text);
+// The same through the formatters alone, which those quicker readings
+// match.
+std::optional<FileDate> readFileDateByPatterns(const QString &text);
 
 // The offset a text records: an offset alone, as Exif's offset tags hold it
 // ("-04:00"), a time with one, as IPTC times read ("17:20:59-07:00"), or a

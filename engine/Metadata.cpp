@@ -238,6 +238,25 @@ void Metadata::takeValues(const QVariantMap &entries, DateEntries dates)
     m_values.pack();
 }
 
+const QStringList &Metadata::keysRead()
+{
+    static const QStringList keys = [] {
+        QStringList all;
+        for (const MetadataField field : allMetadataFields())
+            all << keyOf(field);
+        // The offsets takeDateOffsets reads.
+        for (const DateRuleInfo &rule : dateRules) {
+            if (const QLatin1String offsetKey = exifOffsetKey(fieldKey(rule.field)); !offsetKey.isEmpty())
+                all << offsetKey;
+        }
+        for (const MetadataTag time : { MetadataTag::digitizationTime, MetadataTag::timeCreated })
+            all << key(time);
+        all.removeDuplicates();
+        return all;
+    }();
+    return keys;
+}
+
 void Metadata::takeDateOffsets(const QVariantMap &entries)
 {
     const auto offsetUnder = [&entries](QLatin1String key) -> std::optional<int> {

@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <array>
@@ -106,6 +107,8 @@ public:
     // The same from the bridge's reading (keys to texts and numbers); no
     // reading gives a blank record.
     static Metadata fromReading(const std::optional<QVariantMap> &reading);
+    // The keys of a reading that fromReading takes.
+    static const QStringList &keysRead();
     // A date text of a file, in the first of the known forms that reads it:
     // the wall clock it shows, with or without an offset.
     static std::optional<QDateTime> dateFrom(const QString &text);

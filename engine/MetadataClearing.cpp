@@ -277,9 +277,8 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
                 changed = changed || !image->iptcData().empty();
                 image->clearIptcData();
             } else {
-                Exiv2::IptcData kept = image->iptcData();
-                keepStoredDatesAndTimes(kept, storedIptc(*image), {});
-                image->setIptcData(kept);
+                const std::vector<StoredDataset> stored = storedIptc(*image);
+                keepStoredDatesAndTimes(image->iptcData(), stored, {});
             }
         }
 

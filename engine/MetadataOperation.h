@@ -6,6 +6,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <cstdint>
@@ -13,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 
 // What a write was asked for and the written file does not hold as asked,
 // or what a clear was asked to take and left; the rest was done.
@@ -78,6 +80,35 @@ public:
     // ("\"Smith, John\", Alps"). Empty for a file without metadata; none
     // when reading failed.
     std::optional<QVariantMap> getMetadata(const QString &path) const;
+
+    // The keys a reading shows, looked up once.
+    class ShownKeys
+    {
+    public:
+        explicit ShownKeys(const QStringList &keys);
+        // An Exif value by its directory and tag, an IPTC dataset by its
+        // record and number: no key text is made for what is not shown.
+        bool containsExif(int directory, std::uint16_t tag) const
+        {
+            return m_exif.contains((std::uint64_t(std::uint32_t(directory)) << 16) | tag);
+        }
+        bool containsIptc(std::uint16_t record, std::uint16_t number) const
+        {
+            return m_iptc.contains((std::uint32_t(record) << 16) | number);
+        }
+        // Of the XMP, simple properties only ("Xmp.xmp.CreateDate").
+        const QStringList &xmp() const { return m_xmp; }
+
+    private:
+        std::unordered_set<std::uint64_t> m_exif;
+        std::unordered_set<std::uint32_t> m_iptc;
+        QStringList m_xmp;
+    };
+    // The entries of getMetadata that the keys name: what a list of photos
+    // shows of each. The XMP properties are read from the packet's text
+    // where that reads them as surely as the library's toolkit, which then
+    // never parses the packet; no other value is turned into an entry.
+    std::optional<QVariantMap> getShownMetadata(const QString &path, const ShownKeys &shown) const;
 
     // Where a write or a clear puts the file it made: by default the
     // finished bytes replace the file that was read, in one step; a copy

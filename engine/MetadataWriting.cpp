@@ -28,6 +28,7 @@
 #include <exiv2/xmp_exiv2.hpp>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -463,16 +464,21 @@ bool setXmp(Exiv2::Image &image, const QVariantMap &values, bool empty,
         return true;
     }
     xmpWritten = keysOf(givenKeys(values, Group::Xmp));
+    // Taken from the image rather than copied: a bag of many items is held
+    // once.
     Exiv2::XmpData xmp;
     if (!empty)
-        xmp = image.xmpData();
+        xmp = std::move(image.xmpData());
     writeXmp(xmp, values);
     updateXmpCopies(xmp, image.exifData(), exifWritten, datesBefore);
     // The XMP values of their own follow their own fields.
     const bool inStep
         = updateXmpCopiesOfIptc(xmp, image.iptcData(), iptcWritten, keysOf(writeKeys(Group::Xmp)));
     removeXmp(image);
-    image.setXmpData(xmp);
+    // As setXmpData does, without a copy: the packet is made anew from
+    // these values.
+    image.xmpData() = std::move(xmp);
+    image.writeXmpFromPacket(false);
     return inStep;
 }
 
@@ -559,18 +565,19 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
             refuseGroup(report, values, Group::Exif, format);
 
         if (supports(*image, Exiv2::mdIptc)) {
-            Exiv2::IptcData iptc;
-            if (!empty)
-                iptc = image->iptcData();
             const std::vector<StoredDataset> stored = storedIptc(*image);
             const QVariantMap moments = withIptcCopiesOfTheDateTaken(
                 withIptcMomentsInTheirZone(values, image->iptcData(), stored, datesBefore, digitizedZone),
                 image->iptcData(), stored, datesBefore, takenZone);
+            // Edited where the image holds it: a list of many keywords is
+            // not copied.
+            Exiv2::IptcData &iptc = image->iptcData();
+            if (empty)
+                iptc.clear();
             writeIptc(iptc, moments, report);
             iptcWritten = keysOf(givenKeys(moments, Group::Iptc));
             keepStoredDatesAndTimes(iptc, stored, iptcWritten);
             keepTimesWithoutZone(iptc, stored, iptcWritten);
-            image->setIptcData(iptc);
         } else {
             refuseGroup(report, values, Group::Iptc, format);
         }

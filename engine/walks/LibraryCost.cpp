@@ -175,7 +175,10 @@ std::optional<std::string> beyondTheLibrary(
         named.directory(*first, 0);
     // A photo's values lie apart, and a camera names a preview from a few
     // places at most: its entries name no more than a few times its bytes.
-    const uint64_t most = 4 * uint64_t(tiff.bytes().size()) + (uint64_t(16) << 20);
+    // Nor more than the walks over the file may read, which would refuse
+    // the file once the library had read, copied and written all it names.
+    const uint64_t most = std::min<uint64_t>(
+        4 * uint64_t(tiff.bytes().size()) + (uint64_t(16) << 20), WalkBudget::allowanceFor(file.size()));
     if (budget.spent() || named.total() > most)
         return QStringLiteral("its Exif names the same data over and over, %1 MB in all in a file of %2 MB, "
                               "which would take too long and too much memory to read")

@@ -3,6 +3,7 @@
 
 #include "engine/walks/WalkBudget.h"
 #include "engine/write/Splices.h"
+#include "engine/write/ValuesAsRead.h"
 
 #include <exiv2/iptc.hpp>
 
@@ -19,7 +20,7 @@ namespace engine::write {
 
 struct IptcEdit
 {
-    const Exiv2::IptcData *asRead = nullptr;
+    const ValuesAsRead *asRead = nullptr;
     const Exiv2::IptcData *now = nullptr;
     // A digest of the IPTC that matched before matches after.
     bool refreshDigest = false;

@@ -65,17 +65,6 @@ InPlaceEditor inPlaceEditorOf(int imageType)
 }
 
 // Whether the write leaves the XMP's values as they were read.
-bool sameXmp(const Exiv2::XmpData &read, const Exiv2::XmpData &now)
-{
-    if (read.count() != now.count())
-        return false;
-    for (auto was = read.begin(), is = now.begin(); was != read.end(); ++was, ++is) {
-        if (was->key() != is->key() || was->typeId() != is->typeId() || was->toString() != is->toString())
-            return false;
-    }
-    return true;
-}
-
 std::span<const std::uint8_t> spanOf(const QByteArray &bytes)
 {
     return { reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()) };
@@ -110,7 +99,7 @@ Plan plan(const EditedImage &edited, const SavedContent &content)
     planned.request = content.request;
     planned.exifNamed = !content.exifKept;
     planned.iptcNamed = content.iptc != IptcContent::Kept;
-    planned.xmpNamed = content.taken.xmp || !sameXmp(edited.xmpAsRead, image.xmpData());
+    planned.xmpNamed = content.taken.xmp || !sameXmp(edited.asRead, image.xmpData());
     planned.commentNamed = content.comment.has_value() || content.taken.comment;
     if (content.comment)
         planned.comment = content.comment->toUtf8();
@@ -173,7 +162,7 @@ std::optional<Finished> editInPlace(
         .budget = edited.budget.get(),
     };
     if (planned.iptcNamed)
-        edit.iptc = IptcEdit { &edited.iptcAsRead, &image.iptcData(), planned.refreshDigest };
+        edit.iptc = IptcEdit { &edited.asRead, &image.iptcData(), planned.refreshDigest };
     const std::optional<Splices> splices = editor.edit(edit);
     // Where it cannot edit soundly, the mended rebuild stands, and the check
     // decides; but not where it lost what could not be kept.
