@@ -117,7 +117,7 @@ template <typename Make> QString RenamedCopies::Pending::makeTemporary(Make make
     return QFileInfo(m_target).path() + QStringLiteral(": no free temporary name");
 }
 
-QString RenamedCopies::Pending::write(const char *data, qint64 size)
+QString RenamedCopies::Pending::write(const engine::SplicedContent &content)
 {
     return makeTemporary([&](const QByteArray &name) -> Result {
         const QString shown = QFileInfo(m_target).path() + QLatin1Char('/') + QFile::decodeName(name);
@@ -132,7 +132,7 @@ QString RenamedCopies::Pending::write(const char *data, qint64 size)
         }
         // The creation mask may have narrowed the mode given to open().
         QString failed
-            = ::fchmod(fd, m_mode) == 0 ? engine::writeWhole(fd, shown, data, size) : systemFailure(errno);
+            = ::fchmod(fd, m_mode) == 0 ? engine::writeSpliced(fd, shown, content) : systemFailure(errno);
         if (::close(fd) != 0 && failed.isEmpty())
             failed = systemFailure(errno);
         if (failed.isEmpty() && !engine::beforeRenameAllowed(shown))

@@ -17,6 +17,8 @@
 #include "engine/walks/LibraryCost.h"
 #include "engine/walks/PhotoshopResources.h"
 #include "engine/walks/ThermalSegments.h"
+#include "engine/write/Splices.h"
+#include "engine/write/WrittenFile.h"
 #include "platform/Console.h"
 #include "platform/RegularFile.h"
 #include "platform/XmpToolkit.h"
@@ -154,48 +156,32 @@ EditedImage openForEditing(const QString &path)
 {
     const std::string name = pathBytes(path);
     QString reason;
-    EditedImage edited { ReplaceableFile::open(path, &reason), nullptr, 0, nullptr, nullptr };
+    EditedImage edited { ReplaceableFile::open(path, &reason), {}, 0, {}, nullptr, nullptr };
     if (!edited.file)
         throw Exiv2::Error(Exiv2::kerDataSourceOpenFailed, name, reason.toStdString());
     const int fd = edited.file->file().descriptor();
     struct stat st = {};
     if (::fstat(fd, &st) != 0)
         throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
-
-    // One byte more than the file holds, so that the read that finds the
-    // end needs no second buffer; a file that grew meanwhile still fits.
-    std::size_t capacity = std::size_t(st.st_size) + 1;
-    edited.bytes = std::make_unique_for_overwrite<Exiv2::byte[]>(capacity);
-    std::size_t size = 0;
-    for (;;) {
-        if (size == capacity) {
-            auto larger = std::make_unique_for_overwrite<Exiv2::byte[]>(capacity * 2);
-            std::memcpy(larger.get(), edited.bytes.get(), size);
-            edited.bytes = std::move(larger);
-            capacity *= 2;
-        }
-        const ssize_t got = ::read(fd, edited.bytes.get() + size, capacity - size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
-        if (got == 0)
-            break;
-        size += std::size_t(got);
-    }
+    const std::size_t size = std::size_t(st.st_size);
+    std::optional<write::FileBytes> bytes = write::FileBytes::of(fd, size, write::FileBytes::Use::Reading);
+    std::optional<write::FileBytes> library = write::FileBytes::of(fd, size, write::FileBytes::Use::Editing);
+    if (!bytes || !library)
+        throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
+    edited.bytes = std::move(*bytes);
+    edited.libraryBytes = std::move(*library);
     edited.size = long(size);
     edited.budget = std::make_unique<WalkBudget>(WalkBudget::forFile(size));
-    // The library reads these bytes in place; what it writes goes to a
-    // buffer of its own (a TIFF it may change in place: the bytes are ours).
-    Exiv2::BasicIo::AutoPtr io(new Exiv2::MemIo(edited.bytes.get(), long(size)));
+    // The library reads its copy in place; what it writes goes to a buffer
+    // of its own (a TIFF it may change in place: that copy is its own).
+    Exiv2::BasicIo::AutoPtr io(new Exiv2::MemIo(edited.libraryBytes.get(), long(size)));
     try {
         edited.image.reset(
             readIn(platform::SupportedImages::open(std::move(io), name, Use::Writing), *edited.budget)
                 .release());
     } catch (const Exiv2::AnyError &) {
         // A file cut short is said to be so, not in the library's words.
-        if (const std::optional<std::string> cut
-            = cutShortReason(std::span<const Exiv2::byte>(edited.bytes.get(), size), *edited.budget))
+        if (const std::optional<std::string> cut = cutShortReason(edited.bytes.bytes(), *edited.budget))
             throw Exiv2::Error(Exiv2::kerErrorMessage, *cut);
         throw;
     }
@@ -230,17 +216,13 @@ void saveEdits(const EditedImage &edited, const QString &path, const SavedConten
             Exiv2::kerErrorMessage, "no check of the written file is set up, so it is not written");
     const IptcContent iptc = content.iptc;
     Exiv2::Image &image = *edited.image;
-    // The library may write a TIFF's new values into the very bytes it
-    // read: the check compares with the original as it was.
     const ImageKind kind = imageKind(image);
-    const std::vector<Exiv2::byte> unwritten = kind.tiffBased
-        ? std::vector<Exiv2::byte>(edited.bytes.get(), edited.bytes.get() + edited.size)
-        : std::vector<Exiv2::byte>();
     const bool refreshDigest = iptc != IptcContent::Changed && hasCurrentIptcDigest(image);
-    const check::WriteRequest request = writtenFileRequest(edited, content, refreshDigest);
+    check::WriteRequest request = writtenFileRequest(edited, content, refreshDigest);
     const QByteArray pgfMetadata = pgfUserData(image);
     WalkBudget &budget = *edited.budget;
-    CarriedStructures carried = CarriedStructures::keep(image, kind, budget);
+    const std::span<const Exiv2::byte> original = edited.bytes.bytes();
+    CarriedStructures carried = CarriedStructures::keep(image, original, edited.libraryBytes, kind, budget);
     keepPacketNames(image, kind.tiffBased);
     withTheLibrarysReason(
         "the library could not write the file", [&] { platform::XmpToolkit::writeMetadata(image); });
@@ -282,45 +264,41 @@ void saveEdits(const EditedImage &edited, const QString &path, const SavedConten
         mend(withoutStalePgfUserData(data, size, pgfMetadata));
     if (image.imageType() == Exiv2::ImageType::png)
         mend(finishedPng(data, size, image.exifData(), image.byteOrder(), pngTextEdit(image, content)));
-    const std::span<Exiv2::byte> original(edited.bytes.get(), std::size_t(edited.size));
-    mend(carried.place(original, data, size, budget));
-    if (refreshDigest)
-        refreshIptcDigest(data, size, image.imageType());
+    std::optional<write::Splices> splices = carried.editedInPlace(data, size, image.exifData(), budget);
+    if (!splices) {
+        mend(carried.place(original, data, size, budget));
+        if (refreshDigest)
+            refreshIptcDigest(data, size, image.imageType());
+        splices = write::Splices::replacingAll(
+            original.size(), QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
+    }
 
-    // What the library wrote must read back before it may replace the file.
+    // The finished file, written out but not yet in the original's place,
+    // must read back and pass the checks first.
+    const SplicedContent finished { edited.file->file().descriptor(), &*splices };
+    write::WrittenFile file = into ? write::WrittenFile::into(into, finished)
+                                   : write::WrittenFile::replacing(*edited.file, path, finished);
     const Exiv2::Image::AutoPtr written
         = readIn(platform::SupportedImages::open(
-                     Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(data, size)), pathBytes(path), Use::Writing),
+                     Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(file.data(), long(file.bytes().size()))),
+                     pathBytes(path), Use::Writing),
             budget);
-    checkCameraData(std::span<const Exiv2::byte>(data, std::size_t(size)), kind, carried.makerNote(),
-        written->exifData(), budget);
-    if (const std::optional<std::string> refusal
-        = wholeFile(kind.tiffBased ? std::span<const Exiv2::byte>(unwritten) : original,
-            std::span<const Exiv2::byte>(data, std::size_t(size)), request))
+    checkCameraData(file.bytes(), kind, carried.makerNote(), written->exifData(), budget);
+    request.filesMapped = edited.bytes.mapped() && file.mapped();
+    if (const std::optional<std::string> refusal = wholeFile(original, file.bytes(), request))
         throw Exiv2::Error(Exiv2::kerErrorMessage, *refusal);
     if (check)
         check(*written);
-
-    const char *bytes = reinterpret_cast<const char *>(data);
-    const QString failure = into ? into(bytes, size) : replaceFileContents(*edited.file, path, bytes, size);
+    file.commit();
     io.munmap();
-    if (!failure.isEmpty())
-        throw Exiv2::Error(Exiv2::kerErrorMessage, failure.toStdString());
 }
 
-void keepAsItIs(Exiv2::Image &image, const MetadataOperation::Destination &into)
+void keepAsItIs(const EditedImage &edited, const MetadataOperation::Destination &into)
 {
     if (!into)
         return;
-    Exiv2::BasicIo &io = image.io();
-    if (io.open() != 0)
-        throw Exiv2::Error(Exiv2::kerImageWriteFailed);
-    Exiv2::IoCloser closer(io);
-    const char *bytes = reinterpret_cast<const char *>(io.mmap(false));
-    const QString failure = into(bytes, qint64(io.size()));
-    io.munmap();
-    if (!failure.isEmpty())
-        throw Exiv2::Error(Exiv2::kerErrorMessage, failure.toStdString());
+    const write::Splices none(std::size_t(edited.size));
+    write::WrittenFile::into(into, { edited.file->file().descriptor(), &none });
 }
 
 } // namespace engine::bridge

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/FileReplace.h"
 
+#include "engine/write/Splices.h"
 #include "platform/ExtendedAttributes.h"
 #include "platform/TemporaryFiles.h"
 
@@ -10,6 +11,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <mutex>
@@ -57,7 +59,7 @@ public:
     {
         for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
             m_name = platform::TemporaryFiles::nextName(besideName);
-            m_fd = ::openat(m_folder, m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            m_fd = ::openat(m_folder, m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (m_fd < 0 && errno != EEXIST)
                 break;
         }
@@ -111,6 +113,43 @@ bool writeAll(int fd, const char *data, qint64 size)
     return true;
 }
 
+// Copies count bytes of the file from from its offset at to the end of the
+// file to: shared extents where the file system can, else through a small
+// buffer. False where the original holds fewer.
+bool copyRange(int from, std::uint64_t at, int to, std::uint64_t count)
+{
+    loff_t in = loff_t(at);
+    while (count > 0) {
+        const ssize_t n = ::copy_file_range(
+            from, &in, to, nullptr, std::size_t(std::min<std::uint64_t>(count, 1 << 30)), 0);
+        if (n > 0) {
+            count -= std::uint64_t(n);
+            continue;
+        }
+        if (n == 0)
+            return false;
+        if (errno == EINTR)
+            continue;
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
+            break;
+        return false;
+    }
+    char buffer[1 << 16];
+    while (count > 0) {
+        const ssize_t n
+            = ::pread(from, buffer, std::size_t(std::min<std::uint64_t>(count, sizeof buffer)), in);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        if (!writeAll(to, buffer, n))
+            return false;
+        in += n;
+        count -= std::uint64_t(n);
+    }
+    return true;
+}
+
 } // namespace
 
 void setReplaceFaultHook(ReplaceFaultHook hook)
@@ -158,10 +197,22 @@ ReplaceableFile::~ReplaceableFile()
         ::close(m_folder);
 }
 
-QString replaceFileContents(const ReplaceableFile &read, const QString &path, const char *data, qint64 size)
+class Replacement::Temporary : public TemporaryFile
 {
+public:
+    using TemporaryFile::TemporaryFile;
+    struct stat original = {};
+};
+
+std::optional<Replacement> Replacement::write(
+    const ReplaceableFile &read, const QString &path, const SplicedContent &content, QString *failure)
+{
+    const auto failed = [&](QString why) -> std::optional<Replacement> {
+        *failure = std::move(why);
+        return std::nullopt;
+    };
     if (read.m_folder < 0)
-        return systemError(path, ENOENT);
+        return failed(systemError(path, ENOENT));
     const int folder = read.m_folder;
     const QByteArray &name = read.m_name;
     const QString target = QFile::decodeName(read.m_folderPath + '/' + name);
@@ -169,68 +220,128 @@ QString replaceFileContents(const ReplaceableFile &read, const QString &path, co
     {
     };
     if (::fstat(read.file().descriptor(), &original) != 0)
-        return systemError(target, errno);
+        return failed(systemError(target, errno));
     // A file the user made read-only stays as it is, as an in-place write would.
     if (::access(read.file().reopenPath().constData(), W_OK) != 0)
-        return systemError(target, errno);
+        return failed(systemError(target, errno));
 
     // What a killed write left behind here goes first.
     platform::TemporaryFiles::removeStale(folder);
     // Hidden, so a folder scan running meanwhile does not pick it up.
-    TemporaryFile temporary(folder, read.m_folderPath, name);
-    if (!temporary.isOpen())
-        return systemError(QFile::decodeName(read.m_folderPath), errno);
-    const QString temporaryPath = QFile::decodeName(temporary.path());
+    auto temporary = std::make_unique<Temporary>(folder, read.m_folderPath, name);
+    if (!temporary->isOpen())
+        return failed(systemError(QFile::decodeName(read.m_folderPath), errno));
+    temporary->original = original;
+    const QString temporaryPath = QFile::decodeName(temporary->path());
 
-    if (::fchmod(temporary.fd(), original.st_mode & 07777) != 0)
-        return systemError(temporaryPath, errno);
-    if (::fchown(temporary.fd(), original.st_uid, original.st_gid) != 0)
-        (void)::fchown(temporary.fd(), static_cast<uid_t>(-1), original.st_gid);
+    if (::fchmod(temporary->fd(), original.st_mode & 07777) != 0)
+        return failed(systemError(temporaryPath, errno));
+    if (::fchown(temporary->fd(), original.st_uid, original.st_gid) != 0)
+        (void)::fchown(temporary->fd(), static_cast<uid_t>(-1), original.st_gid);
     // After the mode: an access control list carries its own mode bits.
-    if (const QString failed = platform::copyExtendedAttributes(read.file().reopenPath(), temporary.fd());
-        !failed.isEmpty())
-        return failed;
+    if (const QString why = platform::copyExtendedAttributes(read.file().reopenPath(), temporary->fd());
+        !why.isEmpty())
+        return failed(why);
+    if (const QString why = writeSpliced(temporary->fd(), temporaryPath, content); !why.isEmpty())
+        return failed(why);
+    return Replacement(read, target, std::move(temporary));
+}
 
-    if (const QString failed = writeWhole(temporary.fd(), temporaryPath, data, size); !failed.isEmpty())
-        return failed;
+Replacement::Replacement(const ReplaceableFile &read, QString target, std::unique_ptr<Temporary> temporary)
+    : m_read(&read)
+    , m_target(std::move(target))
+    , m_temporary(std::move(temporary))
+{ }
+
+Replacement::Replacement(Replacement &&other) noexcept
+    : m_read(other.m_read)
+    , m_target(std::move(other.m_target))
+    , m_temporary(std::move(other.m_temporary))
+{ }
+
+Replacement &Replacement::operator=(Replacement &&other) noexcept = default;
+
+Replacement::~Replacement() = default;
+
+int Replacement::descriptor() const
+{
+    return m_temporary ? m_temporary->fd() : -1;
+}
+
+QString Replacement::commit()
+{
+    if (!m_temporary || !m_temporary->isOpen())
+        return systemError(m_target, EBADF);
+    const QString temporaryPath = QFile::decodeName(m_temporary->path());
     // The new content is on disk before it takes the original's place, so a
     // crash leaves either file whole.
-    if (::fsync(temporary.fd()) != 0)
+    if (::fsync(m_temporary->fd()) != 0)
         return systemError(temporaryPath, errno);
-    if (temporary.close() != 0)
+    if (m_temporary->close() != 0)
         return systemError(temporaryPath, errno);
 
-    if (!stepAllowed(ReplaceStep::BeforeRename, temporary.path()))
-        return systemError(target, EIO);
+    if (!stepAllowed(ReplaceStep::BeforeRename, m_temporary->path()))
+        return systemError(m_target, EIO);
     // Only the file that was read is replaced: the name, not followed if it
     // is a link now, must still lead to that very file. A file removed
     // meanwhile is not brought back; one another program put in its place,
     // or a link to another file, is left as it is.
+    const int folder = m_read->m_folder;
+    const QByteArray &name = m_read->m_name;
     struct stat current
     {
     };
     if (::fstatat(folder, name.constData(), &current, AT_SYMLINK_NOFOLLOW) != 0)
-        return systemError(target, errno);
-    if (current.st_dev != original.st_dev || current.st_ino != original.st_ino)
-        return target + QStringLiteral(": another file took its name while it was written; left as it is");
-    if (::renameat(folder, temporary.name().constData(), folder, name.constData()) != 0)
-        return systemError(target, errno);
-    temporary.markRenamed();
+        return systemError(m_target, errno);
+    if (current.st_dev != m_temporary->original.st_dev || current.st_ino != m_temporary->original.st_ino)
+        return m_target + QStringLiteral(": another file took its name while it was written; left as it is");
+    if (::renameat(folder, m_temporary->name().constData(), folder, name.constData()) != 0)
+        return systemError(m_target, errno);
+    m_temporary->markRenamed();
     // And the new name is on disk before the batch counts the file as done.
     ::fsync(folder);
     return QString();
 }
 
-QString writeWhole(int fd, const QString &path, const char *data, qint64 size)
+QString writeSpliced(int fd, const QString &path, const SplicedContent &content)
 {
-    const qint64 half = size / 2;
+    const write::Splices &splices = *content.splices;
+    const std::uint64_t half = splices.finishedSize() / 2;
     const QByteArray native = QFile::encodeName(path);
-    if (!writeAll(fd, data, half))
-        return systemError(path, errno);
-    if (!stepAllowed(ReplaceStep::PartWritten, native))
-        return path + QStringLiteral(": write failed");
-    if (!writeAll(fd, data + half, size - half))
-        return systemError(path, errno);
+    std::uint64_t written = 0;
+    bool asked = false;
+    // Asks the hook once the write passes halfway.
+    const auto wrote = [&](std::uint64_t count) {
+        written += count;
+        if (asked || written < half)
+            return true;
+        asked = true;
+        return stepAllowed(ReplaceStep::PartWritten, native);
+    };
+    const auto failedPart = [&] { return path + QStringLiteral(": write failed"); };
+    const auto copied = [&](std::uint64_t from, std::uint64_t to) {
+        errno = 0;
+        if (to > from && !copyRange(content.original, from, fd, to - from))
+            return errno != 0 ? systemError(path, errno)
+                              : path + QStringLiteral(": the original changed while it was written");
+        return QString();
+    };
+    std::uint64_t at = 0;
+    for (const write::Splice &splice : splices.list()) {
+        if (const QString failed = copied(at, splice.at); !failed.isEmpty())
+            return failed;
+        if (!wrote(splice.at - at))
+            return failedPart();
+        if (!writeAll(fd, splice.bytes.constData(), splice.bytes.size()))
+            return systemError(path, errno);
+        if (!wrote(std::uint64_t(splice.bytes.size())))
+            return failedPart();
+        at = splice.at + splice.length;
+    }
+    if (const QString failed = copied(at, splices.originalSize()); !failed.isEmpty())
+        return failed;
+    if (!wrote(splices.originalSize() - at) || (!asked && !stepAllowed(ReplaceStep::PartWritten, native)))
+        return failedPart();
     return QString();
 }
 

@@ -4,11 +4,17 @@
 #include "engine/BridgeFrame.h"
 #include "engine/carry/MultiPicture.h"
 #include "engine/carry/ThumbnailBytes.h"
+#include "engine/records/exif/ExifBlock.h"
 #include "engine/walks/ExifContainers.h"
+#include "engine/walks/JpegSegments.h"
 
+#include <exiv2/cr2image.hpp>
 #include <exiv2/error.hpp>
 
+#include <algorithm>
+#include <limits>
 #include <string>
+#include <string_view>
 
 namespace engine::bridge {
 
@@ -48,22 +54,82 @@ void throwWhereTheLibraryReadsNothing(
     }
 }
 
+constexpr Exiv2::byte app1 = 0xe1;
+constexpr std::string_view exifHeader("Exif\0\0", 6);
+
+// The written JPEG with block in its Exif segment's place; null where it
+// holds none.
+QByteArray withExifBlock(Exiv2::byte *written, long size, const QByteArray &block)
+{
+    std::optional<JpegSegment> exif;
+    forEachJpegSegment(written, size, [&](const JpegSegment &segment) {
+        if (!exif && segment.marker == app1
+            && ByteCursor(segment.payload, segment.payloadSize).startsWith(exifHeader))
+            exif = segment;
+    });
+    if (!exif)
+        return QByteArray();
+    const char *bytes = reinterpret_cast<const char *>(written);
+    const qsizetype length = qsizetype(2 + exifHeader.size()) + block.size();
+    QByteArray finished;
+    finished.reserve(size - exif->length + 2 + length);
+    finished.append(bytes, exif->start);
+    const char marker[] = { '\xff', char(app1), char(length >> 8), char(length & 0xff) };
+    finished.append(marker, sizeof marker);
+    finished.append(exifHeader.data(), qsizetype(exifHeader.size()));
+    finished.append(block);
+    finished.append(bytes + exif->start + exif->length, size - exif->start - exif->length);
+    return finished;
+}
+
+// A JPEG's Exif segment edited where it stands; null where it cannot be,
+// or where the edit leaves no Exif to keep.
+QByteArray jpegExifInPlace(
+    Exiv2::Image &image, std::span<const Exiv2::byte> original, const ImageKind &kind, WalkBudget &budget)
+{
+    const std::optional<ExifInFile> exif = exifOfImage(original, kind);
+    if (!exif || exif->decoded || image.exifData().empty())
+        return QByteArray();
+    const StructurePlace place { exif->offsetInFile, exif->fileEnd(original.size()), original };
+    return exifBlockEditedInPlace(
+        exif->tiff.bytes(), place, jpegExifRoom, image.exifData(), exif->tiff.order(), budget);
+}
+
 } // namespace
 
-CarriedStructures CarriedStructures::keep(Exiv2::Image &image, const ImageKind &kind, WalkBudget &budget)
+CarriedStructures CarriedStructures::keep(Exiv2::Image &image, std::span<const Exiv2::byte> original,
+    const write::FileBytes &library, const ImageKind &kind, WalkBudget &budget)
 {
     CarriedStructures carried;
     carried.m_kind = kind;
-    readFileBytes(image, [&](const Exiv2::byte *data, long size) {
-        const std::span<const Exiv2::byte> file(data, std::size_t(std::max(size, 0L)));
-        throwWhereTheLibraryReadsNothing(file, kind, budget);
-        carried.m_inPlace = StructureInPlace::of(file, kind, budget);
-    });
+    throwWhereTheLibraryReadsNothing(original, kind, budget);
+    if (kind.tiffBased)
+        carried.m_inPlace = ExifInPlace::of(original, { 0, original.size() },
+            std::numeric_limits<uint32_t>::max(), kind.imageType == Exiv2::ImageType::cr2, budget);
     if (carried.m_inPlace) {
         // Nothing moves but what the write changed: the maker note goes to
-        // the library only so that it writes nothing of its own there.
+        // the library only so that it writes nothing of its own there, and
+        // the pictures' strips and tiles, which stay where they stand, are
+        // hidden from it, so that it does not copy them into the file it
+        // writes: in its copy of the file, their sizes read as none.
         keepMakerNotesAsStored(image, kind, budget, true);
+        if (library.size() == original.size()) {
+            for (const ByteRange &sizes : carried.m_inPlace->pictureSizes())
+                std::fill(library.get() + sizes.start, library.get() + sizes.end, Exiv2::byte(0));
+        }
         return carried;
+    }
+    if (kind.jpeg) {
+        const Exiv2::ExifData asEdited = image.exifData();
+        try {
+            keepMakerNotesAsStored(image, kind, budget, true);
+            carried.m_exifBlock = jpegExifInPlace(image, original, kind, budget);
+        } catch (const Exiv2::AnyError &) {
+            carried.m_exifBlock = QByteArray();
+        }
+        if (!carried.m_exifBlock.isNull())
+            return carried;
+        image.setExifData(asEdited);
     }
     carried.m_makerNote = keepMakerNotesAsStored(image, kind, budget);
     keepThumbnailAsStored(image, kind);
@@ -72,12 +138,29 @@ CarriedStructures CarriedStructures::keep(Exiv2::Image &image, const ImageKind &
     return carried;
 }
 
-QByteArray CarriedStructures::place(
-    std::span<Exiv2::byte> original, Exiv2::byte *written, long size, WalkBudget &budget)
+std::optional<write::Splices> CarriedStructures::editedInPlace(
+    const Exiv2::byte *written, long size, const Exiv2::ExifData &edited, WalkBudget &budget) const
 {
-    if (m_inPlace)
-        return m_inPlace->place(
-            original, std::span<const Exiv2::byte>(written, std::size_t(std::max(size, 0L))), budget);
+    if (!m_inPlace)
+        return std::nullopt;
+    return m_inPlace->edit(
+        std::span<const Exiv2::byte>(written, std::size_t(std::max(size, 0L))), &edited, budget);
+}
+
+QByteArray CarriedStructures::place(
+    std::span<const Exiv2::byte> original, Exiv2::byte *written, long size, WalkBudget &budget)
+{
+    if (!m_exifBlock.isNull()) {
+        QByteArray finished = withExifBlock(written, size, m_exifBlock);
+        if (finished.isNull())
+            throw Exiv2::Error(
+                Exiv2::kerErrorMessage, "the library wrote no Exif segment to edit where it stands");
+        placeFurtherPictures(original,
+            std::span<Exiv2::byte>(
+                reinterpret_cast<Exiv2::byte *>(finished.data()), std::size_t(finished.size())),
+            budget);
+        return finished;
+    }
     if (m_makerNote)
         placeCarriedMakerNote(*m_makerNote, original, written, size, m_kind, budget);
     placeFirstDirectoryPointers(m_pointers, written, size, m_kind);

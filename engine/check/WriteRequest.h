@@ -90,6 +90,11 @@ struct WriteRequest
     std::vector<NamedProperty> xmpWritten;
     std::vector<std::uint16_t> resourcesWritten;
     std::vector<DecodedNoteValue> decodedNote;
+    // Whether the original and the written file are handed as their files'
+    // own pages, mapped for reading: the check lets the pages of each large
+    // block it compared go back to the files, so that it never holds both
+    // files whole.
+    bool filesMapped = false;
 };
 
 } // namespace engine::check
