@@ -61,8 +61,10 @@ bool ByteView::holds(std::string_view text, std::uint64_t at) const
 namespace {
 
 thread_local const ComparedPagesGoBack *pagesGoBack = nullptr;
-// Large enough that a window's work dwarfs the call that lets it go.
+// Large enough that a window's work dwarfs the call that lets it go; and
+// what is smaller than a picture's strip stays, as values read again do.
 constexpr std::size_t window = std::size_t(4) << 20;
+constexpr std::size_t smallestLetGo = std::size_t(64) << 10;
 
 // The whole pages of bytes that lie within file.
 void letGo(ByteSpan bytes, ByteSpan file)
@@ -88,7 +90,7 @@ bool sameBytes(ByteSpan a, ByteSpan b)
         const ByteSpan x = a.subspan(at, count);
         const ByteSpan y = b.subspan(at, count);
         const bool same = std::equal(x.begin(), x.end(), y.begin());
-        if (pagesGoBack && count == window) {
+        if (pagesGoBack && count >= smallestLetGo) {
             for (const ByteSpan file : { pagesGoBack->m_one, pagesGoBack->m_other }) {
                 letGo(x, file);
                 letGo(y, file);
