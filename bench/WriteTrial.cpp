@@ -1,0 +1,98 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// Writes and cleans copies of the given photos as a new user would (several
+// values, then each group cleaned, then all) and says for each photo which
+// of those writes left it as it was, and why: the count of photos a write
+// leaves, to set beside what another writer refuses.
+
+#include "engine/MetadataOperation.h"
+#include "engine/check/WholeFileCheck.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <functional>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QVariantMap values {
+    { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada Lovelace") },
+    { QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2019:07:14 09:30:05") },
+    { QStringLiteral("Exif.GPSInfo.GPSLatitude"), 48.8584 },
+    { QStringLiteral("Exif.GPSInfo.GPSLatitudeRef"), QStringLiteral("N") },
+    { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Zürich") },
+    { QStringLiteral("Iptc.Application2.Keywords"), QStringLiteral("\"Smith, John\", Alps") },
+    { QStringLiteral("Xmp.aux.Lens"), QStringLiteral("50mm f/1.8") },
+    { QStringLiteral("Exif.Photo.UserComment"), QStringLiteral("A new comment") },
+    { QStringLiteral("Exif.Image.Copyright"), QStringLiteral("A new copyright") },
+};
+
+using Step = std::function<bool(const MetadataOperation &, const QString &)>;
+const std::vector<std::pair<const char *, Step>> steps {
+    { "write", [](const MetadataOperation &op, const QString &p) { return op.setMetadata(p, values, false); } },
+    { "clean exif",
+        [](const MetadataOperation &op, const QString &p) {
+            return op.clearMetadata(p, true, false, false, false, false, false);
+        } },
+    { "clean orientation",
+        [](const MetadataOperation &op, const QString &p) {
+            return op.clearMetadata(p, false, true, false, false, false, false);
+        } },
+    { "clean gps",
+        [](const MetadataOperation &op, const QString &p) {
+            return op.clearMetadata(p, false, false, true, false, false, false);
+        } },
+    { "clean comment",
+        [](const MetadataOperation &op, const QString &p) {
+            return op.clearMetadata(p, false, false, false, true, false, false);
+        } },
+    { "clean iptc",
+        [](const MetadataOperation &op, const QString &p) {
+            return op.clearMetadata(p, false, false, false, false, true, false);
+        } },
+    { "clean xmp",
+        [](const MetadataOperation &op, const QString &p) {
+            return op.clearMetadata(p, false, false, false, false, false, true);
+        } },
+    { "clean all",
+        [](const MetadataOperation &op, const QString &p) {
+            return op.clearMetadata(p, true, true, true, true, true, true);
+        } },
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const MetadataOperation operation(engine::check::refusal);
+    QTemporaryDir folder;
+    QTextStream out(stdout);
+    int photos = 0;
+    int left = 0;
+    for (int i = 1; i < argc; ++i) {
+        const QString original = QString::fromLocal8Bit(argv[i]);
+        ++photos;
+        QStringList failed;
+        for (const auto &[name, step] : steps) {
+            const QString copy = folder.filePath(QFileInfo(original).fileName());
+            QFile::remove(copy);
+            QFile::copy(original, copy);
+            QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            if (!step(operation, copy))
+                failed << QStringLiteral("%1: %2").arg(QLatin1String(name), MetadataOperation::lastFailure());
+        }
+        if (!failed.isEmpty()) {
+            ++left;
+            out << original << "\n    " << failed.join(QStringLiteral("\n    ")) << "\n";
+        }
+        out.flush();
+    }
+    out << left << " of " << photos << " photos left by at least one write\n";
+    return 0;
+}

@@ -1,0 +1,54 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/walks/WalkBudget.h"
+#include "engine/write/Splices.h"
+
+#include <exiv2/iptc.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+// What a container's in-place editor is handed: the original's bytes, the
+// file the library wrote from the edited metadata (from which an editor
+// takes only the new pieces it needs: an Exif block, an XMP packet, a
+// comment), and what the write names of each group. What the write does
+// not name stays where it stands, byte for byte.
+namespace engine::write {
+
+struct IptcEdit
+{
+    const Exiv2::IptcData *asRead = nullptr;
+    const Exiv2::IptcData *now = nullptr;
+    // A digest of the IPTC that matched before matches after.
+    bool refreshDigest = false;
+};
+
+struct ContainerEdit
+{
+    std::span<const std::uint8_t> original;
+    std::span<const std::uint8_t> rebuilt;
+    // The Exif block as the library encodes it replaces the original's;
+    // without, the Exif stays where it stands.
+    bool exifNamed = true;
+    // The XMP packet as the rebuild wrote it replaces the original's.
+    bool xmpNamed = true;
+    // The IPTC's datasets edited where they stand; none keeps it.
+    std::optional<IptcEdit> iptc;
+    // The comment is written, or taken where it is empty.
+    bool commentNamed = false;
+    QByteArray comment;
+    // A clear takes the camera's own segments, or a thermal camera's
+    // position record.
+    bool takeCameraSegments = false;
+    bool takeThermalPosition = false;
+    engine::bridge::WalkBudget *budget = nullptr;
+};
+
+// Splices that make every byte of edited differ from original where they
+// are the same size: the runs that differ. None where the sizes differ or a
+// run overlaps a splice already made.
+bool addDifferences(Splices &splices, std::span<const std::uint8_t> original, std::span<const std::uint8_t> edited);
+
+} // namespace engine::write
