@@ -34,7 +34,8 @@ const QVariantMap values {
 
 using Step = std::function<bool(const MetadataOperation &, const QString &)>;
 const std::vector<std::pair<const char *, Step>> steps {
-    { "write", [](const MetadataOperation &op, const QString &p) { return op.setMetadata(p, values, false); } },
+    { "write",
+        [](const MetadataOperation &op, const QString &p) { return op.setMetadata(p, values, false); } },
     { "clean exif",
         [](const MetadataOperation &op, const QString &p) {
             return op.clearMetadata(p, true, false, false, false, false, false);

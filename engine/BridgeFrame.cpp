@@ -196,7 +196,8 @@ bool supports(const Exiv2::Image &image, Exiv2::MetadataId group)
     return image.checkMode(group) != Exiv2::amNone;
 }
 
-Exiv2::Image::AutoPtr readWritten(std::span<const Exiv2::byte> written, const QString &path, WalkBudget &budget)
+Exiv2::Image::AutoPtr readWritten(
+    std::span<const Exiv2::byte> written, const QString &path, WalkBudget &budget)
 {
     return readIn(platform::SupportedImages::open(
                       Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(written.data(), long(written.size()))),

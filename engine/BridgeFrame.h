@@ -148,7 +148,8 @@ void saveEdits(const EditedImage &edited, const QString &path, const SavedConten
 
 // The written bytes as the library reads them, for the check; throws where
 // they do not read.
-Exiv2::Image::AutoPtr readWritten(std::span<const Exiv2::byte> written, const QString &path, WalkBudget &budget);
+Exiv2::Image::AutoPtr readWritten(
+    std::span<const Exiv2::byte> written, const QString &path, WalkBudget &budget);
 
 // What the edit asks of a PNG's texts, or of those of the PNG that holds a
 // PGF's metadata.

@@ -307,7 +307,8 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             keepAsItIs(*image, into);
             return;
         }
-        if (supports(*image, Exiv2::mdExif) && (!exifKept || !engine::write::editsInPlace(image->imageType()))) {
+        if (supports(*image, Exiv2::mdExif)
+            && (!exifKept || !engine::write::editsInPlace(image->imageType()))) {
             WriteReport leftOut(path);
             for (const std::string &key : dropEntriesOfNoType(image->exifData()))
                 leftOut.leftOut(key, noTypeReason());

@@ -3,7 +3,8 @@
 
 namespace engine::write {
 
-bool addDifferences(Splices &splices, std::span<const std::uint8_t> original, std::span<const std::uint8_t> edited)
+bool addDifferences(
+    Splices &splices, std::span<const std::uint8_t> original, std::span<const std::uint8_t> edited)
 {
     if (original.size() != edited.size())
         return false;

@@ -49,6 +49,7 @@ struct ContainerEdit
 // Splices that make every byte of edited differ from original where they
 // are the same size: the runs that differ. None where the sizes differ or a
 // run overlaps a splice already made.
-bool addDifferences(Splices &splices, std::span<const std::uint8_t> original, std::span<const std::uint8_t> edited);
+bool addDifferences(
+    Splices &splices, std::span<const std::uint8_t> original, std::span<const std::uint8_t> edited);
 
 } // namespace engine::write

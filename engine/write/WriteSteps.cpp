@@ -12,6 +12,7 @@
 #include "engine/formats/jp2/Jp2InPlace.h"
 #include "engine/formats/jpeg/JpegInPlace.h"
 #include "engine/formats/png/PngInPlace.h"
+#include "engine/formats/psd/PsdInPlace.h"
 #include "engine/walks/CameraSegments.h"
 #include "engine/walks/JpegSegments.h"
 #include "engine/walks/PhotoshopResources.h"
@@ -47,6 +48,8 @@ InPlaceEditor inPlaceEditorOf(int imageType)
         return { pngEditedInPlace, true };
     case Exiv2::ImageType::jp2:
         return { jp2EditedInPlace, false };
+    case Exiv2::ImageType::psd:
+        return { psdEditedInPlace, false };
     default:
         return {};
     }
@@ -161,9 +164,9 @@ std::optional<Finished> editInPlace(
     // where the original held it; what lies outside it is found where the
     // edit left it.
     if (planned.exifNamed && !editor.fromMended) {
-        QByteArray placed = rebuilt.carried->place(
-            rebuilt.original, reinterpret_cast<Exiv2::byte *>(finished.owned.data()), long(finished.owned.size()),
-            *edited.budget);
+        QByteArray placed
+            = rebuilt.carried->place(rebuilt.original, reinterpret_cast<Exiv2::byte *>(finished.owned.data()),
+                long(finished.owned.size()), *edited.budget);
         if (!placed.isNull())
             finished.owned = std::move(placed);
     }
@@ -176,7 +179,8 @@ std::optional<Finished> editInPlace(
     return finished;
 }
 
-Finished mendRebuild(const EditedImage &edited, const SavedContent &content, const Plan &planned, Rebuild &rebuilt)
+Finished mendRebuild(
+    const EditedImage &edited, const SavedContent &content, const Plan &planned, Rebuild &rebuilt)
 {
     const Exiv2::Image &image = *edited.image;
     const IptcContent iptc = content.iptc;
@@ -224,7 +228,8 @@ Finished mendRebuild(const EditedImage &edited, const SavedContent &content, con
 }
 
 void check(const EditedImage &edited, const QString &path, const Plan &planned, const Rebuild &rebuilt,
-    const Finished &finished, const MetadataOperation::WrittenFileCheck &wholeFile, const WrittenCheck &written)
+    const Finished &finished, const MetadataOperation::WrittenFileCheck &wholeFile,
+    const WrittenCheck &written)
 {
     // What was written must read back before it may replace the file.
     const Exiv2::Image::AutoPtr readBack = readWritten(finished.bytes, path, *edited.budget);
@@ -232,7 +237,8 @@ void check(const EditedImage &edited, const QString &path, const Plan &planned, 
     const bool carried = rebuilt.carried && (planned.exifNamed || !finished.inPlace);
     checkCameraData(finished.bytes, planned.kind, carried ? rebuilt.carried->makerNote() : nullptr,
         readBack->exifData(), *edited.budget);
-    if (const std::optional<std::string> refusal = wholeFile(rebuilt.asRead(), finished.bytes, planned.request))
+    if (const std::optional<std::string> refusal
+        = wholeFile(rebuilt.asRead(), finished.bytes, planned.request))
         throw Exiv2::Error(Exiv2::kerErrorMessage, *refusal);
     if (written)
         written(*readBack);

@@ -68,7 +68,8 @@ struct Rebuild
 
     std::span<const std::uint8_t> asRead() const
     {
-        return unwritten.empty() ? std::span<const std::uint8_t>(original) : std::span<const std::uint8_t>(unwritten);
+        return unwritten.empty() ? std::span<const std::uint8_t>(original)
+                                 : std::span<const std::uint8_t>(unwritten);
     }
 };
 

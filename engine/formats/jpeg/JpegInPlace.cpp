@@ -173,7 +173,8 @@ private:
             return false;
         if (was && now) {
             const QByteArray bytes = wholeSegment(m_edit.rebuilt, *now);
-            return bytes == wholeSegment(m_edit.original, *was) || m_splices.add(was->start, was->length, bytes);
+            return bytes == wholeSegment(m_edit.original, *was)
+                || m_splices.add(was->start, was->length, bytes);
         }
         if (was)
             return take(*was);
@@ -184,7 +185,8 @@ private:
     {
         const Segment *was = first(m_original, Piece::Xmp);
         const Segment *now = first(m_rebuilt, Piece::Xmp);
-        const QByteArray packet = now ? bytesOf(m_edit.rebuilt, now->payload, now->payloadSize) : QByteArray();
+        const QByteArray packet
+            = now ? bytesOf(m_edit.rebuilt, now->payload, now->payloadSize) : QByteArray();
         if (was && now && packet == bytesOf(m_edit.original, was->payload, was->payloadSize))
             return true;
         if (!was && !now)
@@ -255,7 +257,8 @@ private:
                     return false;
                 continue;
             }
-            const QByteArray payload = QByteArray(photoshopId.data(), qsizetype(photoshopId.size())).append(block);
+            const QByteArray payload
+                = QByteArray(photoshopId.data(), qsizetype(photoshopId.size())).append(block);
             if (payload.size() + 2 > 0xffff
                 || !m_splices.add(segment.start, segment.length, segmentOf(app13, payload)))
                 return false;
@@ -288,7 +291,8 @@ private:
     {
         for (const Segment &segment : m_original) {
             const JpegSegment walked { segment.marker, long(segment.start), long(segment.length),
-                const_cast<Exiv2::byte *>(m_edit.original.data() + segment.payload), long(segment.payloadSize) };
+                const_cast<Exiv2::byte *>(m_edit.original.data() + segment.payload),
+                long(segment.payloadSize) };
             if (cameraSegmentOf(walked, *m_edit.budget) == CameraSegment::Readable && !take(segment))
                 return false;
         }
@@ -301,7 +305,8 @@ private:
             = withoutThermalPosition(m_edit.original.data(), long(m_edit.original.size()), *m_edit.budget);
         return emptied.isNull()
             || write::addDifferences(m_splices, m_edit.original,
-                std::span(reinterpret_cast<const std::uint8_t *>(emptied.constData()), std::size_t(emptied.size())));
+                std::span(reinterpret_cast<const std::uint8_t *>(emptied.constData()),
+                    std::size_t(emptied.size())));
     }
 
     const write::ContainerEdit &m_edit;

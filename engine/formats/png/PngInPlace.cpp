@@ -62,7 +62,8 @@ std::optional<Chunks> chunksOf(std::span<const std::uint8_t> file)
 
 QByteArray bytesOf(std::span<const std::uint8_t> file, const Chunk &chunk)
 {
-    return QByteArray(reinterpret_cast<const char *>(file.data() + chunk.at), qsizetype(chunk.end - chunk.at));
+    return QByteArray(
+        reinterpret_cast<const char *>(file.data() + chunk.at), qsizetype(chunk.end - chunk.at));
 }
 
 } // namespace
@@ -103,7 +104,8 @@ std::optional<write::Splices> pngEditedInPlace(const write::ContainerEdit &edit)
             continue;
         const auto was = original->metadata.find(key);
         const auto now = rebuilt->metadata.find(key);
-        const std::vector<Chunk> before = was == original->metadata.end() ? std::vector<Chunk>() : was->second;
+        const std::vector<Chunk> before
+            = was == original->metadata.end() ? std::vector<Chunk>() : was->second;
         const std::vector<Chunk> after = now == rebuilt->metadata.end() ? std::vector<Chunk>() : now->second;
         bool same = before.size() == after.size();
         for (std::size_t i = 0; same && i < before.size(); ++i)
@@ -118,7 +120,8 @@ std::optional<write::Splices> pngEditedInPlace(const write::ContainerEdit &edit)
         QByteArray rest;
         for (std::size_t i = before.size(); i < after.size(); ++i)
             rest.append(bytesOf(edit.rebuilt, after[i]));
-        if (!rest.isEmpty() && !splices.add(before.empty() ? original->pictureAt : before.back().end, 0, rest))
+        if (!rest.isEmpty()
+            && !splices.add(before.empty() ? original->pictureAt : before.back().end, 0, rest))
             return std::nullopt;
     }
     return splices;

@@ -93,7 +93,9 @@ std::optional<std::vector<ResourceEdit>> iptcResourceEdits(
     }
     for (std::size_t s = 0; s < streams.size(); ++s) {
         const QByteArray &bytes = (*edited)[s];
-        if (bytes == QByteArrayView(reinterpret_cast<const char *>(streams[s].data()), qsizetype(streams[s].size())))
+        if (bytes
+            == QByteArrayView(
+                reinterpret_cast<const char *>(streams[s].data()), qsizetype(streams[s].size())))
             continue;
         // A resource left without a dataset goes, as the library leaves it out.
         edits[where[s].first].replaced[where[s].second]

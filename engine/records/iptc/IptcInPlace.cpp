@@ -98,8 +98,9 @@ QByteArray encodedDataset(const Exiv2::Iptcdatum &datum)
     return bytes.append(value.data(), qsizetype(value.size()));
 }
 
-std::optional<std::vector<QByteArray>> iptcEditedInPlace(const std::vector<std::span<const std::uint8_t>> &streams,
-    const Exiv2::IptcData &asRead, const Exiv2::IptcData &now)
+std::optional<std::vector<QByteArray>> iptcEditedInPlace(
+    const std::vector<std::span<const std::uint8_t>> &streams, const Exiv2::IptcData &asRead,
+    const Exiv2::IptcData &now)
 {
     if (streams.empty()) {
         if (now.empty())
@@ -172,16 +173,16 @@ std::optional<std::vector<QByteArray>> iptcEditedInPlace(const std::vector<std::
                 stream = last.stream;
                 at = last.dataset.at + last.dataset.length;
             } else {
-                // Before the first dataset of a later key, else after the last.
-                const auto later = std::find_if(stored.begin(), stored.end(), [&](const Stored &s) {
-                    return Key { s.dataset.record, s.dataset.number } > key;
-                });
-                if (later != stored.end()) {
-                    stream = later->stream;
-                    at = later->dataset.at;
-                } else if (!stored.empty()) {
-                    stream = stored.back().stream;
-                    at = stored.back().dataset.at + stored.back().dataset.length;
+                // In the first stream, which other readers take for the
+                // IPTC: before its first dataset of a later key, else after
+                // its last.
+                for (const Stored &s : stored) {
+                    if (s.stream != 0)
+                        break;
+                    at = s.dataset.at;
+                    if (Key { s.dataset.record, s.dataset.number } > key)
+                        break;
+                    at += s.dataset.length;
                 }
             }
             added = edits[stream].add(at, 0, rest) && added;

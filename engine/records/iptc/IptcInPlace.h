@@ -48,7 +48,8 @@ QByteArray encodedDataset(const Exiv2::Iptcdatum &datum);
 // in order; none where a stream does not read whole, so that it cannot be
 // edited soundly. With no stream given, gives one holding the IPTC in the
 // library's encoding, or none when now is empty.
-std::optional<std::vector<QByteArray>> iptcEditedInPlace(const std::vector<std::span<const std::uint8_t>> &streams,
-    const Exiv2::IptcData &asRead, const Exiv2::IptcData &now);
+std::optional<std::vector<QByteArray>> iptcEditedInPlace(
+    const std::vector<std::span<const std::uint8_t>> &streams, const Exiv2::IptcData &asRead,
+    const Exiv2::IptcData &now);
 
 } // namespace engine::bridge
