@@ -73,6 +73,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const MetadataOperation operation(engine::check::refusal);
     QTemporaryDir folder;
+    // Where the written copies stay, for a second reader, when it is given.
+    const QString keep = qEnvironmentVariable("CALVORN_TRIAL_KEEP");
     QTextStream out(stdout);
     int photos = 0;
     int left = 0;
@@ -87,6 +89,8 @@ int main(int argc, char **argv)
             QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             if (!step(operation, copy))
                 failed << QStringLiteral("%1: %2").arg(QLatin1String(name), MetadataOperation::lastFailure());
+            else if (!keep.isEmpty() && QLatin1String(name) == QLatin1String("write"))
+                QFile::copy(copy, QDir(keep).filePath(QFileInfo(original).fileName()));
         }
         if (!failed.isEmpty()) {
             ++left;

@@ -13,6 +13,7 @@
 #include "engine/formats/jpeg/JpegInPlace.h"
 #include "engine/formats/png/PngInPlace.h"
 #include "engine/formats/psd/PsdInPlace.h"
+#include "engine/formats/webp/WebpInPlace.h"
 #include "engine/walks/CameraSegments.h"
 #include "engine/walks/JpegSegments.h"
 #include "engine/walks/PhotoshopResources.h"
@@ -20,6 +21,7 @@
 #include "platform/XmpToolkit.h"
 
 #include <exiv2/exiv2.hpp>
+#include <exiv2/webpimage.hpp>
 
 #include <utility>
 
@@ -50,6 +52,8 @@ InPlaceEditor inPlaceEditorOf(int imageType)
         return { jp2EditedInPlace, false };
     case Exiv2::ImageType::psd:
         return { psdEditedInPlace, false };
+    case Exiv2::ImageType::webp:
+        return { webpEditedInPlace, false };
     default:
         return {};
     }

@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/jp2/Jp2InPlace.h"
 
+#include "engine/records/exif/ExifBlockEdit.h"
 #include "engine/records/iptc/IptcInPlace.h"
+
+#include <limits>
 
 #include <array>
 #include <cstring>
@@ -130,8 +133,18 @@ std::optional<write::Splices> jp2EditedInPlace(const write::ContainerEdit &edit)
         const Box *box = first(*rebuilt, piece);
         return box ? bytesOf(edit.rebuilt, box->at, box->end) : QByteArray();
     };
-    if (edit.exifNamed && !replace(Piece::Exif, rebuiltBox(Piece::Exif)))
-        return std::nullopt;
+    if (edit.exifNamed) {
+        const auto blockOf = [](std::span<const std::uint8_t> file, const Box *box) {
+            return box ? file.subspan(box->data + uuidSize, box->end - box->data - uuidSize)
+                       : std::span<const std::uint8_t>();
+        };
+        const std::optional<QByteArray> block
+            = editedExifBlock({ blockOf(edit.original, first(*original, Piece::Exif)),
+                blockOf(edit.rebuilt, first(*rebuilt, Piece::Exif)),
+                std::numeric_limits<std::uint32_t>::max() - 32 });
+        if (!block || !replace(Piece::Exif, block->isEmpty() ? QByteArray() : uuidBox(exifUuid, *block)))
+            return std::nullopt;
+    }
     if (edit.xmpNamed && !replace(Piece::Xmp, rebuiltBox(Piece::Xmp)))
         return std::nullopt;
     if (edit.iptc) {

@@ -2,6 +2,7 @@
 #include "engine/formats/jpeg/JpegInPlace.h"
 
 #include "engine/formats/psd/ResourceBlock.h"
+#include "engine/records/exif/ExifBlockEdit.h"
 #include "engine/walks/ByteCursor.h"
 #include "engine/walks/CameraSegments.h"
 #include "engine/walks/JpegSegments.h"
@@ -113,7 +114,7 @@ public:
 
     std::optional<write::Splices> edited()
     {
-        if (m_edit.exifNamed && !replaceFirst(Piece::Exif, leadingHeaders()))
+        if (m_edit.exifNamed && !editExif())
             return std::nullopt;
         if (!editXmp() || (m_edit.iptc && !editIptc()) || (m_edit.commentNamed && !editComments()))
             return std::nullopt;
@@ -179,6 +180,31 @@ private:
         if (was)
             return take(*was);
         return !now || m_splices.add(where, 0, wholeSegment(m_edit.rebuilt, *now));
+    }
+
+    // The Exif block the TIFF structure's edit gives, in the first Exif
+    // segment's place, or after the leading JFIF headers.
+    bool editExif()
+    {
+        const Segment *was = first(m_original, Piece::Exif);
+        const Segment *now = first(m_rebuilt, Piece::Exif);
+        const auto blockOf = [](std::span<const std::uint8_t> file, const Segment *segment) {
+            return segment
+                ? file.subspan(segment->payload + exifId.size(), segment->payloadSize - exifId.size())
+                : std::span<const std::uint8_t>();
+        };
+        const std::optional<QByteArray> block = editedExifBlock({ blockOf(m_edit.original, was),
+            blockOf(m_edit.rebuilt, now), largestSegment - 4 - exifId.size() });
+        if (!block)
+            return false;
+        if (block->isEmpty())
+            return !was || take(*was);
+        const QByteArray segment
+            = segmentOf(app1, QByteArray(exifId.data(), qsizetype(exifId.size())).append(*block));
+        if (was)
+            return segment == wholeSegment(m_edit.original, *was)
+                || m_splices.add(was->start, was->length, segment);
+        return m_splices.add(leadingHeaders(), 0, segment);
     }
 
     bool editXmp()

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/png/PngInPlace.h"
 
+#include "engine/records/exif/ExifBlockEdit.h"
 #include "engine/walks/PngChunks.h"
 
 #include <map>
@@ -66,6 +67,19 @@ QByteArray bytesOf(std::span<const std::uint8_t> file, const Chunk &chunk)
         reinterpret_cast<const char *>(file.data() + chunk.at), qsizetype(chunk.end - chunk.at));
 }
 
+// The data of the first eXIf chunk among the chunks; none where the Exif
+// stands in another form (a raw profile's text).
+std::span<const std::uint8_t> eXIfData(std::span<const std::uint8_t> file, const std::vector<Chunk> &chunks)
+{
+    constexpr std::size_t lengthAndType = 8;
+    constexpr std::size_t checkSum = 4;
+    for (const Chunk &chunk : chunks) {
+        if (std::string_view(reinterpret_cast<const char *>(file.data() + chunk.at + 4), 4) == "eXIf")
+            return file.subspan(chunk.at + lengthAndType, chunk.end - chunk.at - lengthAndType - checkSum);
+    }
+    return {};
+}
+
 } // namespace
 
 std::optional<write::Splices> pngEditedInPlace(const write::ContainerEdit &edit)
@@ -106,20 +120,36 @@ std::optional<write::Splices> pngEditedInPlace(const write::ContainerEdit &edit)
         const auto now = rebuilt->metadata.find(key);
         const std::vector<Chunk> before
             = was == original->metadata.end() ? std::vector<Chunk>() : was->second;
-        const std::vector<Chunk> after = now == rebuilt->metadata.end() ? std::vector<Chunk>() : now->second;
-        bool same = before.size() == after.size();
+        std::vector<Chunk> after = now == rebuilt->metadata.end() ? std::vector<Chunk>() : now->second;
+        std::optional<QByteArray> exifChunk;
+        if (key.first == Group::Exif && (after.empty() || !eXIfData(edit.rebuilt, after).empty())) {
+            // The rebuild's eXIf chunk: its block is the Exif edit's.
+            const std::optional<QByteArray> block = editedExifBlock(
+                { eXIfData(edit.original, before), eXIfData(edit.rebuilt, after), std::size_t(0x7fffffff) });
+            if (!block)
+                return std::nullopt;
+            if (!block->isEmpty())
+                exifChunk = pngChunkOf("eXIf", *block);
+            after.clear();
+        }
+        std::vector<QByteArray> made;
+        for (const Chunk &chunk : after)
+            made.push_back(bytesOf(edit.rebuilt, chunk));
+        if (exifChunk)
+            made.push_back(*exifChunk);
+        bool same = before.size() == made.size();
         for (std::size_t i = 0; same && i < before.size(); ++i)
-            same = bytesOf(edit.original, before[i]) == bytesOf(edit.rebuilt, after[i]);
+            same = bytesOf(edit.original, before[i]) == made[i];
         if (same)
             continue;
         for (std::size_t i = 0; i < before.size(); ++i) {
-            const QByteArray bytes = i < after.size() ? bytesOf(edit.rebuilt, after[i]) : QByteArray();
-            if (!splices.add(before[i].at, before[i].end - before[i].at, bytes))
+            if (!splices.add(
+                    before[i].at, before[i].end - before[i].at, i < made.size() ? made[i] : QByteArray()))
                 return std::nullopt;
         }
         QByteArray rest;
-        for (std::size_t i = before.size(); i < after.size(); ++i)
-            rest.append(bytesOf(edit.rebuilt, after[i]));
+        for (std::size_t i = before.size(); i < made.size(); ++i)
+            rest.append(made[i]);
         if (!rest.isEmpty()
             && !splices.add(before.empty() ? original->pictureAt : before.back().end, 0, rest))
             return std::nullopt;

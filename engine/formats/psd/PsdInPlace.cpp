@@ -2,10 +2,12 @@
 #include "engine/formats/psd/PsdInPlace.h"
 
 #include "engine/formats/psd/ResourceBlock.h"
+#include "engine/records/exif/ExifBlockEdit.h"
 
 #include <QtEndian>
 
 #include <algorithm>
+#include <limits>
 
 namespace engine::bridge {
 
@@ -52,16 +54,11 @@ QByteArray dataOf(const ResourceSection &section, const Resource &resource)
         reinterpret_cast<const char *>(section.block.data() + resource.start), qsizetype(resource.size));
 }
 
-// The original's resource of the id given the rebuild's data: replaced,
-// taken out where the rebuild holds none, added where it held none.
-void follow(
-    ResourceEdit &edit, std::uint16_t id, const ResourceSection &original, const ResourceSection &rebuilt)
+// The original's resource of the id given its new data: replaced, taken
+// out where there is none, added where it held none.
+void follow(ResourceEdit &edit, std::uint16_t id, const ResourceSection &original,
+    const std::optional<QByteArray> &now)
 {
-    std::optional<QByteArray> now;
-    for (const Resource &resource : rebuilt.resources) {
-        if (resource.id == id && !now)
-            now = dataOf(rebuilt, resource);
-    }
     bool placed = false;
     for (std::size_t i = 0; i < original.resources.size(); ++i) {
         if (original.resources[i].id != id)
@@ -75,6 +72,23 @@ void follow(
     }
     if (!placed && now)
         edit.added.emplace_back(id, *now);
+}
+
+// The first resource of the id's data; none where the section holds none.
+std::optional<std::span<const std::uint8_t>> resourceData(const ResourceSection &section, std::uint16_t id)
+{
+    for (const Resource &resource : section.resources) {
+        if (resource.id == id)
+            return section.block.subspan(resource.start, resource.size);
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> asBytes(const std::optional<std::span<const std::uint8_t>> &data)
+{
+    if (!data)
+        return std::nullopt;
+    return QByteArray(reinterpret_cast<const char *>(data->data()), qsizetype(data->size()));
 }
 
 } // namespace
@@ -94,10 +108,18 @@ std::optional<write::Splices> psdEditedInPlace(const write::ContainerEdit &edit)
             return std::nullopt;
         resources = iptc->front();
     }
-    if (edit.exifNamed)
-        follow(resources, exifResource, *original, *rebuilt);
+    if (edit.exifNamed) {
+        const std::optional<QByteArray> block = editedExifBlock(
+            { resourceData(*original, exifResource).value_or(std::span<const std::uint8_t>()),
+                resourceData(*rebuilt, exifResource).value_or(std::span<const std::uint8_t>()),
+                std::numeric_limits<std::uint32_t>::max() - 12 });
+        if (!block)
+            return std::nullopt;
+        follow(resources, exifResource, *original,
+            block->isEmpty() ? std::nullopt : std::optional<QByteArray>(*block));
+    }
     if (edit.xmpNamed)
-        follow(resources, xmpResource, *original, *rebuilt);
+        follow(resources, xmpResource, *original, asBytes(resourceData(*rebuilt, xmpResource)));
     write::Splices splices(edit.original.size());
     if (resources.replaced.empty() && resources.added.empty())
         return splices;
