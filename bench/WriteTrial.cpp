@@ -14,9 +14,8 @@
 #include <QTemporaryDir>
 #include <QTextStream>
 
-#include <functional>
-#include <utility>
-#include <vector>
+#include <array>
+#include <string_view>
 
 namespace {
 
@@ -32,39 +31,31 @@ const QVariantMap values {
     { QStringLiteral("Exif.Image.Copyright"), QStringLiteral("A new copyright") },
 };
 
-using Step = std::function<bool(const MetadataOperation &, const QString &)>;
-const std::vector<std::pair<const char *, Step>> steps {
-    { "write",
-        [](const MetadataOperation &op, const QString &p) { return op.setMetadata(p, values, false); } },
-    { "clean exif",
-        [](const MetadataOperation &op, const QString &p) {
-            return op.clearMetadata(p, true, false, false, false, false, false);
-        } },
-    { "clean orientation",
-        [](const MetadataOperation &op, const QString &p) {
-            return op.clearMetadata(p, false, true, false, false, false, false);
-        } },
-    { "clean gps",
-        [](const MetadataOperation &op, const QString &p) {
-            return op.clearMetadata(p, false, false, true, false, false, false);
-        } },
-    { "clean comment",
-        [](const MetadataOperation &op, const QString &p) {
-            return op.clearMetadata(p, false, false, false, true, false, false);
-        } },
-    { "clean iptc",
-        [](const MetadataOperation &op, const QString &p) {
-            return op.clearMetadata(p, false, false, false, false, true, false);
-        } },
-    { "clean xmp",
-        [](const MetadataOperation &op, const QString &p) {
-            return op.clearMetadata(p, false, false, false, false, false, true);
-        } },
-    { "clean all",
-        [](const MetadataOperation &op, const QString &p) {
-            return op.clearMetadata(p, true, true, true, true, true, true);
-        } },
+// The write, then each clean: of the Exif, the orientation, the position,
+// the comment, the IPTC, the XMP, and all of them.
+struct Step
+{
+    const char *name;
+    std::array<bool, 6> clean;
 };
+const Step steps[] = {
+    { "write", {} },
+    { "clean exif", { true, false, false, false, false, false } },
+    { "clean orientation", { false, true, false, false, false, false } },
+    { "clean gps", { false, false, true, false, false, false } },
+    { "clean comment", { false, false, false, true, false, false } },
+    { "clean iptc", { false, false, false, false, true, false } },
+    { "clean xmp", { false, false, false, false, false, true } },
+    { "clean all", { true, true, true, true, true, true } },
+};
+
+bool run(const MetadataOperation &operation, const Step &step, const QString &path)
+{
+    const std::array<bool, 6> &c = step.clean;
+    if (std::string_view(step.name) == "write")
+        return operation.setMetadata(path, values, false);
+    return operation.clearMetadata(path, c[0], c[1], c[2], c[3], c[4], c[5]);
+}
 
 } // namespace
 
@@ -82,14 +73,15 @@ int main(int argc, char **argv)
         const QString original = QString::fromLocal8Bit(argv[i]);
         ++photos;
         QStringList failed;
-        for (const auto &[name, step] : steps) {
+        for (const Step &step : steps) {
+            const QLatin1String name(step.name);
             const QString copy = folder.filePath(QFileInfo(original).fileName());
             QFile::remove(copy);
             QFile::copy(original, copy);
             QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-            if (!step(operation, copy))
-                failed << QStringLiteral("%1: %2").arg(QLatin1String(name), MetadataOperation::lastFailure());
-            else if (!keep.isEmpty() && QLatin1String(name) == QLatin1String("write"))
+            if (!run(operation, step, copy))
+                failed << QStringLiteral("%1: %2").arg(name, MetadataOperation::lastFailure());
+            else if (!keep.isEmpty() && name == QLatin1String("write"))
                 QFile::copy(copy, QDir(keep).filePath(QFileInfo(original).fileName()));
         }
         if (!failed.isEmpty()) {

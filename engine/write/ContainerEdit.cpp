@@ -3,6 +3,11 @@
 
 namespace engine::write {
 
+QByteArray stretchOf(std::span<const std::uint8_t> file, std::size_t from, std::size_t to)
+{
+    return QByteArray(reinterpret_cast<const char *>(file.data() + from), qsizetype(to - from));
+}
+
 bool addDifferences(
     Splices &splices, std::span<const std::uint8_t> original, std::span<const std::uint8_t> edited)
 {

@@ -46,6 +46,9 @@ struct ContainerEdit
     engine::bridge::WalkBudget *budget = nullptr;
 };
 
+// The bytes [from, to) of a file, as a splice takes them.
+QByteArray stretchOf(std::span<const std::uint8_t> file, std::size_t from, std::size_t to);
+
 // Splices that make every byte of edited differ from original where they
 // are the same size: the runs that differ. None where the sizes differ or a
 // run overlaps a splice already made.

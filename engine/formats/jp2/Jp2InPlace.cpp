@@ -90,11 +90,6 @@ const Box *first(const std::vector<Box> &boxes, Piece piece)
     return nullptr;
 }
 
-QByteArray bytesOf(std::span<const std::uint8_t> file, std::size_t from, std::size_t to)
-{
-    return QByteArray(reinterpret_cast<const char *>(file.data() + from), qsizetype(to - from));
-}
-
 QByteArray uuidBox(const std::array<std::uint8_t, uuidSize> &uuid, const QByteArray &data)
 {
     const auto length = std::uint32_t(8 + uuidSize + std::size_t(data.size()));
@@ -118,7 +113,7 @@ std::optional<write::Splices> jp2EditedInPlace(const write::ContainerEdit &edit)
     // A piece's first box made the new one, the others taken out.
     const auto replace = [&](Piece piece, const std::optional<QByteArray> &now) {
         const Box *was = first(*original, piece);
-        if (now && was && *now == bytesOf(edit.original, was->at, was->end))
+        if (now && was && *now == write::stretchOf(edit.original, was->at, was->end))
             return true;
         if (now && !now->isEmpty() && !was && !splices.add(header->end, 0, *now))
             return false;
@@ -131,7 +126,7 @@ std::optional<write::Splices> jp2EditedInPlace(const write::ContainerEdit &edit)
     };
     const auto rebuiltBox = [&](Piece piece) {
         const Box *box = first(*rebuilt, piece);
-        return box ? bytesOf(edit.rebuilt, box->at, box->end) : QByteArray();
+        return box ? write::stretchOf(edit.rebuilt, box->at, box->end) : QByteArray();
     };
     if (edit.exifNamed) {
         const auto blockOf = [](std::span<const std::uint8_t> file, const Box *box) {

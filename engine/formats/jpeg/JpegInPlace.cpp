@@ -9,6 +9,8 @@
 #include "engine/walks/PhotoshopResources.h"
 #include "engine/walks/ThermalSegments.h"
 
+#include <algorithm>
+#include <initializer_list>
 #include <string_view>
 #include <unordered_set>
 #include <vector>
@@ -84,14 +86,9 @@ const Segment *first(const std::vector<Segment> &segments, Piece piece)
     return nullptr;
 }
 
-QByteArray bytesOf(std::span<const std::uint8_t> file, std::size_t at, std::size_t length)
-{
-    return QByteArray(reinterpret_cast<const char *>(file.data() + at), qsizetype(length));
-}
-
 QByteArray wholeSegment(std::span<const std::uint8_t> file, const Segment &segment)
 {
-    return bytesOf(file, segment.start, segment.length);
+    return write::stretchOf(file, segment.start, segment.start + segment.length);
 }
 
 QByteArray segmentOf(Exiv2::byte marker, const QByteArray &payload)
@@ -128,29 +125,23 @@ public:
 private:
     bool take(const Segment &segment) { return m_splices.add(segment.start, segment.length, QByteArray()); }
 
-    // After the start of image and the JFIF headers that must lead.
-    std::size_t leadingHeaders() const
+    // After the start of image and the leading segments of these markers.
+    std::size_t afterLeading(std::initializer_list<Exiv2::byte> markers) const
     {
         std::size_t at = 2;
         for (const Segment &segment : m_original) {
-            if (segment.start != at || segment.marker != app0)
+            if (segment.start != at
+                || std::find(markers.begin(), markers.end(), segment.marker) == markers.end())
                 break;
             at = segment.start + segment.length;
         }
         return at;
     }
 
+    // After the JFIF headers that must lead.
+    std::size_t leadingHeaders() const { return afterLeading({ app0 }); }
     // After the leading JFIF headers, Exif and XMP.
-    std::size_t afterLeadingMetadata() const
-    {
-        std::size_t at = 2;
-        for (const Segment &segment : m_original) {
-            if (segment.start != at || (segment.marker != app0 && segment.marker != app1))
-                break;
-            at = segment.start + segment.length;
-        }
-        return at;
-    }
+    std::size_t afterLeadingMetadata() const { return afterLeading({ app0, app1 }); }
 
     // Where the segments that are not the application's begin.
     std::size_t afterApplicationSegments() const
@@ -211,9 +202,11 @@ private:
     {
         const Segment *was = first(m_original, Piece::Xmp);
         const Segment *now = first(m_rebuilt, Piece::Xmp);
-        const QByteArray packet
-            = now ? bytesOf(m_edit.rebuilt, now->payload, now->payloadSize) : QByteArray();
-        if (was && now && packet == bytesOf(m_edit.original, was->payload, was->payloadSize))
+        const QByteArray packet = now
+            ? write::stretchOf(m_edit.rebuilt, now->payload, now->payload + now->payloadSize)
+            : QByteArray();
+        if (was && now
+            && packet == write::stretchOf(m_edit.original, was->payload, was->payload + was->payloadSize))
             return true;
         if (!was && !now)
             return true;

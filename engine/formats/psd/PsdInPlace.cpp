@@ -50,8 +50,7 @@ std::optional<ResourceSection> resourcesOfFile(std::span<const std::uint8_t> fil
 
 QByteArray dataOf(const ResourceSection &section, const Resource &resource)
 {
-    return QByteArray(
-        reinterpret_cast<const char *>(section.block.data() + resource.start), qsizetype(resource.size));
+    return write::stretchOf(section.block, resource.start, resource.start + resource.size);
 }
 
 // The original's resource of the id given its new data: replaced, taken
@@ -88,7 +87,7 @@ std::optional<QByteArray> asBytes(const std::optional<std::span<const std::uint8
 {
     if (!data)
         return std::nullopt;
-    return QByteArray(reinterpret_cast<const char *>(data->data()), qsizetype(data->size()));
+    return write::stretchOf(*data, 0, data->size());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "engine/formats/psd/ResourceBlock.h"
 
 #include "engine/records/iptc/IptcInPlace.h"
+#include "engine/write/ContainerEdit.h"
 
 #include <QCryptographicHash>
 #include <QtEndian>
@@ -21,11 +22,6 @@ QByteArray sizedData(const QByteArray &data)
     if (data.size() & 1)
         bytes.append('\0');
     return bytes;
-}
-
-QByteArray bytesOf(std::span<const std::uint8_t> block, std::size_t from, std::size_t to)
-{
-    return QByteArray(reinterpret_cast<const char *>(block.data() + from), qsizetype(to - from));
 }
 
 } // namespace
@@ -53,9 +49,9 @@ QByteArray editedResourceBlock(
         addBefore(resource.id);
         const auto replaced = edit.replaced.find(i);
         if (replaced == edit.replaced.end()) {
-            edited.append(bytesOf(block, resource.at, resource.next));
+            edited.append(write::stretchOf(block, resource.at, resource.next));
         } else if (replaced->second) {
-            edited.append(bytesOf(block, resource.at, resource.start - 4));
+            edited.append(write::stretchOf(block, resource.at, resource.start - 4));
             edited.append(sizedData(*replaced->second));
         }
         from = resource.next;
@@ -63,7 +59,7 @@ QByteArray editedResourceBlock(
     addBefore(0xffff);
     for (; added < edit.added.size(); ++added)
         edited.append(resourceRecord(edit.added[added].first, edit.added[added].second));
-    return edited.append(bytesOf(block, from, block.size()));
+    return edited.append(write::stretchOf(block, from, block.size()));
 }
 
 std::optional<std::vector<ResourceEdit>> iptcResourceEdits(
@@ -116,7 +112,7 @@ std::optional<std::vector<ResourceEdit>> iptcResourceEdits(
                 continue;
             const auto replaced = edits[b].replaced.find(r);
             if (replaced == edits[b].replaced.end())
-                iptc = bytesOf(block, resources[r].start, resources[r].start + resources[r].size);
+                iptc = write::stretchOf(block, resources[r].start, resources[r].start + resources[r].size);
             else if (replaced->second)
                 iptc = *replaced->second;
         }

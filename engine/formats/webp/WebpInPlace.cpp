@@ -82,7 +82,7 @@ std::span<const std::uint8_t> dataOf(std::span<const std::uint8_t> file, const C
 
 QByteArray bytesOf(std::span<const std::uint8_t> bytes)
 {
-    return QByteArray(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    return write::stretchOf(bytes, 0, bytes.size());
 }
 
 } // namespace
