@@ -64,7 +64,8 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     const MetadataOperation operation(engine::check::refusal);
     QTemporaryDir folder;
-    // Where the written copies stay, for a second reader, when it is given.
+    // Where the written copies stay, a folder per step, for a second reader,
+    // when it is given.
     const QString keep = qEnvironmentVariable("CALVORN_TRIAL_KEEP");
     QTextStream out(stdout);
     int photos = 0;
@@ -81,8 +82,9 @@ int main(int argc, char **argv)
             QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             if (!run(operation, step, copy))
                 failed << QStringLiteral("%1: %2").arg(name, MetadataOperation::lastFailure());
-            else if (!keep.isEmpty() && name == QLatin1String("write"))
-                QFile::copy(copy, QDir(keep).filePath(QFileInfo(original).fileName()));
+            else if (!keep.isEmpty() && QDir(keep).mkpath(name))
+                QFile::copy(
+                    copy, QDir(keep).filePath(name + QLatin1Char('/') + QFileInfo(original).fileName()));
         }
         if (!failed.isEmpty()) {
             ++left;
