@@ -950,9 +950,11 @@ QByteArray box(const char *type, const QByteArray &data)
 // stays byte for byte, in each container, where the library's rebuild
 // changed it. A JPEG keeps an ICC profile whose header says it is shorter
 // than its segment, a Photoshop block holding only a digest, and a time
-// stored without its zone when another dataset is written; a JPEG 2000 keeps its header's resolution and
-// channel boxes; a Photoshop file and a PNG keep every other resource and chunk. Each is written with several
-// values and cleaned of each group, and read back.
+// stored without its zone when another dataset is written; a JPEG 2000
+// keeps its header's resolution and channel boxes; a Photoshop file and a
+// PNG keep every other resource and chunk; a simple WebP keeps its picture
+// and gains the extended header that says it holds metadata. Each is
+// written with several values and cleaned of each group, and read back.
 TEST_F(WriteAndClearCases, EachContainerKeepsWhatTheWriteDoesNotNameWhereItStands)
 {
     const QVariantMap values {
@@ -998,6 +1000,14 @@ TEST_F(WriteAndClearCases, EachContainerKeepsWhatTheWriteDoesNotNameWhereItStand
     jp2.replace(headerAt, 4, bigEndian(headerSize + quint32(resolution.size() + channels.size()), 4));
     const QByteArray header = jp2.mid(headerAt, qsizetype(headerSize) + resolution.size() + channels.size());
 
+    // A simple WebP, of its picture alone.
+    const QByteArray extended = bridgetest::fileBytes(copy(QStringLiteral("exiv2-bug1199.webp")));
+    const qsizetype pictureAt = extended.indexOf("VP8 ");
+    const QByteArray picture = extended.mid(
+        pictureAt, 8 + qsizetype(qFromLittleEndian<quint32>(extended.constData() + pictureAt + 4)));
+    QByteArray webp = QByteArray("RIFF", 4) + QByteArray(4, '\0') + QByteArray("WEBP", 4) + picture;
+    qToLittleEndian(quint32(webp.size() - 8), webp.data() + 4);
+
     struct Variant
     {
         const char *name;
@@ -1013,6 +1023,7 @@ TEST_F(WriteAndClearCases, EachContainerKeepsWhatTheWriteDoesNotNameWhereItStand
         { "photo.jp2", jp2, { header }, {} },
         { "photo.psd", bridgetest::fileBytes(copy(QStringLiteral("exiv2-photoshop.psd"))), {}, {} },
         { "photo.png", bridgetest::fileBytes(copy(QStringLiteral("ReaganSmallPng.png"))), {}, {} },
+        { "photo.webp", webp, { picture }, {} },
     };
     for (const Variant &variant : variants) {
         for (const auto &[stepName, step] : steps) {
@@ -1039,7 +1050,11 @@ TEST_F(WriteAndClearCases, EachContainerKeepsWhatTheWriteDoesNotNameWhereItStand
             if (std::string_view(stepName) == "write") {
                 EXPECT_EQ(after.value(QStringLiteral("EXIF:IFD0:Artist")).toString(),
                     QStringLiteral("Ada Lovelace"));
-                EXPECT_EQ(after.value(QStringLiteral("IPTC:City")).toString(), QStringLiteral("Zürich"));
+                EXPECT_EQ(
+                    after.value(QStringLiteral("XMP:XMP-aux:Lens")).toString(), QStringLiteral("50mm f/1.8"));
+                if (std::string_view(variant.name) != "photo.webp") {
+                    EXPECT_EQ(after.value(QStringLiteral("IPTC:City")).toString(), QStringLiteral("Zürich"));
+                }
             }
         }
     }
