@@ -36,6 +36,9 @@ struct ContainerEdit
     bool xmpNamed = true;
     // The IPTC's datasets edited where they stand; none keeps it.
     std::optional<IptcEdit> iptc;
+    // The texts the rebuild changes beside the groups (a PNG's text copies
+    // a write takes) are taken from it; else they stay.
+    bool textsFromRebuild = true;
     // The comment is written, or taken where it is empty.
     bool commentNamed = false;
     QByteArray comment;

@@ -11,6 +11,7 @@
 #include "engine/carry/PngExif.h"
 #include "engine/formats/jp2/Jp2InPlace.h"
 #include "engine/formats/jpeg/JpegInPlace.h"
+#include "engine/formats/pgf/PgfInPlace.h"
 #include "engine/formats/png/PngInPlace.h"
 #include "engine/formats/psd/PsdInPlace.h"
 #include "engine/formats/webp/WebpInPlace.h"
@@ -54,6 +55,8 @@ InPlaceEditor inPlaceEditorOf(int imageType)
         return { psdEditedInPlace, false };
     case Exiv2::ImageType::webp:
         return { webpEditedInPlace, false };
+    case Exiv2::ImageType::pgf:
+        return { pgfEditedInPlace, true };
     default:
         return {};
     }
@@ -158,7 +161,9 @@ std::optional<Finished> editInPlace(
         edit.iptc = IptcEdit { &edited.iptcAsRead, &image.iptcData(), planned.refreshDigest };
     const std::optional<Splices> splices = editor.edit(edit);
     // Where it cannot edit soundly, the mended rebuild stands, and the check
-    // decides.
+    // decides; but not where it lost what could not be kept.
+    if (!splices && rebuilt.notKept)
+        throw Exiv2::Error(Exiv2::kerErrorMessage, *rebuilt.notKept);
     if (!splices)
         return mended;
     Finished finished;

@@ -1,12 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the in-place editors of each container (JPEG segments,
-// PNG chunks, JPEG 2000 boxes, Photoshop resources, WebP chunks) and of the IPTC's
+// PNG chunks, JPEG 2000 boxes, Photoshop resources, WebP chunks, a PGF's metadata) and of the IPTC's
 // datasets, handed a damaged original and a damaged rebuild (the input cut
 // in two where its first byte says), with every group named. An editor
 // either says it cannot edit soundly or gives splices that lie within the
 // original.
 #include "engine/formats/jp2/Jp2InPlace.h"
 #include "engine/formats/jpeg/JpegInPlace.h"
+#include "engine/formats/pgf/PgfInPlace.h"
 #include "engine/formats/png/PngInPlace.h"
 #include "engine/formats/psd/PsdInPlace.h"
 #include "engine/formats/webp/WebpInPlace.h"
@@ -39,8 +40,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     edit.takeThermalPosition = true;
     edit.iptc = engine::write::IptcEdit { &asRead, &now, true };
     edit.budget = &budget;
-    for (const auto editor :
-        { jpegEditedInPlace, pngEditedInPlace, jp2EditedInPlace, psdEditedInPlace, webpEditedInPlace }) {
+    for (const auto editor : { jpegEditedInPlace, pngEditedInPlace, jp2EditedInPlace, psdEditedInPlace,
+             webpEditedInPlace, pgfEditedInPlace }) {
         const std::optional<engine::write::Splices> splices = editor(edit);
         if (splices && splices->applied(edit.original).size() != qsizetype(splices->finishedSize()))
             std::abort();

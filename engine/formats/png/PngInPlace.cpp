@@ -101,7 +101,7 @@ std::optional<write::Splices> pngEditedInPlace(const write::ContainerEdit &edit)
         case Group::Text:
             // The library copies every other text as it stands; the rebuild
             // changes one only where the write takes or brings it in step.
-            return true;
+            return edit.textsFromRebuild;
         }
         return true;
     };
