@@ -1,23 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/BridgeFrame.h"
 
-#include "engine/FileReplace.h"
 #include "engine/ImageStructure.h"
 #include "engine/MetadataOperation.h"
-#include "engine/WrittenFileRequest.h"
-#include "engine/XmpPacket.h"
-#include "engine/carry/CameraDataCheck.h"
-#include "engine/carry/CarriedStructures.h"
-#include "engine/carry/ExtendedXmp.h"
-#include "engine/carry/PgfUserData.h"
-#include "engine/carry/PngExif.h"
-#include "engine/walks/CameraSegments.h"
 #include "engine/walks/CutShort.h"
-#include "engine/walks/JpegSegments.h"
 #include "engine/walks/LibraryCost.h"
-#include "engine/walks/PhotoshopResources.h"
-#include "engine/walks/ThermalSegments.h"
 #include "engine/write/Splices.h"
+#include "engine/write/WriteSteps.h"
 #include "engine/write/WrittenFile.h"
 #include "platform/Console.h"
 #include "platform/RegularFile.h"
@@ -43,20 +32,6 @@ namespace engine::bridge {
 namespace {
 
 using platform::SupportedImages::Use;
-
-// Some of the library's parsers and writers throw standard exceptions on
-// damaged files (an overflow, a size no vector holds) instead of its own
-// errors; the operation fails with their message all the same.
-template <typename Step> void withTheLibrarysReason(const char *doing, Step &&step)
-{
-    try {
-        step();
-    } catch (const Exiv2::AnyError &) {
-        throw;
-    } catch (const std::exception &error) {
-        throw Exiv2::Error(Exiv2::kerErrorMessage, std::string(doing) + ": " + error.what());
-    }
-}
 
 // Why the library should not read the image's file, counted from its
 // bytes; none where it reads them in time and memory in proportion to them.
@@ -207,6 +182,15 @@ bool supports(const Exiv2::Image &image, Exiv2::MetadataId group)
     return image.checkMode(group) != Exiv2::amNone;
 }
 
+Exiv2::Image::AutoPtr readWritten(
+    std::span<const Exiv2::byte> written, const QString &path, WalkBudget &budget)
+{
+    return readIn(platform::SupportedImages::open(
+                      Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(written.data(), long(written.size()))),
+                      pathBytes(path), Use::Writing),
+        budget);
+}
+
 void saveEdits(const EditedImage &edited, const QString &path, const SavedContent &content,
     const MetadataOperation::WrittenFileCheck &wholeFile, const WrittenCheck &check,
     const MetadataOperation::Destination &into)
@@ -214,83 +198,16 @@ void saveEdits(const EditedImage &edited, const QString &path, const SavedConten
     if (!wholeFile)
         throw Exiv2::Error(
             Exiv2::kerErrorMessage, "no check of the written file is set up, so it is not written");
-    const IptcContent iptc = content.iptc;
-    Exiv2::Image &image = *edited.image;
-    const ImageKind kind = imageKind(image);
-    const bool refreshDigest = iptc != IptcContent::Changed && hasCurrentIptcDigest(image);
-    check::WriteRequest request = writtenFileRequest(edited, content, refreshDigest);
-    const QByteArray pgfMetadata = pgfUserData(image);
-    WalkBudget &budget = *edited.budget;
-    const std::span<const Exiv2::byte> original = edited.bytes.bytes();
-    CarriedStructures carried = CarriedStructures::keep(image, original, edited.libraryBytes, kind, budget);
-    keepPacketNames(image, kind.tiffBased);
-    withTheLibrarysReason(
-        "the library could not write the file", [&] { platform::XmpToolkit::writeMetadata(image); });
-
-    Exiv2::BasicIo &io = image.io();
-    if (io.open() != 0)
-        throw Exiv2::Error(Exiv2::kerImageWriteFailed);
-    Exiv2::IoCloser closer(io);
-    Exiv2::byte *data = io.mmap(true);
-    long size = static_cast<long>(io.size());
-    // What the library leaves behind that it should not have.
-    QByteArray mended;
-    const auto mend = [&](QByteArray result) {
-        if (result.isNull())
-            return;
-        mended = std::move(result);
-        data = reinterpret_cast<Exiv2::byte *>(mended.data());
-        size = static_cast<long>(mended.size());
-    };
-    if (image.imageType() == Exiv2::ImageType::jpeg) {
-        mend(withoutOrphanedExtendedXmp(data, size, std::as_const(image).xmpPacket()));
-        if (iptc != IptcContent::Kept)
-            mend(withoutLeftoverIptc(data, size));
-        else if (!content.taken.iptc)
-            mend(withStoredPhotoshopSegments(
-                std::span<const Exiv2::byte>(edited.bytes.get(), std::size_t(edited.size)), data, size));
-        if (content.taken.exif)
-            mend(withoutCameraSegments(data, size, budget));
-        // The thermal segments stay with the Exif, for thermal software;
-        // their position goes with the GPS, and with the Exif they hold it in.
-        if (content.taken.gps || content.taken.exif)
-            mend(withoutThermalPosition(data, size, budget));
-        if (content.taken.comment)
-            mend(withoutJpegComments(data, size));
-        else if (content.comment)
-            mend(withoutJpegComments(data, size, content.comment->toUtf8().toStdString()));
-    }
-    if (!pgfMetadata.isNull())
-        mend(withoutStalePgfUserData(data, size, pgfMetadata));
-    if (image.imageType() == Exiv2::ImageType::png)
-        mend(finishedPng(data, size, image.exifData(), image.byteOrder(), pngTextEdit(image, content)));
-    std::optional<write::Splices> splices = carried.editedInPlace(data, size, image.exifData(), budget);
-    if (!splices) {
-        mend(carried.place(original, data, size, budget));
-        if (refreshDigest)
-            refreshIptcDigest(data, size, image.imageType());
-        splices = write::Splices::replacingAll(
-            original.size(), QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size)));
-    }
-
+    const write::Plan planned = write::plan(edited, content);
+    write::Rebuild rebuilt = write::rebuild(edited, planned);
+    std::optional<write::Finished> finished = write::editInPlace(edited, content, planned, rebuilt);
+    if (!finished)
+        finished = write::mendRebuild(edited, content, planned, rebuilt);
     // The finished file, written out but not yet in the original's place,
     // must read back and pass the checks first.
-    const SplicedContent finished { edited.file->file().descriptor(), &*splices };
-    write::WrittenFile file = into ? write::WrittenFile::into(into, finished)
-                                   : write::WrittenFile::replacing(*edited.file, path, finished);
-    const Exiv2::Image::AutoPtr written
-        = readIn(platform::SupportedImages::open(
-                     Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(file.data(), long(file.bytes().size()))),
-                     pathBytes(path), Use::Writing),
-            budget);
-    checkCameraData(file.bytes(), kind, carried.makerNote(), written->exifData(), budget);
-    request.filesMapped = edited.bytes.mapped() && file.mapped();
-    if (const std::optional<std::string> refusal = wholeFile(original, file.bytes(), request))
-        throw Exiv2::Error(Exiv2::kerErrorMessage, *refusal);
-    if (check)
-        check(*written);
-    file.commit();
-    io.munmap();
+    write::WrittenFile written = write::writeOut(edited, path, *finished, into);
+    write::check(edited, path, planned, rebuilt, *finished, written, wholeFile, check);
+    written.commit();
 }
 
 void keepAsItIs(const EditedImage &edited, const MetadataOperation::Destination &into)

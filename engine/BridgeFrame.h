@@ -14,9 +14,11 @@
 #include <exiv2/error.hpp>
 #include <exiv2/image.hpp>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +29,20 @@ namespace engine::bridge {
 
 void reportExiv2Error(const Exiv2::AnyError &error);
 void reportOtherError();
+
+// Some of the library's parsers and writers throw standard exceptions on
+// damaged files (an overflow, a size no vector holds) instead of its own
+// errors; the operation fails with their message all the same.
+template <typename Step> void withTheLibrarysReason(const char *doing, Step &&step)
+{
+    try {
+        step();
+    } catch (const Exiv2::AnyError &) {
+        throw;
+    } catch (const std::exception &error) {
+        throw Exiv2::Error(Exiv2::kerErrorMessage, std::string(doing) + ": " + error.what());
+    }
+}
 
 // Runs one operation's body so that no exception leaves it: an Exiv2 error
 // prints "*** error exiv2 exception '<message>' ***", anything else
@@ -123,12 +139,20 @@ struct SavedContent
     // Whether a write declared the IPTC's texts UTF-8, setting its
     // character set.
     bool iptcDeclaredUtf8 = false;
+    // The write leaves every Exif value as it was read, so that the Exif
+    // may stay where it stands.
+    bool exifKept = false;
 };
 // Before check, the whole written file must pass wholeFile, which sees it
 // beside the original; without one, nothing is written.
 void saveEdits(const EditedImage &edited, const QString &path, const SavedContent &content,
     const MetadataOperation::WrittenFileCheck &wholeFile, const WrittenCheck &check = {},
     const MetadataOperation::Destination &into = {});
+
+// The written bytes as the library reads them, for the check; throws where
+// they do not read.
+Exiv2::Image::AutoPtr readWritten(
+    std::span<const Exiv2::byte> written, const QString &path, WalkBudget &budget);
 
 // What the edit asks of a PNG's texts, or of those of the PNG that holds a
 // PGF's metadata.

@@ -14,6 +14,7 @@
 #include "engine/walks/CameraSegments.h"
 #include "engine/walks/JpegSegments.h"
 #include "engine/walks/ThermalSegments.h"
+#include "engine/write/WriteSteps.h"
 #include "platform/Console.h"
 #include "platform/Exiv2Setup.h"
 
@@ -233,14 +234,18 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         // Whether the file holds anything the clear takes.
         bool changed = false;
 
+        // Whether the Exif stays as it was read.
+        bool exifKept = true;
         if (supports(*image, Exiv2::mdExif) && clear.anyExif()) {
             Exiv2::ExifData data = image->exifData();
+            const long before = data.count();
             for (auto datum = data.begin(); datum != data.end();) {
                 const bool cleared = isCleared(*datum, clear, kind);
                 changed = changed || cleared;
                 datum = cleared ? data.erase(datum) : std::next(datum);
             }
             dropIdleTags(data, image->exifData(), kind, clear.exif);
+            exifKept = data.count() == before;
             if (clear.orientation && kind.paged && furtherPageTurns(data))
                 keep("orientation",
                     QStringLiteral("each further page of the document keeps its own orientation"));
@@ -302,14 +307,17 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             keepAsItIs(edited, into);
             return;
         }
-        if (supports(*image, Exiv2::mdExif)) {
+        if (supports(*image, Exiv2::mdExif)
+            && (!exifKept || !engine::write::editsInPlace(image->imageType()))) {
             WriteReport leftOut(path);
             for (const std::string &key : dropEntriesOfNoType(image->exifData()))
                 leftOut.leftOut(key, noTypeReason());
             leftOut.print();
             kept.append(leftOut.shortfalls());
+            exifKept = exifKept && !leftOut.leftOutAny();
         }
-        const SavedContent content { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear };
+        SavedContent content { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear };
+        content.exifKept = exifKept;
         saveEdits(
             edited, path, content, m_check,
             [&](const Exiv2::Image &written) {

@@ -15,6 +15,7 @@
 #include "engine/XmpCopies.h"
 #include "engine/XmpPacket.h"
 #include "engine/carry/PngTextCopies.h"
+#include "engine/write/WriteSteps.h"
 #include "platform/Exiv2Setup.h"
 
 #include <exiv2/datasets.hpp>
@@ -393,8 +394,12 @@ std::vector<std::string> setExif(
     if (empty)
         dropIdleTags(exif, image.exifData(), kind, true);
     addRequiredTags(exif, before, written, image, kind);
-    for (const std::string &key : dropEntriesOfNoType(exif))
-        report.leftOut(key, noTypeReason());
+    // An Exif the write leaves alone stays where it stands, as other readers
+    // read it, where the format is edited in place.
+    if (!written.empty() || empty || !engine::write::editsInPlace(image.imageType())) {
+        for (const std::string &key : dropEntriesOfNoType(exif))
+            report.leftOut(key, noTypeReason());
+    }
     image.setExifData(exif);
 
     const auto comment = values.constFind(userCommentKey);
@@ -594,7 +599,8 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         written.insert(written.end(), iptcWritten.begin(), iptcWritten.end());
         written.insert(written.end(), xmpWritten.begin(), xmpWritten.end());
         const SavedContent content { iptc, {}, commentOf(*image, values),
-            pngTextWriteOf(*image, empty, written), exifWritten, empty, declaresUtf8 };
+            pngTextWriteOf(*image, empty, written), exifWritten, empty, declaresUtf8,
+            exifWritten.empty() && !empty && !report.leftOutAny() };
         saveEdits(
             edited, path, content, m_check,
             [&](const Exiv2::Image &image) {

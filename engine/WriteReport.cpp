@@ -88,6 +88,12 @@ void WriteReport::kept(const std::string &choice, const QString &reason)
     add(Shortfall::Kind::Kept, choice, reason);
 }
 
+bool WriteReport::leftOutAny() const
+{
+    return std::any_of(m_shortfalls.begin(), m_shortfalls.end(),
+        [](const Shortfall &s) { return s.kind == Shortfall::Kind::LeftOut; });
+}
+
 void WriteReport::leftOut(const std::string &key, const QString &reason)
 {
     add(Shortfall::Kind::LeftOut, key, reason);

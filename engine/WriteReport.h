@@ -46,6 +46,8 @@ public:
     void print() const;
 
     const Shortfalls &shortfalls() const { return m_shortfalls; }
+    // Whether any value was left out of the written file.
+    bool leftOutAny() const;
 
 private:
     struct Expected

@@ -82,23 +82,26 @@ QByteArray withExifBlock(Exiv2::byte *written, long size, const QByteArray &bloc
     return finished;
 }
 
-// A JPEG's Exif segment edited where it stands; null where it cannot be,
-// or where the edit leaves no Exif to keep.
-QByteArray jpegExifInPlace(
+// A container's Exif block edited where it stands; null where it cannot
+// be, or where the edit leaves no Exif to keep. A JPEG's segment holds at
+// most 64 KB.
+QByteArray exifBlockInPlace(
     Exiv2::Image &image, std::span<const Exiv2::byte> original, const ImageKind &kind, WalkBudget &budget)
 {
     const std::optional<ExifInFile> exif = exifOfImage(original, kind);
     if (!exif || exif->decoded || image.exifData().empty())
         return QByteArray();
-    const StructurePlace place { exif->offsetInFile, exif->fileEnd(original.size()), original };
-    return exifBlockEditedInPlace(
-        exif->tiff.bytes(), place, jpegExifRoom, image.exifData(), exif->tiff.order(), budget);
+    const StructurePlace place { exif->offsetInFile, exif->fileEnd(original.size()),
+        kind.jpeg ? original : std::span<const Exiv2::byte>() };
+    return exifBlockEditedInPlace(exif->tiff.bytes(), place,
+        kind.jpeg ? jpegExifRoom : std::numeric_limits<uint32_t>::max(), image.exifData(), exif->tiff.order(),
+        budget);
 }
 
 } // namespace
 
 CarriedStructures CarriedStructures::keep(Exiv2::Image &image, std::span<const Exiv2::byte> original,
-    const write::FileBytes &library, const ImageKind &kind, WalkBudget &budget)
+    const write::FileBytes &library, const ImageKind &kind, bool containerEditsInPlace, WalkBudget &budget)
 {
     CarriedStructures carried;
     carried.m_kind = kind;
@@ -119,11 +122,14 @@ CarriedStructures CarriedStructures::keep(Exiv2::Image &image, std::span<const E
         }
         return carried;
     }
-    if (kind.jpeg) {
+    // A container's Exif block is edited where it stands where it can be,
+    // and then nothing moves but what the write changed; else its maker
+    // note and what else the library would lose are carried.
+    if (containerEditsInPlace) {
         const Exiv2::ExifData asEdited = image.exifData();
         try {
             keepMakerNotesAsStored(image, kind, budget, true);
-            carried.m_exifBlock = jpegExifInPlace(image, original, kind, budget);
+            carried.m_exifBlock = exifBlockInPlace(image, original, kind, budget);
         } catch (const Exiv2::AnyError &) {
             carried.m_exifBlock = QByteArray();
         }
@@ -151,6 +157,10 @@ QByteArray CarriedStructures::place(
     std::span<const Exiv2::byte> original, Exiv2::byte *written, long size, WalkBudget &budget)
 {
     if (!m_exifBlock.isNull()) {
+        // The container's editor put the block in its place; where the
+        // library's rebuild serves instead, a JPEG's segment takes it.
+        if (!m_kind.jpeg)
+            return QByteArray();
         QByteArray finished = withExifBlock(written, size, m_exifBlock);
         if (finished.isNull())
             throw Exiv2::Error(

@@ -35,9 +35,17 @@ public:
     // be carried. original: the file's bytes as they were read, which the
     // library's writing leaves as they are and which outlive the carried
     // structures; library: the library's own copy of them, which it writes
-    // from. The walks over the file spend its budget.
+    // from; containerEditsInPlace: whether the file's container is edited
+    // where it stands, taking its Exif block from exifBlock(). The walks
+    // over the file spend its budget.
     static CarriedStructures keep(Exiv2::Image &image, std::span<const Exiv2::byte> original,
-        const write::FileBytes &library, const ImageKind &kind, WalkBudget &budget);
+        const write::FileBytes &library, const ImageKind &kind, bool containerEditsInPlace,
+        WalkBudget &budget);
+
+    // The container's Exif block edited where it stands, for its editor;
+    // null where it could not be, and what the library would lose is
+    // carried instead.
+    const QByteArray &exifBlock() const { return m_exifBlock; }
 
     // After the write: the changes over the original that make a TIFF-based
     // file whose structure stays where it stands hold what the library
@@ -63,7 +71,6 @@ public:
 private:
     ImageKind m_kind;
     std::optional<ExifInPlace> m_inPlace;
-    // A JPEG's Exif block, edited where it stands, for its Exif segment.
     QByteArray m_exifBlock;
     std::optional<CarriedMakerNote> m_makerNote;
     std::vector<FirstDirectoryPointer> m_pointers;

@@ -96,9 +96,9 @@ protected:
 // stand after the write spend one budget in proportion to the file: each
 // directory is walked once, and the segments are read once, not once a
 // value. A note whose values lie in 100,000 comment segments is written and
-// cleaned in time; the library writes the first comment anew behind the
-// others, which a reader of the first comment would see, so the check of
-// the whole file leaves it as it was, with the reason; one whose
+// cleaned in time: a clean that leaves the Exif where it stands is written
+// with every comment in its place, and a write whose rebuilt Exif moves them
+// is left as it was, with the reason; one whose
 // directories chain four deep and point before the note is written or left
 // as it was; one whose 1,000 entries all name one preview, which the check
 // would compare 1,000 times, is left as it was, with the reason.
@@ -110,14 +110,15 @@ TEST_F(CostlyShapesTest, WalksOverAMakerNoteEndInTimeInProportionToTheFile)
     const QByteArray inComments = costlyshapes::noteInComments();
     const QString written = copy("note-in-comments.jpg", inComments);
     const QString cleaned = copy("note-in-comments-cleaned.jpg", inComments);
-    // Once a write keeps the comments in their order, both are written and
-    // the last comment stays where the note's value names it.
+    // The clean edits the segments in place, so the comments keep their
+    // order and the note's values stay where they are named; the write's
+    // rebuilt Exif still moves them.
     EXPECT_FALSE(write(written));
     EXPECT_EQ(MetadataOperation::lastFailure(), QStringLiteral("its comment would change"));
-    EXPECT_FALSE(clean(cleaned));
-    EXPECT_EQ(MetadataOperation::lastFailure(), QStringLiteral("its comment would change"));
-    for (const QString &path : { written, cleaned })
-        EXPECT_EQ(bridgetest::fileBytes(path), inComments);
+    EXPECT_EQ(bridgetest::fileBytes(written), inComments);
+    EXPECT_TRUE(clean(cleaned)) << MetadataOperation::lastFailure().toStdString();
+    const QByteArray comments = inComments.mid(inComments.indexOf(QByteArray("\xff\xfe", 2)));
+    EXPECT_TRUE(bridgetest::fileBytes(cleaned).endsWith(comments));
 
     const QByteArray chain = costlyshapes::olympusChain();
     const QString chainPath = copy("olympus-chain.jpg", chain);

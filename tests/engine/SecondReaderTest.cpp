@@ -706,8 +706,7 @@ bool isBeyondReach(const QString &key, const Result &result, const Reading &orig
 // the end of the Exif the converter kept, where a write that adds a GPS
 // directory lays bytes another reader takes for a directory. The check of
 // the whole written file finds the rest: the DNG's picture lies past its
-// end. The XMP toolkit gives a GPS time of day the photo's date; a write
-// of the IPTC keeps only the first of two Photoshop segments' IPTC. A row
+// end. The XMP toolkit gives a GPS time of day the photo's date. A row
 // goes when a write keeps what it names.
 struct LeftAsItWas
 {
@@ -723,7 +722,6 @@ const LeftAsItWas leftAsTheyWere[] = {
         "the file is cut short" },
     { "exiv2-bug540.jpg", { Operation::Write, Operation::ClearExif, Operation::ClearOrientation },
         "its XMP value GPSTimeStamp" },
-    { "iptc-psAPP13-wIPTC1-psAPP13-wIPTC2.jpg", { Operation::Write }, "its IPTC dataset 2:110" },
 };
 
 const char *reasonLeftAsItWas(const Result &result)

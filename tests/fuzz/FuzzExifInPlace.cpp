@@ -16,6 +16,7 @@
 #include <exiv2/error.hpp>
 #include <exiv2/exif.hpp>
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <span>
@@ -54,8 +55,8 @@ void editedAsAWriteEditsIt(std::span<const Exiv2::byte> original)
             exif.erase(model);
         WalkBudget budget = WalkBudget::forFile(original.size());
         const QByteArray block
-            = exifBlockFor(original, { 0, original.size() }, jpegExifRoom, exif, order, budget);
-        if (std::size_t(block.size()) > jpegExifRoom + original.size())
+            = exifBlockEditedInPlace(original, { 0, original.size() }, jpegExifRoom, exif, order, budget);
+        if (std::size_t(block.size()) > std::max(jpegExifRoom, original.size()))
             __builtin_trap();
     } catch (const Exiv2::AnyError &) {
     } catch (const std::exception &) {

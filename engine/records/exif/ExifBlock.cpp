@@ -7,6 +7,9 @@
 
 namespace engine::bridge {
 
+namespace {
+
+// The library's encoding of the edited Exif, over the original block.
 QByteArray libraryExifBlock(
     std::span<const Exiv2::byte> original, const Exiv2::ExifData &exif, Exiv2::ByteOrder order)
 {
@@ -20,6 +23,8 @@ QByteArray libraryExifBlock(
         return QByteArray(reinterpret_cast<const char *>(edited.data()), qsizetype(edited.size()));
     return QByteArray(reinterpret_cast<const char *>(blob.data()), qsizetype(blob.size()));
 }
+
+} // namespace
 
 QByteArray exifBlockEditedInPlace(std::span<const Exiv2::byte> original, const StructurePlace &place,
     std::size_t room, const Exiv2::ExifData &exif, Exiv2::ByteOrder order, WalkBudget &budget)
@@ -41,13 +46,6 @@ QByteArray exifBlockEditedInPlace(std::span<const Exiv2::byte> original, const S
     } catch (const Exiv2::AnyError &) {
         return QByteArray();
     }
-}
-
-QByteArray exifBlockFor(std::span<const Exiv2::byte> original, const StructurePlace &place, std::size_t room,
-    const Exiv2::ExifData &exif, Exiv2::ByteOrder order, WalkBudget &budget)
-{
-    const QByteArray inPlace = exifBlockEditedInPlace(original, place, room, exif, order, budget);
-    return inPlace.isNull() ? libraryExifBlock(original, exif, order) : inPlace;
 }
 
 } // namespace engine::bridge

@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/formats/jp2/Jp2InPlace.h"
+
+#include "engine/records/exif/ExifBlockEdit.h"
+#include "engine/records/iptc/IptcInPlace.h"
+
+#include <limits>
+
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+namespace engine::bridge {
+
+namespace {
+
+constexpr std::size_t uuidSize = 16;
+constexpr std::array<std::uint8_t, uuidSize> exifUuid
+    = { 0x4a, 0x70, 0x67, 0x54, 0x69, 0x66, 0x66, 0x45, 0x78, 0x69, 0x66, 0x2d, 0x3e, 0x4a, 0x50, 0x32 };
+constexpr std::array<std::uint8_t, uuidSize> iptcUuid
+    = { 0x33, 0xc7, 0xa4, 0xd2, 0xb8, 0x1d, 0x47, 0x23, 0xa0, 0xba, 0xf1, 0xa3, 0xe0, 0x97, 0xad, 0x38 };
+constexpr std::array<std::uint8_t, uuidSize> xmpUuid
+    = { 0xbe, 0x7a, 0xcf, 0xcb, 0x97, 0xa9, 0x42, 0xe8, 0x9c, 0x71, 0x99, 0x94, 0x91, 0xe3, 0xaf, 0xac };
+
+enum class Piece { Other, Header, Exif, Iptc, Xmp };
+
+struct Box
+{
+    std::size_t at = 0;
+    std::size_t end = 0;
+    std::size_t data = 0;
+    Piece piece = Piece::Other;
+};
+
+std::uint64_t bigEndian(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t width)
+{
+    std::uint64_t n = 0;
+    for (std::size_t i = 0; i < width; ++i)
+        n = n << 8 | bytes[at + i];
+    return n;
+}
+
+// The file's boxes, one after the other to its end; none where one does
+// not fit.
+std::optional<std::vector<Box>> boxesOf(std::span<const std::uint8_t> file)
+{
+    std::vector<Box> boxes;
+    std::size_t at = 0;
+    while (at < file.size()) {
+        if (file.size() - at < 8)
+            return std::nullopt;
+        std::uint64_t length = bigEndian(file, at, 4);
+        std::size_t header = 8;
+        if (length == 1) {
+            if (file.size() - at < 16)
+                return std::nullopt;
+            length = bigEndian(file, at + 8, 8);
+            header = 16;
+        } else if (length == 0) {
+            length = file.size() - at;
+        }
+        if (length < header || length > file.size() - at)
+            return std::nullopt;
+        Box box { at, at + std::size_t(length), at + header, Piece::Other };
+        const std::string_view type(reinterpret_cast<const char *>(file.data() + at + 4), 4);
+        if (type == "jp2h")
+            box.piece = Piece::Header;
+        if (type == "uuid" && length >= header + uuidSize) {
+            const std::uint8_t *uuid = file.data() + box.data;
+            if (std::memcmp(uuid, exifUuid.data(), uuidSize) == 0)
+                box.piece = Piece::Exif;
+            else if (std::memcmp(uuid, iptcUuid.data(), uuidSize) == 0)
+                box.piece = Piece::Iptc;
+            else if (std::memcmp(uuid, xmpUuid.data(), uuidSize) == 0)
+                box.piece = Piece::Xmp;
+        }
+        boxes.push_back(box);
+        at = box.end;
+    }
+    return boxes;
+}
+
+const Box *first(const std::vector<Box> &boxes, Piece piece)
+{
+    for (const Box &box : boxes) {
+        if (box.piece == piece)
+            return &box;
+    }
+    return nullptr;
+}
+
+QByteArray uuidBox(const std::array<std::uint8_t, uuidSize> &uuid, const QByteArray &data)
+{
+    const auto length = std::uint32_t(8 + uuidSize + std::size_t(data.size()));
+    QByteArray box;
+    for (int shift = 24; shift >= 0; shift -= 8)
+        box.append(char((length >> shift) & 0xff));
+    box.append("uuid", 4).append(reinterpret_cast<const char *>(uuid.data()), qsizetype(uuidSize));
+    return box.append(data);
+}
+
+} // namespace
+
+std::optional<write::Splices> jp2EditedInPlace(const write::ContainerEdit &edit)
+{
+    const std::optional<std::vector<Box>> original = boxesOf(edit.original);
+    const std::optional<std::vector<Box>> rebuilt = boxesOf(edit.rebuilt);
+    const Box *header = original ? first(*original, Piece::Header) : nullptr;
+    if (!original || !rebuilt || !header)
+        return std::nullopt;
+    write::Splices splices(edit.original.size());
+    // A piece's first box made the new one, the others taken out.
+    const auto replace = [&](Piece piece, const std::optional<QByteArray> &now) {
+        const Box *was = first(*original, piece);
+        if (now && was && *now == write::stretchOf(edit.original, was->at, was->end))
+            return true;
+        if (now && !now->isEmpty() && !was && !splices.add(header->end, 0, *now))
+            return false;
+        for (const Box &box : *original) {
+            if (box.piece == piece
+                && !splices.add(box.at, box.end - box.at, &box == was && now ? *now : QByteArray()))
+                return false;
+        }
+        return true;
+    };
+    const auto rebuiltBox = [&](Piece piece) {
+        const Box *box = first(*rebuilt, piece);
+        return box ? write::stretchOf(edit.rebuilt, box->at, box->end) : QByteArray();
+    };
+    if (edit.exifNamed) {
+        const auto blockOf = [](std::span<const std::uint8_t> file, const Box *box) {
+            return box ? file.subspan(box->data + uuidSize, box->end - box->data - uuidSize)
+                       : std::span<const std::uint8_t>();
+        };
+        const std::optional<QByteArray> block
+            = editedExifBlock({ blockOf(edit.original, first(*original, Piece::Exif)),
+                blockOf(edit.rebuilt, first(*rebuilt, Piece::Exif)),
+                std::numeric_limits<std::uint32_t>::max() - 32, edit.exifInPlace });
+        if (!block || !replace(Piece::Exif, block->isEmpty() ? QByteArray() : uuidBox(exifUuid, *block)))
+            return std::nullopt;
+    }
+    if (edit.xmpNamed && !replace(Piece::Xmp, rebuiltBox(Piece::Xmp)))
+        return std::nullopt;
+    if (edit.iptc) {
+        const Box *was = first(*original, Piece::Iptc);
+        std::vector<std::span<const std::uint8_t>> streams;
+        if (was)
+            streams.push_back(edit.original.subspan(was->data + uuidSize, was->end - was->data - uuidSize));
+        const std::optional<std::vector<QByteArray>> iptc
+            = iptcEditedInPlace(streams, *edit.iptc->asRead, *edit.iptc->now);
+        if (!iptc)
+            return std::nullopt;
+        const QByteArray data = iptc->empty() ? QByteArray() : iptc->front();
+        if (!replace(Piece::Iptc, data.isEmpty() ? QByteArray() : uuidBox(iptcUuid, data)))
+            return std::nullopt;
+    }
+    return splices;
+}
+
+} // namespace engine::bridge

@@ -1,0 +1,19 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/write/ContainerEdit.h"
+
+#include <optional>
+
+// A JPEG 2000 file edited where it stands: only the metadata's own boxes
+// change (the Exif's, IPTC's and XMP's uuid boxes); the header box and the
+// boxes in it (the picture's size, colour, resolution, palette, component
+// mapping and channel definitions), the colour profile and the code stream
+// stay byte for byte. The IPTC's datasets are edited where they stand. A box
+// the file did not hold is added after the header box, as readers expect.
+namespace engine::bridge {
+
+// The edit's splices; none where the file's boxes do not read to its end.
+std::optional<write::Splices> jp2EditedInPlace(const write::ContainerEdit &edit);
+
+} // namespace engine::bridge

@@ -1,0 +1,348 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/formats/jpeg/JpegInPlace.h"
+
+#include "engine/formats/psd/ResourceBlock.h"
+#include "engine/records/exif/ExifBlockEdit.h"
+#include "engine/walks/ByteCursor.h"
+#include "engine/walks/CameraSegments.h"
+#include "engine/walks/JpegSegments.h"
+#include "engine/walks/PhotoshopResources.h"
+#include "engine/walks/ThermalSegments.h"
+
+#include <algorithm>
+#include <initializer_list>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
+
+namespace engine::bridge {
+
+namespace {
+
+constexpr Exiv2::byte app0 = 0xe0;
+constexpr Exiv2::byte app1 = 0xe1;
+constexpr Exiv2::byte app13 = 0xed;
+constexpr Exiv2::byte appLast = 0xef;
+constexpr Exiv2::byte commentMarker = 0xfe;
+constexpr std::string_view exifId("Exif\0\0", 6);
+constexpr std::string_view xmpId("http://ns.adobe.com/xap/1.0/\0", 29);
+constexpr std::string_view extendedXmpId("http://ns.adobe.com/xmp/extension/\0", 35);
+constexpr std::string_view photoshopId("Photoshop 3.0\0", 14);
+constexpr std::size_t guidSize = 32;
+constexpr std::size_t largestSegment = 0xffff + 2;
+
+enum class Piece { Other, Exif, Xmp, ExtendedXmp, Photoshop, Comment };
+
+struct Segment
+{
+    Exiv2::byte marker = 0;
+    std::size_t start = 0;
+    std::size_t length = 0;
+    std::size_t payload = 0;
+    std::size_t payloadSize = 0;
+    Piece piece = Piece::Other;
+};
+
+Piece pieceOf(const JpegSegment &segment)
+{
+    const ByteCursor payload(segment.payload, segment.payloadSize);
+    if (segment.marker == commentMarker)
+        return Piece::Comment;
+    if (segment.marker == app13 && payload.startsWith(photoshopId))
+        return Piece::Photoshop;
+    if (segment.marker != app1)
+        return Piece::Other;
+    if (payload.startsWith(exifId))
+        return Piece::Exif;
+    if (payload.startsWith(xmpId))
+        return Piece::Xmp;
+    if (payload.startsWith(extendedXmpId))
+        return Piece::ExtendedXmp;
+    return Piece::Other;
+}
+
+// The segments up to the picture; none where they do not read to it.
+std::optional<std::vector<Segment>> segmentsOf(std::span<const std::uint8_t> file)
+{
+    std::vector<Segment> segments;
+    auto *data = const_cast<Exiv2::byte *>(file.data());
+    if (jpegSegmentsRunPastTheEnd(data, long(file.size())))
+        return std::nullopt;
+    const bool jpeg = forEachJpegSegment(data, long(file.size()), [&](const JpegSegment &segment) {
+        segments.push_back({ segment.marker, std::size_t(segment.start), std::size_t(segment.length),
+            std::size_t(segment.payload - data), std::size_t(segment.payloadSize), pieceOf(segment) });
+    });
+    if (!jpeg)
+        return std::nullopt;
+    return segments;
+}
+
+const Segment *first(const std::vector<Segment> &segments, Piece piece)
+{
+    for (const Segment &segment : segments) {
+        if (segment.piece == piece)
+            return &segment;
+    }
+    return nullptr;
+}
+
+QByteArray wholeSegment(std::span<const std::uint8_t> file, const Segment &segment)
+{
+    return write::stretchOf(file, segment.start, segment.start + segment.length);
+}
+
+QByteArray segmentOf(Exiv2::byte marker, const QByteArray &payload)
+{
+    const auto length = std::size_t(payload.size()) + 2;
+    QByteArray segment;
+    segment.append(char(0xff)).append(char(marker)).append(char(length >> 8)).append(char(length & 0xff));
+    return segment.append(payload);
+}
+
+class JpegEditor
+{
+public:
+    JpegEditor(const write::ContainerEdit &edit, std::vector<Segment> original, std::vector<Segment> rebuilt)
+        : m_edit(edit)
+        , m_original(std::move(original))
+        , m_rebuilt(std::move(rebuilt))
+        , m_splices(edit.original.size())
+    { }
+
+    std::optional<write::Splices> edited()
+    {
+        if (m_edit.exifNamed && !editExif())
+            return std::nullopt;
+        if (!editXmp() || (m_edit.iptc && !editIptc()) || (m_edit.commentNamed && !editComments()))
+            return std::nullopt;
+        if (m_edit.takeCameraSegments && !takeCameraSegments())
+            return std::nullopt;
+        if (m_edit.takeThermalPosition && !takeThermalPosition())
+            return std::nullopt;
+        return std::move(m_splices);
+    }
+
+private:
+    bool take(const Segment &segment) { return m_splices.add(segment.start, segment.length, QByteArray()); }
+
+    // After the start of image and the leading segments of these markers.
+    std::size_t afterLeading(std::initializer_list<Exiv2::byte> markers) const
+    {
+        std::size_t at = 2;
+        for (const Segment &segment : m_original) {
+            if (segment.start != at
+                || std::find(markers.begin(), markers.end(), segment.marker) == markers.end())
+                break;
+            at = segment.start + segment.length;
+        }
+        return at;
+    }
+
+    // After the JFIF headers that must lead.
+    std::size_t leadingHeaders() const { return afterLeading({ app0 }); }
+    // After the leading JFIF headers, Exif and XMP.
+    std::size_t afterLeadingMetadata() const { return afterLeading({ app0, app1 }); }
+
+    // Where the segments that are not the application's begin.
+    std::size_t afterApplicationSegments() const
+    {
+        std::size_t at = 2;
+        for (const Segment &segment : m_original) {
+            if (segment.marker < app0 || segment.marker > appLast)
+                return segment.start;
+            at = segment.start + segment.length;
+        }
+        return at;
+    }
+
+    // The original's first segment of the piece replaced by the rebuilt
+    // file's, taken where it holds none, or the rebuilt one added at where.
+    bool replaceFirst(Piece piece, std::size_t where)
+    {
+        const Segment *was = first(m_original, piece);
+        const Segment *now = first(m_rebuilt, piece);
+        if (now && now->length > largestSegment)
+            return false;
+        if (was && now) {
+            const QByteArray bytes = wholeSegment(m_edit.rebuilt, *now);
+            return bytes == wholeSegment(m_edit.original, *was)
+                || m_splices.add(was->start, was->length, bytes);
+        }
+        if (was)
+            return take(*was);
+        return !now || m_splices.add(where, 0, wholeSegment(m_edit.rebuilt, *now));
+    }
+
+    // The Exif block the TIFF structure's edit gives, in the first Exif
+    // segment's place, or after the leading JFIF headers.
+    bool editExif()
+    {
+        const Segment *was = first(m_original, Piece::Exif);
+        const Segment *now = first(m_rebuilt, Piece::Exif);
+        const auto blockOf = [](std::span<const std::uint8_t> file, const Segment *segment) {
+            return segment
+                ? file.subspan(segment->payload + exifId.size(), segment->payloadSize - exifId.size())
+                : std::span<const std::uint8_t>();
+        };
+        const std::optional<QByteArray> block = editedExifBlock({ blockOf(m_edit.original, was),
+            blockOf(m_edit.rebuilt, now), largestSegment - 4 - exifId.size(), m_edit.exifInPlace });
+        if (!block)
+            return false;
+        if (block->isEmpty())
+            return !was || take(*was);
+        const QByteArray segment
+            = segmentOf(app1, QByteArray(exifId.data(), qsizetype(exifId.size())).append(*block));
+        if (was)
+            return segment == wholeSegment(m_edit.original, *was)
+                || m_splices.add(was->start, was->length, segment);
+        return m_splices.add(leadingHeaders(), 0, segment);
+    }
+
+    bool editXmp()
+    {
+        const Segment *was = first(m_original, Piece::Xmp);
+        const Segment *now = first(m_rebuilt, Piece::Xmp);
+        const QByteArray packet = now
+            ? write::stretchOf(m_edit.rebuilt, now->payload, now->payload + now->payloadSize)
+            : QByteArray();
+        if (was && now
+            && packet == write::stretchOf(m_edit.original, was->payload, was->payload + was->payloadSize))
+            return true;
+        if (!was && !now)
+            return true;
+        const Segment *exif = first(m_original, Piece::Exif);
+        if (!replaceFirst(Piece::Xmp, exif ? exif->start + exif->length : leadingHeaders()))
+            return false;
+        // Every further packet goes with a clear, and the extended packet's
+        // segments that the new packet no longer names.
+        std::unordered_set<std::string_view> guids;
+        const std::string_view text(packet.constData(), std::size_t(packet.size()));
+        for (std::size_t at = 0; at + guidSize <= text.size(); ++at)
+            guids.insert(text.substr(at, guidSize));
+        for (const Segment &segment : m_original) {
+            bool goes = false;
+            if (segment.piece == Piece::Xmp && &segment != was)
+                goes = !now;
+            if (segment.piece == Piece::ExtendedXmp) {
+                const std::size_t guidAt = segment.payload + extendedXmpId.size();
+                goes = segment.payloadSize < extendedXmpId.size() + guidSize
+                    || !guids.contains(std::string_view(
+                        reinterpret_cast<const char *>(m_edit.original.data() + guidAt), guidSize));
+            }
+            if (goes && !take(segment))
+                return false;
+        }
+        return true;
+    }
+
+    bool editIptc()
+    {
+        std::vector<const Segment *> photoshop;
+        std::vector<std::pair<std::span<const std::uint8_t>, std::vector<Resource>>> blocks;
+        for (const Segment &segment : m_original) {
+            if (segment.piece != Piece::Photoshop)
+                continue;
+            const std::span<const std::uint8_t> block = m_edit.original.subspan(
+                segment.payload + photoshopId.size(), segment.payloadSize - photoshopId.size());
+            std::optional<std::vector<Resource>> resources = resourcesOf(block);
+            if (!resources)
+                return false;
+            photoshop.push_back(&segment);
+            blocks.emplace_back(block, std::move(*resources));
+        }
+        const std::optional<std::vector<ResourceEdit>> edits
+            = iptcResourceEdits(blocks, *m_edit.iptc->asRead, *m_edit.iptc->now, m_edit.iptc->refreshDigest);
+        if (!edits)
+            return false;
+        if (blocks.empty()) {
+            const Exiv2::DataBuf encoded = Exiv2::IptcParser::encode(*m_edit.iptc->now);
+            if (encoded.size_ == 0)
+                return true;
+            const QByteArray payload = QByteArray(photoshopId.data(), qsizetype(photoshopId.size()))
+                                           .append(resourceRecord(iptcResource,
+                                               QByteArray(reinterpret_cast<const char *>(encoded.pData_),
+                                                   qsizetype(encoded.size_))));
+            return payload.size() + 2 <= 0xffff
+                && m_splices.add(afterLeadingMetadata(), 0, segmentOf(app13, payload));
+        }
+        for (std::size_t b = 0; b < blocks.size(); ++b) {
+            const ResourceEdit &edit = (*edits)[b];
+            if (edit.replaced.empty() && edit.added.empty())
+                continue;
+            const QByteArray block = editedResourceBlock(blocks[b].first, blocks[b].second, edit);
+            const Segment &segment = *photoshop[b];
+            if (block.isEmpty()) {
+                if (!take(segment))
+                    return false;
+                continue;
+            }
+            const QByteArray payload
+                = QByteArray(photoshopId.data(), qsizetype(photoshopId.size())).append(block);
+            if (payload.size() + 2 > 0xffff
+                || !m_splices.add(segment.start, segment.length, segmentOf(app13, payload)))
+                return false;
+        }
+        return true;
+    }
+
+    // The comment in place of the first, ended with a NUL as the library
+    // ends it, and no other.
+    bool editComments()
+    {
+        const Segment *was = first(m_original, Piece::Comment);
+        if (m_edit.comment.size() + 3 > 0xffff)
+            return false;
+        if (!m_edit.comment.isEmpty()) {
+            const QByteArray segment = segmentOf(commentMarker, m_edit.comment + '\0');
+            if (!(was ? m_splices.add(was->start, was->length, segment)
+                      : m_splices.add(afterApplicationSegments(), 0, segment)))
+                return false;
+        }
+        for (const Segment &segment : m_original) {
+            if (segment.piece == Piece::Comment && (m_edit.comment.isEmpty() || &segment != was)
+                && !take(segment))
+                return false;
+        }
+        return true;
+    }
+
+    bool takeCameraSegments()
+    {
+        for (const Segment &segment : m_original) {
+            const JpegSegment walked { segment.marker, long(segment.start), long(segment.length),
+                const_cast<Exiv2::byte *>(m_edit.original.data() + segment.payload),
+                long(segment.payloadSize) };
+            if (cameraSegmentOf(walked, *m_edit.budget) == CameraSegment::Readable && !take(segment))
+                return false;
+        }
+        return true;
+    }
+
+    bool takeThermalPosition()
+    {
+        const QByteArray emptied
+            = withoutThermalPosition(m_edit.original.data(), long(m_edit.original.size()), *m_edit.budget);
+        return emptied.isNull()
+            || write::addDifferences(m_splices, m_edit.original,
+                std::span(reinterpret_cast<const std::uint8_t *>(emptied.constData()),
+                    std::size_t(emptied.size())));
+    }
+
+    const write::ContainerEdit &m_edit;
+    std::vector<Segment> m_original;
+    std::vector<Segment> m_rebuilt;
+    write::Splices m_splices;
+};
+
+} // namespace
+
+std::optional<write::Splices> jpegEditedInPlace(const write::ContainerEdit &edit)
+{
+    std::optional<std::vector<Segment>> original = segmentsOf(edit.original);
+    std::optional<std::vector<Segment>> rebuilt = segmentsOf(edit.rebuilt);
+    if (!original || !rebuilt)
+        return std::nullopt;
+    return JpegEditor(edit, std::move(*original), std::move(*rebuilt)).edited();
+}
+
+} // namespace engine::bridge

@@ -1,0 +1,160 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/formats/png/PngInPlace.h"
+
+#include "engine/records/exif/ExifBlockEdit.h"
+#include "engine/walks/PngChunks.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace engine::bridge {
+
+namespace {
+
+enum class Group { Exif, Xmp, Iptc, Comment, Text };
+
+struct Chunk
+{
+    std::size_t at = 0;
+    std::size_t end = 0;
+};
+
+struct Chunks
+{
+    // The metadata's chunks by what they hold, in order.
+    std::map<std::pair<Group, std::string>, std::vector<Chunk>> metadata;
+    // Where the picture data starts.
+    std::size_t pictureAt = 0;
+};
+
+std::pair<Group, std::string> keyOf(const PngChunk &chunk)
+{
+    if (chunk.type == "eXIf")
+        return { Group::Exif, {} };
+    const std::string_view keyword = chunk.keyword();
+    if (keyword == "Raw profile type exif" || keyword == "Raw profile type APP1")
+        return { Group::Exif, {} };
+    if (keyword == "XML:com.adobe.xmp" || keyword == "Raw profile type xmp")
+        return { Group::Xmp, std::string(keyword) };
+    if (keyword == "Raw profile type iptc" || keyword == "Raw profile type 8bim")
+        return { Group::Iptc, std::string(keyword) };
+    if (keyword == "Description" || isKeyword(keyword, "Comment"))
+        return { Group::Comment, std::string(keyword) };
+    return { Group::Text, std::string(keyword) };
+}
+
+std::optional<Chunks> chunksOf(std::span<const std::uint8_t> file)
+{
+    Chunks chunks;
+    bool picture = false;
+    const bool whole = forEachPngChunk(file.data(), long(file.size()), [&](const PngChunk &chunk) {
+        if (chunk.type == "IDAT" && !picture) {
+            picture = true;
+            chunks.pictureAt = std::size_t(chunk.at);
+        }
+        if (chunk.type == "eXIf" || chunk.isText())
+            chunks.metadata[keyOf(chunk)].push_back({ std::size_t(chunk.at), std::size_t(chunk.end) });
+    });
+    if (!whole || !picture)
+        return std::nullopt;
+    return chunks;
+}
+
+QByteArray bytesOf(std::span<const std::uint8_t> file, const Chunk &chunk)
+{
+    return QByteArray(
+        reinterpret_cast<const char *>(file.data() + chunk.at), qsizetype(chunk.end - chunk.at));
+}
+
+// The data of the first eXIf chunk among the chunks; none where the Exif
+// stands in another form (a raw profile's text).
+std::span<const std::uint8_t> eXIfData(std::span<const std::uint8_t> file, const std::vector<Chunk> &chunks)
+{
+    constexpr std::size_t lengthAndType = 8;
+    constexpr std::size_t checkSum = 4;
+    for (const Chunk &chunk : chunks) {
+        if (std::string_view(reinterpret_cast<const char *>(file.data() + chunk.at + 4), 4) == "eXIf")
+            return file.subspan(chunk.at + lengthAndType, chunk.end - chunk.at - lengthAndType - checkSum);
+    }
+    return {};
+}
+
+} // namespace
+
+std::optional<write::Splices> pngEditedInPlace(const write::ContainerEdit &edit)
+{
+    const std::optional<Chunks> original = chunksOf(edit.original);
+    const std::optional<Chunks> rebuilt = chunksOf(edit.rebuilt);
+    if (!original || !rebuilt)
+        return std::nullopt;
+    const auto named = [&](Group group) {
+        switch (group) {
+        case Group::Exif:
+            return edit.exifNamed;
+        case Group::Xmp:
+            return edit.xmpNamed;
+        case Group::Iptc:
+            return edit.iptc.has_value();
+        case Group::Comment:
+            return edit.commentNamed;
+        case Group::Text:
+            // The library copies every other text as it stands; the rebuild
+            // changes one only where the write takes or brings it in step.
+            return edit.textsFromRebuild;
+        }
+        return true;
+    };
+    write::Splices splices(edit.original.size());
+    std::vector<std::pair<Group, std::string>> keys;
+    for (const auto &[key, chunks] : original->metadata)
+        keys.push_back(key);
+    for (const auto &[key, chunks] : rebuilt->metadata) {
+        if (!original->metadata.contains(key))
+            keys.push_back(key);
+    }
+    for (const auto &key : keys) {
+        if (!named(key.first))
+            continue;
+        const auto was = original->metadata.find(key);
+        const auto now = rebuilt->metadata.find(key);
+        const std::vector<Chunk> before
+            = was == original->metadata.end() ? std::vector<Chunk>() : was->second;
+        std::vector<Chunk> after = now == rebuilt->metadata.end() ? std::vector<Chunk>() : now->second;
+        std::optional<QByteArray> exifChunk;
+        if (key.first == Group::Exif && (after.empty() || !eXIfData(edit.rebuilt, after).empty())) {
+            // The rebuild's eXIf chunk: its block is the Exif edit's.
+            const std::optional<QByteArray> block = editedExifBlock({ eXIfData(edit.original, before),
+                eXIfData(edit.rebuilt, after), std::size_t(0x7fffffff), edit.exifInPlace });
+            if (!block)
+                return std::nullopt;
+            if (!block->isEmpty())
+                exifChunk = pngChunkOf("eXIf", *block);
+            after.clear();
+        }
+        std::vector<QByteArray> made;
+        for (const Chunk &chunk : after)
+            made.push_back(bytesOf(edit.rebuilt, chunk));
+        if (exifChunk)
+            made.push_back(*exifChunk);
+        bool same = before.size() == made.size();
+        for (std::size_t i = 0; same && i < before.size(); ++i)
+            same = bytesOf(edit.original, before[i]) == made[i];
+        if (same)
+            continue;
+        for (std::size_t i = 0; i < before.size(); ++i) {
+            if (!splices.add(
+                    before[i].at, before[i].end - before[i].at, i < made.size() ? made[i] : QByteArray()))
+                return std::nullopt;
+        }
+        QByteArray rest;
+        for (std::size_t i = before.size(); i < made.size(); ++i)
+            rest.append(made[i]);
+        if (!rest.isEmpty()
+            && !splices.add(before.empty() ? original->pictureAt : before.back().end, 0, rest))
+            return std::nullopt;
+    }
+    return splices;
+}
+
+} // namespace engine::bridge

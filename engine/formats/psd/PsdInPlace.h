@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/write/ContainerEdit.h"
+
+#include <optional>
+
+// A Photoshop file edited where it stands: of its image resources only the
+// metadata's change (the Exif's, the XMP's, the IPTC's datasets edited where
+// they stand and its digest); every other resource, the layers and the
+// picture stay byte for byte.
+namespace engine::bridge {
+
+// The edit's splices; none where the image resources do not read whole.
+std::optional<write::Splices> psdEditedInPlace(const write::ContainerEdit &edit);
+
+} // namespace engine::bridge

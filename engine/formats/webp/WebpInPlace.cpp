@@ -1,0 +1,151 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/formats/webp/WebpInPlace.h"
+
+#include "engine/records/exif/ExifBlockEdit.h"
+
+#include <QtEndian>
+
+#include <limits>
+#include <string_view>
+#include <vector>
+
+namespace engine::bridge {
+
+namespace {
+
+constexpr std::size_t riffHeader = 12;
+constexpr std::uint8_t exifFlag = 0x08;
+constexpr std::uint8_t xmpFlag = 0x04;
+
+struct Chunk
+{
+    std::string_view type;
+    std::size_t at = 0;
+    std::size_t data = 0;
+    std::size_t size = 0;
+    std::size_t end = 0;
+};
+
+struct Riff
+{
+    std::size_t end = 0;
+    std::vector<Chunk> chunks;
+
+    const Chunk *find(std::string_view type) const
+    {
+        for (const Chunk &chunk : chunks) {
+            if (chunk.type == type)
+                return &chunk;
+        }
+        return nullptr;
+    }
+};
+
+// The chunks, one after the other to the RIFF's end; none where one does
+// not fit.
+std::optional<Riff> riffOf(std::span<const std::uint8_t> file)
+{
+    if (file.size() < riffHeader || std::string_view(reinterpret_cast<const char *>(file.data()), 4) != "RIFF"
+        || std::string_view(reinterpret_cast<const char *>(file.data() + 8), 4) != "WEBP")
+        return std::nullopt;
+    const std::uint64_t size = qFromLittleEndian<quint32>(file.data() + 4);
+    if (size + 8 > file.size() || size < 4)
+        return std::nullopt;
+    Riff riff { std::size_t(size) + 8, {} };
+    std::size_t at = riffHeader;
+    while (at < riff.end) {
+        if (riff.end - at < 8)
+            return std::nullopt;
+        const std::uint64_t length = qFromLittleEndian<quint32>(file.data() + at + 4);
+        const std::uint64_t padded = length + (length & 1);
+        if (padded > riff.end - at - 8)
+            return std::nullopt;
+        riff.chunks.push_back({ std::string_view(reinterpret_cast<const char *>(file.data() + at), 4), at,
+            at + 8, std::size_t(length), at + 8 + std::size_t(padded) });
+        at = riff.chunks.back().end;
+    }
+    return riff;
+}
+
+QByteArray chunkOf(std::string_view type, const QByteArray &data)
+{
+    char length[4];
+    qToLittleEndian(quint32(data.size()), length);
+    QByteArray chunk = QByteArray(type.data(), 4).append(length, 4).append(data);
+    return data.size() & 1 ? chunk.append('\0') : chunk;
+}
+
+std::span<const std::uint8_t> dataOf(std::span<const std::uint8_t> file, const Chunk *chunk)
+{
+    return chunk ? file.subspan(chunk->data, chunk->size) : std::span<const std::uint8_t>();
+}
+
+QByteArray bytesOf(std::span<const std::uint8_t> bytes)
+{
+    return write::stretchOf(bytes, 0, bytes.size());
+}
+
+} // namespace
+
+std::optional<write::Splices> webpEditedInPlace(const write::ContainerEdit &edit)
+{
+    const std::optional<Riff> original = riffOf(edit.original);
+    const std::optional<Riff> rebuilt = riffOf(edit.rebuilt);
+    if (!original || !rebuilt)
+        return std::nullopt;
+    write::Splices splices(edit.original.size());
+    const Chunk *exif = original->find("EXIF");
+    const Chunk *xmp = original->find("XMP ");
+    bool holdsExif = exif != nullptr;
+    bool holdsXmp = xmp != nullptr;
+    // A piece's chunk made the new one, or taken out, or added at the end.
+    const auto replace = [&](const Chunk *was, std::string_view type, const std::optional<QByteArray> &data) {
+        const QByteArray now = data ? chunkOf(type, *data) : QByteArray();
+        if (was)
+            return now == bytesOf(edit.original.subspan(was->at, was->end - was->at))
+                || splices.add(was->at, was->end - was->at, now);
+        return now.isEmpty() || splices.add(original->end, 0, now);
+    };
+    if (edit.exifNamed) {
+        const std::optional<QByteArray> block
+            = editedExifBlock({ dataOf(edit.original, exif), dataOf(edit.rebuilt, rebuilt->find("EXIF")),
+                std::numeric_limits<std::uint32_t>::max() - 64, edit.exifInPlace });
+        if (!block)
+            return std::nullopt;
+        holdsExif = !block->isEmpty();
+        if (!replace(exif, "EXIF", holdsExif ? block : std::nullopt))
+            return std::nullopt;
+    }
+    if (edit.xmpNamed) {
+        const Chunk *now = rebuilt->find("XMP ");
+        holdsXmp = now != nullptr;
+        if (!replace(xmp, "XMP ",
+                now ? std::optional<QByteArray>(bytesOf(dataOf(edit.rebuilt, now))) : std::nullopt))
+            return std::nullopt;
+    }
+    if (splices.empty())
+        return splices;
+    // The extended header says which metadata the file holds.
+    if (const Chunk *header = original->find("VP8X"); header && header->size > 0) {
+        const std::uint8_t was = edit.original[header->data];
+        const auto flags = std::uint8_t(
+            (was & ~(exifFlag | xmpFlag)) | (holdsExif ? exifFlag : 0) | (holdsXmp ? xmpFlag : 0));
+        if (flags != was && !splices.add(header->data, 1, QByteArray(1, char(flags))))
+            return std::nullopt;
+    } else if (holdsExif || holdsXmp) {
+        const Chunk *made = rebuilt->find("VP8X");
+        if (!made
+            || !splices.add(riffHeader, 0, bytesOf(edit.rebuilt.subspan(made->at, made->end - made->at))))
+            return std::nullopt;
+    }
+    const std::uint64_t riffSize = splices.finishedSize() - (edit.original.size() - original->end) - 8;
+    if (riffSize > std::numeric_limits<std::uint32_t>::max())
+        return std::nullopt;
+    char size[4];
+    qToLittleEndian(quint32(riffSize), size);
+    if (!splices.add(4, 4, QByteArray(size, 4)))
+        return std::nullopt;
+    return splices;
+}
+
+} // namespace engine::bridge

@@ -1,0 +1,66 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/walks/WalkBudget.h"
+#include "engine/write/Splices.h"
+
+#include <QByteArray>
+
+#include <exiv2/iptc.hpp>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+// What a container's in-place editor is handed: the original's bytes, the
+// file the library wrote from the edited metadata (from which an editor
+// takes only the new pieces it needs: an Exif block, an XMP packet, a
+// comment), and what the write names of each group. What the write does
+// not name stays where it stands, byte for byte.
+namespace engine::write {
+
+struct IptcEdit
+{
+    const Exiv2::IptcData *asRead = nullptr;
+    const Exiv2::IptcData *now = nullptr;
+    // A digest of the IPTC that matched before matches after.
+    bool refreshDigest = false;
+};
+
+struct ContainerEdit
+{
+    std::span<const std::uint8_t> original;
+    std::span<const std::uint8_t> rebuilt;
+    // The Exif block as the library encodes it replaces the original's;
+    // without, the Exif stays where it stands.
+    bool exifNamed = true;
+    // The XMP packet as the rebuild wrote it replaces the original's.
+    bool xmpNamed = true;
+    // The IPTC's datasets edited where they stand; none keeps it.
+    std::optional<IptcEdit> iptc;
+    // The texts the rebuild changes beside the groups (a PNG's text copies
+    // a write takes) are taken from it; else they stay.
+    bool textsFromRebuild = true;
+    // The comment is written, or taken where it is empty.
+    bool commentNamed = false;
+    QByteArray comment;
+    // A clear takes the camera's own segments, or a thermal camera's
+    // position record.
+    bool takeCameraSegments = false;
+    bool takeThermalPosition = false;
+    engine::bridge::WalkBudget *budget = nullptr;
+    // The original's Exif block edited where it stands, before the library
+    // wrote; null where it could not be, and the rebuild's block serves.
+    QByteArray exifInPlace = QByteArray();
+};
+
+// The bytes [from, to) of a file, as a splice takes them.
+QByteArray stretchOf(std::span<const std::uint8_t> file, std::size_t from, std::size_t to);
+
+// Splices that make every byte of edited differ from original where they
+// are the same size: the runs that differ. None where the sizes differ or a
+// run overlaps a splice already made.
+bool addDifferences(
+    Splices &splices, std::span<const std::uint8_t> original, std::span<const std::uint8_t> edited);
+
+} // namespace engine::write

@@ -1,0 +1,51 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// libFuzzer target: the in-place editors of each container (JPEG segments,
+// PNG chunks, JPEG 2000 boxes, Photoshop resources, WebP chunks, a PGF's metadata) and of the IPTC's
+// datasets, handed a damaged original and a damaged rebuild (the input cut
+// in two where its first byte says), with every group named. An editor
+// either says it cannot edit soundly or gives splices that lie within the
+// original.
+#include "engine/formats/jp2/Jp2InPlace.h"
+#include "engine/formats/jpeg/JpegInPlace.h"
+#include "engine/formats/pgf/PgfInPlace.h"
+#include "engine/formats/png/PngInPlace.h"
+#include "engine/formats/psd/PsdInPlace.h"
+#include "engine/formats/webp/WebpInPlace.h"
+#include "engine/records/iptc/IptcInPlace.h"
+
+#include <exiv2/exiv2.hpp>
+
+#include <cstdint>
+#include <cstdlib>
+#include <span>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    using namespace engine::bridge;
+    if (size < 2)
+        return 0;
+    const std::span<const std::uint8_t> input(data + 1, size - 1);
+    const std::size_t cut = input.size() * data[0] / 255;
+    Exiv2::IptcData asRead;
+    Exiv2::IptcData now;
+    now.add(Exiv2::IptcKey("Iptc.Application2.City"), Exiv2::Value::create(Exiv2::string).get());
+    now.add(Exiv2::IptcKey("Iptc.Application2.Keywords"), Exiv2::Value::create(Exiv2::string).get());
+    WalkBudget budget = WalkBudget::forFile(size);
+    engine::write::ContainerEdit edit;
+    edit.original = input.first(cut);
+    edit.rebuilt = input.subspan(cut);
+    edit.commentNamed = true;
+    edit.comment = "a comment";
+    edit.takeCameraSegments = true;
+    edit.takeThermalPosition = true;
+    edit.iptc = engine::write::IptcEdit { &asRead, &now, true };
+    edit.budget = &budget;
+    for (const auto editor : { jpegEditedInPlace, pngEditedInPlace, jp2EditedInPlace, psdEditedInPlace,
+             webpEditedInPlace, pgfEditedInPlace }) {
+        const std::optional<engine::write::Splices> splices = editor(edit);
+        if (splices && splices->applied(edit.original).size() != qsizetype(splices->finishedSize()))
+            std::abort();
+    }
+    iptcEditedInPlace({ input.first(cut), input.subspan(cut) }, asRead, now);
+    return 0;
+}
