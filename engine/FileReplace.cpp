@@ -3,6 +3,7 @@
 
 #include "engine/write/Splices.h"
 #include "platform/ExtendedAttributes.h"
+#include "platform/FileOps.h"
 #include "platform/TemporaryFiles.h"
 
 #include <QFile>
@@ -109,43 +110,6 @@ bool writeAll(int fd, const char *data, qint64 size)
         }
         data += written;
         size -= written;
-    }
-    return true;
-}
-
-// Copies count bytes of the file from from its offset at to the end of the
-// file to: shared extents where the file system can, else through a small
-// buffer. False where the original holds fewer.
-bool copyRange(int from, std::uint64_t at, int to, std::uint64_t count)
-{
-    loff_t in = loff_t(at);
-    while (count > 0) {
-        const ssize_t n = ::copy_file_range(
-            from, &in, to, nullptr, std::size_t(std::min<std::uint64_t>(count, 1 << 30)), 0);
-        if (n > 0) {
-            count -= std::uint64_t(n);
-            continue;
-        }
-        if (n == 0)
-            return false;
-        if (errno == EINTR)
-            continue;
-        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
-            break;
-        return false;
-    }
-    char buffer[1 << 16];
-    while (count > 0) {
-        const ssize_t n
-            = ::pread(from, buffer, std::size_t(std::min<std::uint64_t>(count, sizeof buffer)), in);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        if (!writeAll(to, buffer, n))
-            return false;
-        in += n;
-        count -= std::uint64_t(n);
     }
     return true;
 }
@@ -320,8 +284,7 @@ QString writeSpliced(int fd, const QString &path, const SplicedContent &content)
     };
     const auto failedPart = [&] { return path + QStringLiteral(": write failed"); };
     const auto copied = [&](std::uint64_t from, std::uint64_t to) {
-        errno = 0;
-        if (to > from && !copyRange(content.original, from, fd, to - from))
+        if (to > from && !platform::FileOps::copyRange(content.original, from, fd, to - from))
             return errno != 0 ? systemError(path, errno)
                               : path + QStringLiteral(": the original changed while it was written");
         return QString();

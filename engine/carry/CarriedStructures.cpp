@@ -4,12 +4,12 @@
 #include "engine/BridgeFrame.h"
 #include "engine/carry/MultiPicture.h"
 #include "engine/carry/ThumbnailBytes.h"
-#include "engine/records/exif/ExifBlock.h"
 #include "engine/walks/ExifContainers.h"
 #include "engine/walks/JpegSegments.h"
 
 #include <exiv2/cr2image.hpp>
 #include <exiv2/error.hpp>
+#include <exiv2/jp2image.hpp>
 
 #include <algorithm>
 #include <limits>
@@ -82,20 +82,21 @@ QByteArray withExifBlock(Exiv2::byte *written, long size, const QByteArray &bloc
     return finished;
 }
 
-// A container's Exif block edited where it stands; null where it cannot
-// be, or where the edit leaves no Exif to keep. A JPEG's segment holds at
-// most 64 KB.
-QByteArray exifBlockInPlace(
-    Exiv2::Image &image, std::span<const Exiv2::byte> original, const ImageKind &kind, WalkBudget &budget)
+// The most a JPEG's APP1 segment holds of the structure, after its length
+// and the "Exif\0\0" ahead of it.
+constexpr std::size_t jpegExifRoom = 65533 - 6;
+
+// The written JPEG's Exif block; none where it holds no Exif segment.
+std::optional<std::span<Exiv2::byte>> jpegExifBlock(Exiv2::byte *written, long size)
 {
-    const std::optional<ExifInFile> exif = exifOfImage(original, kind);
-    if (!exif || exif->decoded || image.exifData().empty())
-        return QByteArray();
-    const StructurePlace place { exif->offsetInFile, exif->fileEnd(original.size()),
-        kind.jpeg ? original : std::span<const Exiv2::byte>() };
-    return exifBlockEditedInPlace(exif->tiff.bytes(), place,
-        kind.jpeg ? jpegExifRoom : std::numeric_limits<uint32_t>::max(), image.exifData(), exif->tiff.order(),
-        budget);
+    std::optional<std::span<Exiv2::byte>> block;
+    forEachJpegSegment(written, size, [&](const JpegSegment &segment) {
+        if (!block && segment.marker == app1
+            && ByteCursor(segment.payload, segment.payloadSize).startsWith(exifHeader))
+            block = std::span<Exiv2::byte>(
+                segment.payload + exifHeader.size(), std::size_t(segment.payloadSize) - exifHeader.size());
+    });
+    return block;
 }
 
 } // namespace
@@ -124,18 +125,27 @@ CarriedStructures CarriedStructures::keep(Exiv2::Image &image, std::span<const E
     }
     // A container's Exif block is edited where it stands where it can be,
     // and then nothing moves but what the write changed; else its maker
-    // note and what else the library would lose are carried.
-    if (containerEditsInPlace) {
-        const Exiv2::ExifData asEdited = image.exifData();
-        try {
+    // note and what else the library would lose are carried. A block that
+    // names what lies past it in its file (a thumbnail past its segment, a
+    // maker note's preview after the picture) is carried too: the
+    // container's other parts may move, and only the carrying of the note
+    // follows them.
+    const std::optional<ExifInFile> exif
+        = containerEditsInPlace && !image.exifData().empty() ? exifOfImage(original, kind) : std::nullopt;
+    // The library writes a JPEG 2000 file's Exif little-endian, whatever
+    // order it was in.
+    const bool libraryKeepsOrder
+        = kind.imageType != Exiv2::ImageType::jp2 || (exif && exif->tiff.order() == Exiv2::littleEndian);
+    if (exif && !exif->decoded && libraryKeepsOrder) {
+        const StructurePlace place { exif->offsetInFile, exif->fileEnd(original.size()),
+            kind.jpeg ? original : std::span<const Exiv2::byte>() };
+        std::optional<ExifInPlace> block = ExifInPlace::of(exif->tiff.bytes(), place,
+            kind.jpeg ? jpegExifRoom : std::numeric_limits<uint32_t>::max(), false, budget);
+        if (block && !block->namesPastItsEnd()) {
             keepMakerNotesAsStored(image, kind, budget, true);
-            carried.m_exifBlock = exifBlockInPlace(image, original, kind, budget);
-        } catch (const Exiv2::AnyError &) {
-            carried.m_exifBlock = QByteArray();
-        }
-        if (!carried.m_exifBlock.isNull())
+            carried.m_block = std::move(block);
             return carried;
-        image.setExifData(asEdited);
+        }
     }
     carried.m_makerNote = keepMakerNotesAsStored(image, kind, budget);
     keepThumbnailAsStored(image, kind);
@@ -153,18 +163,32 @@ std::optional<write::Splices> CarriedStructures::editedInPlace(
         std::span<const Exiv2::byte>(written, std::size_t(std::max(size, 0L))), &edited, budget);
 }
 
+QByteArray CarriedStructures::exifBlockFrom(
+    std::span<const Exiv2::byte> rebuilt, const Exiv2::ExifData &edited, WalkBudget &budget) const
+{
+    if (!m_block)
+        return QByteArray();
+    try {
+        m_edited = m_block->edit(rebuilt, &edited, budget).applied(m_block->structure());
+    } catch (const Exiv2::AnyError &) {
+        m_edited = QByteArray();
+    }
+    return m_edited;
+}
+
 QByteArray CarriedStructures::place(
     std::span<const Exiv2::byte> original, Exiv2::byte *written, long size, WalkBudget &budget)
 {
-    if (!m_exifBlock.isNull()) {
-        // The container's editor put the block in its place; where the
-        // library's rebuild serves instead, a JPEG's segment takes it.
-        if (!m_kind.jpeg)
+    if (m_block) {
+        // The container's editor put the block edited in place where it
+        // stands; where the library's rebuild serves instead, a JPEG's
+        // segment takes it.
+        if (!m_kind.jpeg || m_edited.isNull())
             return QByteArray();
-        QByteArray finished = withExifBlock(written, size, m_exifBlock);
-        if (finished.isNull())
-            throw Exiv2::Error(
-                Exiv2::kerErrorMessage, "the library wrote no Exif segment to edit where it stands");
+        const std::optional<std::span<Exiv2::byte>> block = jpegExifBlock(written, size);
+        if (!block || std::equal(block->begin(), block->end(), m_edited.begin(), m_edited.end()))
+            return QByteArray();
+        QByteArray finished = withExifBlock(written, size, m_edited);
         placeFurtherPictures(original,
             std::span<Exiv2::byte>(
                 reinterpret_cast<Exiv2::byte *>(finished.data()), std::size_t(finished.size())),

@@ -42,10 +42,16 @@ public:
         const write::FileBytes &library, const ImageKind &kind, bool containerEditsInPlace,
         WalkBudget &budget);
 
-    // The container's Exif block edited where it stands, for its editor;
-    // null where it could not be, and what the library would lose is
-    // carried instead.
-    const QByteArray &exifBlock() const { return m_exifBlock; }
+    // Whether the container's Exif block is edited where it stands: the
+    // library was handed the maker note only so that it writes nothing of
+    // its own there, and nothing else was carried.
+    bool editsExifBlock() const { return m_block.has_value(); }
+    // The container's Exif block edited where it stands to hold what the
+    // library's block, rebuilt from the edited Exif, holds; null where it
+    // cannot be (what grew does not fit the room the container gives it),
+    // and the library's block stands, for the check to decide on.
+    QByteArray exifBlockFrom(
+        std::span<const Exiv2::byte> rebuilt, const Exiv2::ExifData &edited, WalkBudget &budget) const;
 
     // After the write: the changes over the original that make a TIFF-based
     // file whose structure stays where it stands hold what the library
@@ -71,7 +77,9 @@ public:
 private:
     ImageKind m_kind;
     std::optional<ExifInPlace> m_inPlace;
-    QByteArray m_exifBlock;
+    // A container's Exif block, and the last it was edited into.
+    std::optional<ExifInPlace> m_block;
+    mutable QByteArray m_edited;
     std::optional<CarriedMakerNote> m_makerNote;
     std::vector<FirstDirectoryPointer> m_pointers;
     std::vector<StandIn> m_standIns;

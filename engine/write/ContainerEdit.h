@@ -9,6 +9,7 @@
 #include <exiv2/iptc.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -49,9 +50,9 @@ struct ContainerEdit
     bool takeCameraSegments = false;
     bool takeThermalPosition = false;
     engine::bridge::WalkBudget *budget = nullptr;
-    // The original's Exif block edited where it stands, before the library
-    // wrote; null where it could not be, and the rebuild's block serves.
-    QByteArray exifInPlace = QByteArray();
+    // Edits the original's Exif block where it stands to hold what the
+    // rebuild's holds; none where the write does not edit it so.
+    std::function<QByteArray(std::span<const std::uint8_t> rebuilt)> exifInPlace = {};
 };
 
 // The bytes [from, to) of a file, as a splice takes them.

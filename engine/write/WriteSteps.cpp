@@ -116,8 +116,7 @@ Rebuild rebuild(const EditedImage &edited, const Plan &planned)
     // the write.
     try {
         rebuilt.carried = CarriedStructures::keep(image, rebuilt.original, edited.libraryBytes, planned.kind,
-            inPlaceEditorOf(image.imageType()).edit && !inPlaceEditorOf(image.imageType()).fromMended,
-            *edited.budget);
+            editsInPlace(image.imageType()), *edited.budget);
     } catch (const Exiv2::AnyError &error) {
         if (planned.exifNamed || !editsInPlace(image.imageType()))
             throw;
@@ -166,10 +165,13 @@ std::optional<Finished> editInPlace(
         .takeCameraSegments = planned.takeCameraSegments,
         .takeThermalPosition = planned.takeThermalPosition,
         .budget = edited.budget.get(),
-        .exifInPlace = rebuilt.carried ? rebuilt.carried->exifBlock() : QByteArray(),
     };
     if (planned.iptcNamed)
         edit.iptc = IptcEdit { &edited.iptcAsRead, &image.iptcData(), planned.refreshDigest };
+    if (rebuilt.carried && rebuilt.carried->editsExifBlock())
+        edit.exifInPlace = [&](std::span<const std::uint8_t> block) {
+            return rebuilt.carried->exifBlockFrom(block, image.exifData(), *edited.budget);
+        };
     const std::optional<Splices> splices = editor.edit(edit);
     // Where it cannot edit soundly, the mended rebuild stands, and the check
     // decides; but not where it lost what could not be kept.

@@ -9,7 +9,6 @@
 // never read past the bytes nor spend more than the file's budget, and the
 // changes must make a file.
 #include "engine/formats/tiff/TiffLayout.h"
-#include "engine/records/exif/ExifBlock.h"
 #include "engine/records/exif/ExifInPlace.h"
 #include "platform/Exiv2Setup.h"
 
@@ -26,6 +25,9 @@
 namespace {
 
 using namespace engine::bridge;
+
+// The most a JPEG's segment holds of the structure.
+constexpr std::size_t jpegSegmentRoom = 65527;
 
 void edited(std::span<const Exiv2::byte> original, std::span<const Exiv2::byte> written, std::size_t room)
 {
@@ -53,10 +55,20 @@ void editedAsAWriteEditsIt(std::span<const Exiv2::byte> original)
         const auto model = exif.findKey(Exiv2::ExifKey("Exif.Image.Model"));
         if (model != exif.end())
             exif.erase(model);
+        // The library edits the block it is handed where the values fit,
+        // and gives no block of its own then.
+        std::vector<Exiv2::byte> encoded(original.begin(), original.end());
+        Exiv2::Blob blob;
+        if (Exiv2::ExifParser::encode(blob, encoded.data(), uint32_t(encoded.size()), order, exif)
+            == Exiv2::wmIntrusive)
+            encoded = blob;
         WalkBudget budget = WalkBudget::forFile(original.size());
-        const QByteArray block
-            = exifBlockEditedInPlace(original, { 0, original.size() }, jpegExifRoom, exif, order, budget);
-        if (std::size_t(block.size()) > std::max(jpegExifRoom, original.size()))
+        const std::optional<ExifInPlace> standing
+            = ExifInPlace::of(original, { 0, original.size() }, jpegSegmentRoom, false, budget);
+        if (!standing)
+            return;
+        const engine::write::Splices splices = standing->edit(encoded, &exif, budget);
+        if (splices.finishedSize() > std::max(jpegSegmentRoom, original.size()))
             __builtin_trap();
     } catch (const Exiv2::AnyError &) {
     } catch (const std::exception &) {
@@ -81,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             tiffLayout(*tiff, { 0, all.size() }, budget);
     }
     edited(all.first(split), all.subspan(split), all.size());
-    edited(all.first(split), all.subspan(split), jpegExifRoom);
+    edited(all.first(split), all.subspan(split), jpegSegmentRoom);
     editedAsAWriteEditsIt(all);
     return 0;
 }

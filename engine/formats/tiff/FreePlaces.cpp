@@ -20,6 +20,36 @@ bool allZero(std::span<const Exiv2::byte> bytes, ByteRange range)
 
 } // namespace
 
+RangesInUse::RangesInUse(std::vector<ByteRange> ranges)
+    : m_ranges(std::move(ranges))
+{
+    std::sort(m_ranges.begin(), m_ranges.end(), [](const ByteRange &a, const ByteRange &b) {
+        return a.start != b.start ? a.start < b.start : a.end < b.end;
+    });
+    m_reach.reserve(m_ranges.size());
+    std::size_t reach = 0;
+    for (const ByteRange &range : m_ranges) {
+        reach = std::max(reach, range.end);
+        m_reach.push_back(reach);
+    }
+}
+
+bool RangesInUse::alone(ByteRange range) const
+{
+    if (range.end <= range.start)
+        return false;
+    // The ranges that start within it; those before it reach into it when
+    // the furthest of them ends past its start.
+    const auto first = std::lower_bound(m_ranges.begin(), m_ranges.end(), range.start,
+        [](const ByteRange &r, std::size_t at) { return r.start < at; });
+    const auto last = std::lower_bound(
+        first, m_ranges.end(), range.end, [](const ByteRange &r, std::size_t at) { return r.start < at; });
+    if (last - first != 1 || first->start != range.start || first->end != range.end)
+        return false;
+    const std::size_t before = std::size_t(first - m_ranges.begin());
+    return before == 0 || m_reach[before - 1] <= range.start;
+}
+
 FreePlaces::FreePlaces(
     std::span<const Exiv2::byte> bytes, const TiffLayout &layout, std::size_t room, WalkBudget &budget)
     : m_inUse(layout.inUse)

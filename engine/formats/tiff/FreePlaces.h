@@ -18,6 +18,20 @@
 // range between the ones it found may be that, and only the end serves.
 namespace engine::bridge {
 
+// Where the ranges in use lie, to tell which bytes nothing else reads.
+class RangesInUse
+{
+public:
+    explicit RangesInUse(std::vector<ByteRange> ranges);
+    // Whether the range is in use once and overlaps nothing else in use.
+    bool alone(ByteRange range) const;
+
+private:
+    // By their start; and the furthest any of them up to each reaches.
+    std::vector<ByteRange> m_ranges;
+    std::vector<std::size_t> m_reach;
+};
+
 class FreePlaces
 {
 public:

@@ -12,10 +12,7 @@ namespace engine::bridge {
 namespace {
 
 constexpr uint16_t makeTag = 0x010f;
-constexpr uint16_t subImagesTag = 0x014a;
 constexpr uint16_t iptcTag = 0x83bb;
-constexpr uint16_t stripOffsetsTag = 0x0111;
-constexpr uint16_t tileOffsetsTag = 0x0144;
 constexpr int deepestDirectory = 8;
 // An entry of unknown meaning with more numbers than this holds data, not
 // offsets.
@@ -23,8 +20,8 @@ constexpr uint32_t mostOffsetsOfUnknownMeaning = 16;
 
 // The offset and length entries of the data a directory names: strips,
 // tiles, a thumbnail, and the free places a writer declared.
-constexpr std::pair<uint16_t, uint16_t> dataPairs[] = { { 0x0111, 0x0117 }, { 0x0144, 0x0145 },
-    { thumbnailOffsetTag, thumbnailLengthTag }, { 0x0120, 0x0121 } };
+constexpr std::pair<uint16_t, uint16_t> dataPairs[] = { { stripOffsetsTag, stripByteCountsTag },
+    { tileOffsetsTag, tileByteCountsTag }, { thumbnailOffsetTag, thumbnailLengthTag }, { 0x0120, 0x0121 } };
 
 // Long entries that hold numbers, never offsets: sizes, counts, kinds.
 bool holdsNumbers(uint16_t tag)

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -24,10 +25,10 @@ struct ExifBlockEdit
     std::span<const std::uint8_t> rebuilt;
     // The most bytes the container holds in one block.
     std::size_t largest = 0;
-    // The original's TIFF structure edited where it stands, where the write
-    // could edit it so (see CarriedStructures); null where it could not, and
-    // the rebuilt block serves.
-    QByteArray inPlace = QByteArray();
+    // Edits the original's TIFF structure where it stands to hold what the
+    // rebuilt one holds (see CarriedStructures); gives null where it cannot,
+    // and the rebuilt block serves. None where the write does not edit it so.
+    std::function<QByteArray(std::span<const std::uint8_t> rebuilt)> inPlace = {};
 };
 
 // The container's new block; empty where the Exif goes, none where no block
