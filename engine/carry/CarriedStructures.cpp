@@ -12,6 +12,7 @@
 #include <exiv2/jp2image.hpp>
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -186,7 +187,9 @@ QByteArray CarriedStructures::place(
         if (!m_kind.jpeg || m_edited.isNull())
             return QByteArray();
         const std::optional<std::span<Exiv2::byte>> block = jpegExifBlock(written, size);
-        if (!block || std::equal(block->begin(), block->end(), m_edited.begin(), m_edited.end()))
+        if (!block
+            || (block->size() == std::size_t(m_edited.size())
+                && std::memcmp(block->data(), m_edited.constData(), block->size()) == 0))
             return QByteArray();
         QByteArray finished = withExifBlock(written, size, m_edited);
         placeFurtherPictures(original,

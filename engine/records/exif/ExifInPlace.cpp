@@ -156,10 +156,10 @@ PlannedDirectory plan(const PlacedDirectory &written, const std::vector<PlacedDi
         const std::optional<DirectoryPath> child = pointedPath(written.path, entry.tag);
         // A pointer to a directory the original reads by another path
         // (some cameras name the first directory again) stays as it is.
-        const std::optional<uint32_t> named = original ? before.number(*original) : std::nullopt;
-        const bool another = child && !directoryAt(originals, *child) && named
+        const uint32_t named = original ? before.number(*original).value_or(0) : 0;
+        const bool another = child && !directoryAt(originals, *child) && named != 0
             && std::any_of(originals.begin(), originals.end(),
-                [&](const PlacedDirectory &placed) { return placed.directory.at == *named; });
+                [&](const PlacedDirectory &placed) { return placed.directory.at == named; });
         if (child && !another) {
             planned.entries.push_back(
                 { PlannedEntry::From::Pointer, original ? *original : entry, original, child });
