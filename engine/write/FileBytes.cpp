@@ -10,6 +10,15 @@
 
 namespace engine::write {
 
+namespace {
+
+// Smaller files are read whole: mapping them saves little memory, and the
+// mappings of many files written at once wait on one another in the
+// system's bookkeeping of the process's memory.
+constexpr std::size_t smallestMapped = std::size_t(4) << 20;
+
+} // namespace
+
 std::optional<FileBytes> FileBytes::of(int fd, std::size_t size, Use use)
 {
     FileBytes bytes;
@@ -18,7 +27,7 @@ std::optional<FileBytes> FileBytes::of(int fd, std::size_t size, Use use)
         return bytes;
     const int protection = use == Use::Reading ? PROT_READ : PROT_READ | PROT_WRITE;
     const int sharing = use == Use::Reading ? MAP_SHARED : MAP_PRIVATE;
-    void *mapped = ::mmap(nullptr, size, protection, sharing, fd, 0);
+    void *mapped = size >= smallestMapped ? ::mmap(nullptr, size, protection, sharing, fd, 0) : MAP_FAILED;
     if (mapped != MAP_FAILED) {
         bytes.m_data = static_cast<std::uint8_t *>(mapped);
         bytes.m_mapped = true;

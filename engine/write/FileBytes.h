@@ -6,10 +6,10 @@
 #include <optional>
 #include <span>
 
-// An open file's bytes as a write reads them: its pages mapped into memory,
-// so that a file of any size costs only the pages something reads, and
-// those only while they are read; where the system maps none (an empty
-// file, a file system that cannot), the bytes read into memory once.
+// An open file's bytes as a write reads them: a large file's pages mapped
+// into memory, so that it costs only the pages something reads, and those
+// only while they are read; a small file, or one the system maps not (a
+// file system that cannot), read into memory once.
 namespace engine::write {
 
 class FileBytes
