@@ -94,8 +94,10 @@ struct BatchRun::Claim
 {
     qint64 index = 0;
     const BatchFile *file = nullptr;
-    // Why the work cannot even begin; empty when it can.
+    // Why the work cannot even begin; empty when it can. The destination's
+    // fault, where it was the destination's.
     QString failure;
+    std::optional<engine::FolderFault> fault;
     std::optional<RenamedCopies::Pending> copy;
     bool wantsThumbnail = false;
 };
@@ -106,6 +108,7 @@ struct BatchRun::Outcome
 {
     std::optional<QString> failure;
     Shortfalls shortfalls;
+    std::optional<engine::FolderFault> fault = {};
 };
 
 // What the workers share: the next file to take, and the files done but
@@ -176,7 +179,7 @@ void BatchRun::workOn(const platform::WalkControl &control, const BatchEvents &e
             BatchCounts &counts = progress.counts;
             const QString &path = *m_request.files.at(i).path;
             if (found->failure) {
-                counts.failures.append({ path, *found->failure });
+                counts.failures.append({ path, *found->failure, found->fault });
             } else {
                 ++counts.edited;
                 if (!found->shortfalls.isEmpty())
@@ -212,9 +215,12 @@ std::optional<BatchRun::Claim> BatchRun::claimNext(
     if (!m_request.isCopying()) {
         if (claim.file->isPhotoLibrary)
             claim.failure = QStringLiteral("a photo library's own files are never changed");
-    } else if (!m_copies || !m_copies->isOpen()) {
-        claim.failure = QStringLiteral("no copy made, %1 is not a folder that can be opened")
-                            .arg(m_request.destinationURL->toString(QUrl::PreferLocalFile));
+    } else if (!m_copies) {
+        claim.failure = QStringLiteral("no copy was made: the place chosen for the copies is not a folder on "
+                                       "this computer");
+    } else if (!m_copies->isOpen()) {
+        claim.failure = m_copies->openFailure();
+        claim.fault = m_copies->openFault();
     } else {
         // The copy's name and counter, in batch order.
         if (std::optional<RenamedCopies::Pending> copy
@@ -237,15 +243,20 @@ BatchRun::Outcome BatchRun::processFile(Claim &claim, const BatchEvents &events)
 {
     const QString &path = *claim.file->path;
     // Failures before the bridge is called are printed here, the bridge's
-    // by the bridge.
-    const auto failed = [&](const QString &reason) {
+    // by the bridge. Where the copy failed for its folder, that is the
+    // reason, whatever step met it.
+    const auto failed = [&](const QString &reason, std::optional<engine::FolderFault> fault = {}) {
         platform::Console::err(path + QStringLiteral(": ") + reason);
-        return Outcome { reason, {} };
+        return Outcome { reason, {}, std::move(fault) };
+    };
+    const auto copyFailed = [&](const QString &reason) {
+        const std::optional<engine::FolderFault> &fault = claim.copy->fault();
+        return failed(fault ? engine::folderFaultWords(*fault) : reason, fault);
     };
     if (claim.wantsThumbnail)
         events.thumbnailMade(claim.index, claim.failure.isEmpty() ? progressThumbnail(path) : QImage());
     if (!claim.failure.isEmpty())
-        return failed(claim.failure);
+        return failed(claim.failure, claim.fault);
 
     const std::optional<Metadata> own = ownDates(*claim.file);
     const Metadata *fileDates = own ? &*own : nullptr;
@@ -268,15 +279,17 @@ BatchRun::Outcome BatchRun::processFile(Claim &claim, const BatchEvents &events)
         // Nothing edited, nothing to change: the file is not written at all.
         if (claim.copy) {
             if (const QString failure = claim.copy->copyContent(path); !failure.isEmpty())
-                return failed(failure);
+                return copyFailed(failure);
         }
     } else {
         const bool done = isClean ? m_bridge.clearMetadata(path, clean.exif, clean.orientation, clean.gps,
                               clean.comment, clean.iptc, clean.xmp, into, &outcome.shortfalls)
                                   : m_bridge.setMetadata(path, metadataDictionary(edited, fileDates), isEmpty,
                                       into, &outcome.shortfalls);
+        if (!done && claim.copy && claim.copy->fault())
+            return { engine::folderFaultWords(*claim.copy->fault()), {}, claim.copy->fault() };
         if (!done)
-            return { MetadataOperation::lastFailure(), {} };
+            return { MetadataOperation::lastFailure(), {}, MetadataOperation::lastFolderFault() };
     }
 
     const QString target = claim.copy ? claim.copy->path() : path;
@@ -288,6 +301,6 @@ BatchRun::Outcome BatchRun::processFile(Claim &claim, const BatchEvents &events)
     }
     QString failure;
     if (claim.copy && !m_copies->finish(*claim.copy, &failure))
-        return failed(failure);
+        return copyFailed(failure);
     return outcome;
 }

@@ -14,7 +14,6 @@
 #include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
 #include <utility>
 
@@ -26,15 +25,22 @@ using platform::FileOps::Result;
 // a folder where that keeps happening is not one to keep trying in.
 constexpr int maxAttempts = 1000;
 
-int openFolder(const QString &path, QString *failure)
+int openFolder(const QString &path, QString *failure, std::optional<engine::FolderFault> *fault)
 {
     const int folder = ::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
-        const int error = errno;
-        *failure
-            = path + QStringLiteral(": ") + QString::fromStdString(std::system_category().message(error));
+        // A folder that cannot be opened is as good as gone for the copies.
+        *fault = engine::folderFault(errno, path)
+                     .value_or(engine::FolderFault { engine::FolderFault::Kind::Missing, path });
+        *failure = engine::folderFaultWords(**fault);
     }
     return folder;
+}
+
+// The source could not be used: why, in a photographer's words.
+QString sourceFailure(int error)
+{
+    return engine::photoFileWords(error);
 }
 
 // Whether anything, a dangling link included, takes the path's name in the
@@ -53,7 +59,7 @@ UniqueNames::Exists existsIn(int folder)
 RenamedCopies::RenamedCopies(
     const QString &destinationFolder, const Rename &rule, Now now, UniqueNames::Exists exists)
     : m_destination(destinationFolder)
-    , m_folder(openFolder(destinationFolder, &m_openFailure))
+    , m_folder(openFolder(destinationFolder, &m_openFailure, &m_openFault))
     , m_rule(rule)
     , m_now(now ? std::move(now) : Now(platform::Calendar::now))
     , m_names(destinationFolder, exists ? std::move(exists) : existsIn(m_folder))
@@ -100,10 +106,16 @@ QString RenamedCopies::Pending::path() const
     return QStringLiteral("/proc/self/fd/%1/").arg(m_folder) + QFile::decodeName(m_name);
 }
 
+QString RenamedCopies::Pending::folderFailure(int error)
+{
+    m_fault = engine::folderFault(error, QFileInfo(m_target).path());
+    return m_fault ? engine::folderFaultWords(*m_fault) : engine::photoFileWords(error);
+}
+
 template <typename Make> QString RenamedCopies::Pending::makeTemporary(Make make)
 {
     if (!m_name.isEmpty())
-        return path() + QStringLiteral(": written already");
+        return QStringLiteral("its copy was written twice");
     for (int attempt = 0; attempt < maxAttempts; ++attempt) {
         const QByteArray name = platform::TemporaryFiles::nextName(QFile::encodeName(m_sourceName));
         const Result result = make(name);
@@ -114,32 +126,31 @@ template <typename Make> QString RenamedCopies::Pending::makeTemporary(Make make
         if (result.code != Result::Code::Exists)
             return result.message;
     }
-    return QFileInfo(m_target).path() + QStringLiteral(": no free temporary name");
+    return QStringLiteral("no free name was found for its copy in “%1”")
+        .arg(QFileInfo(QFileInfo(m_target).path()).fileName());
 }
 
 QString RenamedCopies::Pending::write(const engine::SplicedContent &content)
 {
     return makeTemporary([&](const QByteArray &name) -> Result {
         const QString shown = QFileInfo(m_target).path() + QLatin1Char('/') + QFile::decodeName(name);
-        const auto systemFailure = [&](int error) {
-            return shown + QStringLiteral(": ")
-                + QString::fromStdString(std::system_category().message(error));
-        };
         const int fd = ::openat(m_folder, name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, m_mode);
         if (fd < 0) {
             const int error = errno;
-            return { error == EEXIST ? Result::Code::Exists : Result::Code::Failed, systemFailure(error) };
+            return { error == EEXIST ? Result::Code::Exists : Result::Code::Failed,
+                error == EEXIST ? QString() : folderFailure(error), error };
         }
         // The creation mask may have narrowed the mode given to open().
-        QString failed
-            = ::fchmod(fd, m_mode) == 0 ? engine::writeSpliced(fd, shown, content) : systemFailure(errno);
-        if (::close(fd) != 0 && failed.isEmpty())
-            failed = systemFailure(errno);
-        if (failed.isEmpty() && !engine::beforeRenameAllowed(shown))
-            failed = systemFailure(EIO);
-        if (!failed.isEmpty()) {
+        int error = 0;
+        if (::fchmod(fd, m_mode) != 0 || !engine::writeSpliced(fd, shown, content))
+            error = errno != 0 ? errno : ESTALE;
+        if (::close(fd) != 0 && error == 0)
+            error = errno;
+        if (error == 0 && !engine::beforeRenameAllowed(shown))
+            error = EIO;
+        if (error != 0) {
             ::unlinkat(m_folder, name.constData(), 0);
-            return { Result::Code::Failed, failed };
+            return { Result::Code::Failed, folderFailure(error), error };
         }
         return Result::success();
     });
@@ -150,8 +161,10 @@ QString RenamedCopies::Pending::copyContent(const QString &sourcePath)
     return makeTemporary([&](const QByteArray &name) {
         Result result = platform::FileOps::copyNew(sourcePath, m_folder, QFile::decodeName(name));
         // The message names the source, or the temporary name in the folder.
-        if (!result.ok() && !result.message.startsWith(sourcePath))
-            result.message = QFileInfo(m_target).path() + QLatin1Char('/') + result.message;
+        if (!result.ok() && result.code != Result::Code::Exists) {
+            result.message = result.message.startsWith(sourcePath) ? sourceFailure(result.error)
+                                                                   : folderFailure(result.error);
+        }
         return result;
     });
 }
@@ -163,12 +176,12 @@ std::optional<RenamedCopies::Pending> RenamedCopies::begin(
         *failure = m_openFailure;
         return std::nullopt;
     }
-    QString reason;
-    const std::optional<platform::RegularFile> source = platform::RegularFile::open(sourcePath, &reason);
+    int error = 0;
+    const std::optional<platform::RegularFile> source
+        = platform::RegularFile::open(sourcePath, nullptr, &error);
     struct stat st = {};
     if (!source || ::fstat(source->descriptor(), &st) != 0) {
-        *failure = sourcePath + QStringLiteral(": ")
-            + (source ? QString::fromStdString(std::system_category().message(errno)) : reason);
+        *failure = sourceFailure(source ? errno : error);
         return std::nullopt;
     }
     const QString sourceName = QFileInfo(sourcePath).fileName();
@@ -183,8 +196,7 @@ std::optional<RenamedCopies::Pending> RenamedCopies::begin(
 std::optional<QString> RenamedCopies::finish(Pending &copy, QString *failure)
 {
     if (copy.m_name.isEmpty()) {
-        *failure
-            = m_destination + QStringLiteral(": nothing was written for the copy of ") + copy.m_sourceName;
+        *failure = QStringLiteral("nothing was written for its copy");
         return std::nullopt;
     }
     QString target = copy.m_target;
@@ -198,13 +210,14 @@ std::optional<QString> RenamedCopies::finish(Pending &copy, QString *failure)
             return target;
         }
         if (result.code != Result::Code::Exists) {
-            *failure = m_destination + QLatin1Char('/') + result.message;
+            *failure = copy.folderFailure(result.error);
             return std::nullopt;
         }
         std::lock_guard lock(m_mutex);
         target = m_names.next(copy.m_stem, copy.m_extension);
     }
-    *failure = m_destination + QStringLiteral(": no free name for the copy of ") + copy.m_stem;
+    *failure = QStringLiteral("no free name was found for its copy in “%1”")
+                   .arg(QFileInfo(m_destination).fileName());
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 
 #include "batch/NewFileName.h"
 #include "batch/UniqueNames.h"
+#include "engine/write/FolderFault.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -38,9 +39,11 @@ public:
     RenamedCopies &operator=(const RenamedCopies &) = delete;
 
     // False when the destination could not be opened as a folder (the
-    // reason is in openFailure()); no copy is made then.
+    // reason, in a photographer's words, is in openFailure(), and what about
+    // the folder it was in openFault()); no copy is made then.
     bool isOpen() const { return m_folder >= 0; }
     const QString &openFailure() const { return m_openFailure; }
+    const std::optional<engine::FolderFault> &openFault() const { return m_openFault; }
 
     // A copy in the making: its name chosen, its content written under a
     // hidden temporary name, removed with the object unless finish() gave
@@ -63,6 +66,9 @@ public:
         // A path that reaches the written temporary file through the folder
         // as it was opened.
         QString path() const;
+        // What about the destination folder stopped the copy, where it was
+        // the folder (the disk full, the folder gone) and not the source.
+        const std::optional<engine::FolderFault> &fault() const { return m_fault; }
 
     private:
         friend class RenamedCopies;
@@ -71,6 +77,9 @@ public:
         // Makes the temporary file with make(name), under a fresh name
         // until one is free.
         template <typename Make> QString makeTemporary(Make make);
+        // Why a step failed with the system's error number, in a
+        // photographer's words; the folder's fault is kept.
+        QString folderFailure(int error);
 
         int m_folder;
         QString m_sourceName;
@@ -82,6 +91,7 @@ public:
         // The temporary file's name; empty until it is written.
         QByteArray m_name;
         bool m_finished = false;
+        std::optional<engine::FolderFault> m_fault;
     };
 
     // The next copy of the batch: the source must open as a regular file;
@@ -108,6 +118,7 @@ public:
 private:
     QString m_destination;
     QString m_openFailure;
+    std::optional<engine::FolderFault> m_openFault;
     int m_folder = -1;
     Rename m_rule;
     Now m_now;

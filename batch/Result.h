@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/MetadataOperation.h"
+#include "engine/write/FolderFault.h"
 
 #include <QList>
 #include <QString>
@@ -9,11 +10,16 @@
 
 #include <optional>
 
-// A marked file that the batch could not change, and why.
+// A marked file that the batch could not change, and why, in a
+// photographer's words.
 struct FailedPhoto
 {
     QString path;
     QString reason;
+    // Set where it was the folder the file was to be written in, or the disk
+    // under it, that stopped it (the disk full, the folder gone or
+    // read-only): said once for every photo it stopped.
+    std::optional<engine::FolderFault> folderFault = {};
 
     bool operator==(const FailedPhoto &) const = default;
 };

@@ -15,12 +15,15 @@
 #include "platform/widgets/Window.h"
 
 #include <QClipboard>
+#include <QDir>
+#include <QFileInfo>
 #include <QFrame>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -44,6 +47,34 @@ public:
         return QStyledItemDelegate::sizeHint(sized, index);
     }
 };
+
+// The folder all the paths lie in, with its closing slash: what every
+// listed photo's name leaves out. Empty for paths that share none.
+QString commonFolder(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return QString();
+    QString common = QFileInfo(paths.first()).path() + QLatin1Char('/');
+    for (const QString &path : paths) {
+        while (!common.isEmpty() && !path.startsWith(common)) {
+            common.chop(1);
+            common.truncate(common.lastIndexOf(QLatin1Char('/')) + 1);
+        }
+    }
+    return common;
+}
+
+// The path's text in the list, and the whole path it keeps for the
+// clipboard and its tooltip.
+QTreeWidgetItem *photoRow(const QString &path, const QString &shared, const QString &details)
+{
+    auto *row = new QTreeWidgetItem({ QDir::toNativeSeparators(path.mid(shared.size())), details });
+    row->setData(0, Qt::UserRole, path);
+    row->setToolTip(0, QDir::toNativeSeparators(path));
+    if (!details.isEmpty())
+        row->setToolTip(1, details);
+    return row;
+}
 
 } // namespace
 
@@ -105,7 +136,9 @@ ResultViewController::ResultViewController(QWidget *parent)
     failed->setContentsMargins(0, 8, 0, 0);
     listFailedPhotos = new QTreeWidget(boxFailedPhotos);
     listFailedPhotos->setColumnCount(2);
+    // A folder's row and the photos under it stay open.
     listFailedPhotos->setRootIsDecorated(false);
+    listFailedPhotos->setItemsExpandable(false);
     listFailedPhotos->setAlternatingRowColors(true);
     listFailedPhotos->setSelectionMode(QAbstractItemView::ExtendedSelection);
     listFailedPhotos->setTextElideMode(Qt::ElideMiddle);
@@ -115,6 +148,7 @@ ResultViewController::ResultViewController(QWidget *parent)
     listFailedPhotos->setItemDelegateForColumn(1, new WrappingDelegate(listFailedPhotos));
     connect(listFailedPhotos->header(), &QHeaderView::sectionResized, listFailedPhotos,
         [list = listFailedPhotos.data()] { list->doItemsLayout(); });
+    listFailedPhotos->viewport()->installEventFilter(this);
     listFailedPhotos->setMinimumHeight(FailedPhotosListHeight);
     listFailedPhotos->setMaximumHeight(FailedPhotosListHeight);
     listFailedPhotos->header()->setStretchLastSection(true);
@@ -261,31 +295,101 @@ void ResultViewController::displayResult()
 void ResultViewController::showListedPhotos(const Result &result)
 {
     listFailedPhotos->clear();
-    QList<QTreeWidgetItem *> rows;
-    const auto addRow = [&](const QString &path, const QString &details) {
-        auto *row = new QTreeWidgetItem({ path, details });
-        row->setToolTip(0, path);
-        row->setToolTip(1, details);
-        rows << row;
-    };
+    QStringList paths;
     for (const FailedPhoto &failure : result.failedPhotos)
-        addRow(failure.path, failure.reason);
+        paths << failure.path;
     for (const IncompletePhoto &photo : result.incompletePhotos)
-        addRow(photo.path, shortfallLines(photo.shortfalls).join(QLatin1Char('\n')));
+        paths << photo.path;
+    const QString shared = commonFolder(paths);
+
+    QList<QTreeWidgetItem *> rows;
+    // One row for each folder that stopped photos, where the first of them
+    // stands, the photos under it.
+    QList<std::pair<engine::FolderFault, QTreeWidgetItem *>> folders;
+    for (const FailedPhoto &failure : result.failedPhotos) {
+        if (!failure.folderFault) {
+            rows << photoRow(failure.path, shared, failure.reason);
+            continue;
+        }
+        auto folder = std::find_if(folders.begin(), folders.end(),
+            [&](const auto &entry) { return entry.first == *failure.folderFault; });
+        if (folder == folders.end()) {
+            auto *row = new QTreeWidgetItem;
+            row->setToolTip(0, QDir::toNativeSeparators(failure.folderFault->folder));
+            rows << row;
+            folder = folders.insert(folders.end(), { *failure.folderFault, row });
+        }
+        folder->second->addChild(photoRow(failure.path, shared, QString()));
+    }
+    for (const auto &[fault, row] : folders) {
+        QString words = engine::folderFaultWords(fault);
+        words[0] = words[0].toUpper();
+        const int count = row->childCount();
+        row->setText(0,
+            count == 1 ? localizedString("QX_ID_298").arg(words)
+                       : localizedString("QX_ID_299").arg(words, QString::number(count)));
+        row->setData(1, Qt::UserRole, words);
+        QFont bold = row->font(0);
+        bold.setBold(true);
+        row->setFont(0, bold);
+    }
+    for (const IncompletePhoto &photo : result.incompletePhotos)
+        rows << photoRow(photo.path, shared, shortfallLines(photo.shortfalls).join(QLatin1Char('\n')));
     listFailedPhotos->addTopLevelItems(rows);
-    listFailedPhotos->resizeColumnToContents(0);
-    // A long path is elided in the middle rather than pushing the reasons away.
-    listFailedPhotos->setColumnWidth(0, std::min(listFailedPhotos->columnWidth(0), FailedPhotoPathWidth));
+    // What a folder's row says reads across both columns.
+    for (const auto &[fault, row] : folders)
+        row->setFirstColumnSpanned(true);
+    listFailedPhotos->expandAll();
+    fitNameColumn();
     boxFailedPhotos->setVisible(!rows.isEmpty());
+}
+
+void ResultViewController::fitNameColumn()
+{
+    // The widest photo's name, under its folder's row where it has one; a
+    // folder's row reads across both columns and is left out.
+    const QFontMetrics metrics = listFailedPhotos->fontMetrics();
+    const int padding = 2 * listFailedPhotos->style()->pixelMetric(QStyle::PM_FocusFrameHMargin) + 8;
+    int widest = 0;
+    const auto measure = [&](const QTreeWidgetItem *row, int depth) {
+        widest = std::max(widest,
+            metrics.horizontalAdvance(row->text(0)) + depth * listFailedPhotos->indentation() + padding);
+    };
+    for (int i = 0; i < listFailedPhotos->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem *row = listFailedPhotos->topLevelItem(i);
+        if (row->childCount() == 0)
+            measure(row, 0);
+        for (int j = 0; j < row->childCount(); ++j)
+            measure(row->child(j), 1);
+    }
+    // A name longer than the most is elided in the middle rather than
+    // pushing the reasons away.
+    const int most = std::max(FailedPhotoPathWidth, listFailedPhotos->viewport()->width() * 3 / 5);
+    listFailedPhotos->setColumnWidth(0, std::min(widest, most));
+}
+
+bool ResultViewController::eventFilter(QObject *watched, QEvent *event)
+{
+    // The list's width is known once it is laid out, and changes with the
+    // window's.
+    if (watched == listFailedPhotos->viewport() && event->type() == QEvent::Resize)
+        fitNameColumn();
+    return QWidget::eventFilter(watched, event);
 }
 
 void ResultViewController::clickedCopyFailedPhotos()
 {
     QStringList lines;
+    const auto addLine = [&](const QTreeWidgetItem *row, const QString &details) {
+        lines << row->data(0, Qt::UserRole).toString() + QLatin1Char('\t')
+                + details.split(QLatin1Char('\n')).join(QStringLiteral("; "));
+    };
     for (int i = 0; i < listFailedPhotos->topLevelItemCount(); ++i) {
         const QTreeWidgetItem *row = listFailedPhotos->topLevelItem(i);
-        lines << row->text(0) + QLatin1Char('\t')
-                + row->text(1).split(QLatin1Char('\n')).join(QStringLiteral("; "));
+        if (row->childCount() == 0)
+            addLine(row, row->text(1));
+        for (int j = 0; j < row->childCount(); ++j)
+            addLine(row->child(j), row->data(1, Qt::UserRole).toString());
     }
     QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')) + QLatin1Char('\n'));
 }

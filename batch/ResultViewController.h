@@ -21,8 +21,11 @@ class QTreeWidget;
 // shows that folder), the list of the photos that could not be changed,
 // with the reasons, and of those that did not get every value asked for,
 // with what they lack and why, which the user can copy, and below it
-// another application worth trying. Finish clears
-// everything the user loaded and chose and goes back to the dashboard.
+// another application worth trying. A folder that stopped photos (the disk
+// full, the folder gone or read-only) is said once, its photos listed
+// under it. Photos go by their whole names within the folder they all
+// share. Finish clears everything the user loaded and chose and goes back
+// to the dashboard.
 class ResultViewController : public QWidget
 {
     Q_OBJECT
@@ -33,7 +36,8 @@ public:
     static constexpr int PromotionIconHeight = 111;
     static constexpr int PromotionButtonHeight = 80;
     // The status icon's side; the height of the list of photos that could
-    // not be changed and the most its path column takes at first.
+    // not be changed, and the least its name column may take of the most it
+    // takes, which is otherwise three fifths of the list's width.
     static constexpr int ResultIconSize = 64;
     static constexpr int FailedPhotosListHeight = 180;
     static constexpr int FailedPhotoPathWidth = 360;
@@ -53,7 +57,8 @@ public:
 
     void clickedOpenFinder();
     // Puts the listed photos on the clipboard, one line each: the path, a
-    // tab, then the reason, or all the photo lacks, "; " between.
+    // tab, then the reason, or all the photo lacks, "; " between; a photo a
+    // folder stopped takes what the folder's row says of it.
     void clickedCopyFailedPhotos();
     void clickedFinish();
     void clickedRecommendedApp();
@@ -85,8 +90,9 @@ public:
     QPointer<QLabel> lblOutputFolder;
     QPointer<QLabel> lblValueOutputFolder;
     // Shown only when photos could not be changed or did not get everything
-    // asked: one row per photo, its path and the reason, or one line for
-    // each reason of what it lacks.
+    // asked: one row per photo, its name and the reason, or one line for
+    // each reason of what it lacks; one row per folder that stopped photos,
+    // across both columns, with a row per photo under it.
     QPointer<QFrame> boxFailedPhotos;
     QPointer<QTreeWidget> listFailedPhotos;
     QPointer<QPushButton> btnCopyFailedPhotos;
@@ -107,9 +113,12 @@ signals:
 protected:
     // Each appearance recommends the next application.
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void setUpTexts();
     void setTitleButtons(bool shown);
     void showListedPhotos(const Result &result);
+    // The name column as wide as the longest name, up to the most it takes.
+    void fitNameColumn();
 };

@@ -4,6 +4,7 @@
 #include "batch/CleanMetadata.h"
 #include "common/Localization.h"
 #include "editor/FormFields.h"
+#include "engine/write/FailureWords.h"
 
 #include <QLocale>
 
@@ -19,7 +20,9 @@ QString nameOf(const Shortfall &shortfall)
             [&](const CleanChoice &c) { return shortfall.key == QLatin1String(c.name); });
         return choice != cleanChoices.end() ? localizedString(choice->labelKey) : shortfall.key;
     }
-    return formNameOfKey(shortfall.key).value_or(shortfall.key);
+    if (const std::optional<QString> name = formNameOfKey(shortfall.key))
+        return *name;
+    return engine::bridge::readableName(shortfall.key.toStdString());
 }
 
 const char *patternKey(Shortfall::Kind kind)
@@ -67,8 +70,13 @@ QStringList shortfallLines(const Shortfalls &shortfalls)
     QStringList texts;
     // The texts around the names are English.
     const QLocale locale(QLocale::English);
-    for (const Line &line : lines)
-        texts << localizedString(patternKey(line.kind))
-                     .arg(locale.createSeparatedList(line.names), line.reason);
+    for (const Line &line : lines) {
+        QString text
+            = localizedString(patternKey(line.kind)).arg(locale.createSeparatedList(line.names), line.reason);
+        // A name as a person knows it may begin the line in lower case.
+        if (!text.isEmpty())
+            text[0] = text[0].toUpper();
+        texts << text;
+    }
     return texts;
 }

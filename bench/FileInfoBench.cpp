@@ -122,6 +122,11 @@ int main(int argc, char **argv)
     bench::printRatio("cat", cat, load.seconds);
     bench::printRatio("exiv2 -pa", exiv2, load.seconds);
     bench::printRatio("4 exiv2 -pa at once", exiv2SideBySide, load.seconds);
+    // The records are held to come in at least one and a half times as
+    // fast as the four processes, measured in the same run.
+    if (peers)
+        std::printf("  %-22s %8.2fx (at least 1.50x: %s)\n", "ahead of 4 exiv2 -pa",
+            exiv2SideBySide / load.seconds, exiv2SideBySide >= 1.5 * load.seconds ? "met" : "not met");
     if (exiftoolToo || !peers)
         bench::printRatio("exiftool -fast2 -j", exiftool, load.seconds);
     std::printf(

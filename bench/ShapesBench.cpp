@@ -85,11 +85,21 @@ const std::pair<const char *, std::function<QByteArray()>> shapes[] = {
     { "olympus-chain.jpg", costlyshapes::olympusChain },
     { "note-in-comments.jpg", costlyshapes::noteInComments },
     { "note-naming-one-preview.jpg", costlyshapes::noteNamingOnePreview },
-    { "canon-note-one-block.tif", costlyshapes::canonNoteNamingOneBlock },
+    { "canon-note-one-block.tif", [] { return costlyshapes::canonNoteNamingOneBlock(); } },
+    { "canon-note-small-block.tif", [] { return costlyshapes::canonNoteNamingOneBlock(60 * 1024); } },
     { "sub-images-one-directory.tif", costlyshapes::subImagesNamingOneDirectory },
     { "layered.tif", [] { return costlyshapes::layeredTiff(); } },
     { "split-iptc.jpg", costlyshapes::splitIptc },
     { "webp-chunks.webp", costlyshapes::manyWebpChunks },
+    { "keywords.jpg", [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Jpeg); } },
+    { "keywords.tif", [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Tiff); } },
+    { "keywords.png", [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Png); } },
+    { "keywords-twice.jpg",
+        [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Jpeg, 400000); } },
+    { "keywords-twice.tif",
+        [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Tiff, 400000); } },
+    { "keywords-twice.png",
+        [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Png, 400000); } },
 };
 
 } // namespace

@@ -158,6 +158,8 @@ void HomeViewController::chooseDestination(EditingOptions option, const Metadata
 
     platform::OpenPanel *panel = newFolderPanel(localizedString("QX_ID_227"), localizedString("QX_ID_228"));
     panel->setWindowTitle(tr("Choose the Folder for the Edited Copies"));
+    // Enter goes into a typed folder; only the button starts the batch.
+    panel->setChoosesDestination(true);
     // A library's photos can only be copied out, never changed in place.
     if (!fromLibrary) {
         auto *accessory = new QWidget;

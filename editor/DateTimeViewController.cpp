@@ -8,6 +8,7 @@
 #include "editor/FormLink.h"
 #include "editor/NumberText.h"
 #include "editor/Stepper.h"
+#include "editor/TypedDateEdit.h"
 #include "engine/DateTexts.h"
 #include "engine/FileInfo.h"
 #include "platform/Calendar.h"
@@ -21,6 +22,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTimeEdit>
 #include <QVBoxLayout>
@@ -155,6 +157,28 @@ void showNumber(QLineEdit *field, qint64 value)
         field->setText(number(value));
 }
 
+// The same for a picker: a date typed into it reaches the rule at each step
+// that reads as a date, and comes back here; setting it again would put the
+// text being typed, and the caret, back as the picker last read it. A time
+// picker shows the time of day alone.
+void showDate(QDateTimeEdit *picker, const QDateTime &date)
+{
+    const bool showsDay = picker->displayedSections() & QDateTimeEdit::DateSections_Mask;
+    if (showsDay ? picker->dateTime() == date : picker->time() == date.time())
+        return;
+    const QSignalBlocker blocker(picker);
+    picker->setDateTime(date);
+}
+
+// The user's short date pattern with the year in full, so that a typed
+// year names one year ("21" would be 1921).
+QString withFullYear(const QString &pattern)
+{
+    static const QRegularExpression twoDigitYear(QStringLiteral("(?<!y)yy(?!y)"));
+    QString full = pattern;
+    return full.replace(twoDigitYear, QStringLiteral("yyyy"));
+}
+
 void appendPiece(QString &text, const QString &prefix, const char *word, const QString &value)
 {
     text += text.isEmpty() ? prefix : QStringLiteral("  ");
@@ -214,12 +238,12 @@ void DateTimeViewController::buildControls()
     radio(btnSelectDate);
     {
         auto [frame, grid] = group();
-        selectDatePicker = new QDateTimeEdit(frame);
+        selectDatePicker = new TypedDateEdit(frame);
         selectDatePicker->setTimeSpec(Qt::UTC);
         selectDatePicker->setMinimumDateTime(QDateTime(QDate(100, 1, 1), QTime(0, 0), Qt::UTC));
         selectDatePicker->setCalendarPopup(true);
-        selectDatePicker->setDisplayFormat(
-            QLocale().dateFormat(QLocale::ShortFormat) + QLatin1Char(' ') + timeFormatWithSeconds());
+        selectDatePicker->setDisplayFormat(withFullYear(QLocale().dateFormat(QLocale::ShortFormat))
+            + QLatin1Char(' ') + timeFormatWithSeconds());
         grid->addWidget(selectDatePicker, 0, 0, 1, 4);
     }
 
@@ -431,10 +455,7 @@ void DateTimeViewController::refresh()
         button->setEnabled(changesAvailable);
 
     const QDateTime reference = rule.originalDateOrNow();
-    {
-        const QSignalBlocker blocker(selectDatePicker);
-        selectDatePicker->setDateTime(pickerDate(rule.selectDate.value_or(reference)));
-    }
+    showDate(selectDatePicker, pickerDate(rule.selectDate.value_or(reference)));
 
     const auto referenceParts = Calendar::parts(reference).value_or(Calendar::Parts {});
     const qint64 referenceUnits[] = { referenceParts.day, referenceParts.month, referenceParts.year };
@@ -442,10 +463,7 @@ void DateTimeViewController::refresh()
         const UpdateUnit &unit = updateUnits[i];
         showNumber(this->*unit.field, (rule.*unit.value).value_or(referenceUnits[i]));
     }
-    {
-        const QSignalBlocker blocker(timeUpdateDatePicker);
-        timeUpdateDatePicker->setDateTime(pickerDate(rule.timeUpdateDate.value_or(reference)));
-    }
+    showDate(timeUpdateDatePicker, pickerDate(rule.timeUpdateDate.value_or(reference)));
     for (const UpdateUnit &unit : updateUnits)
         refreshKeepBox(
             this->*unit.keepBox, rule.*unit.keep, updating, { this->*unit.label, this->*unit.field });

@@ -3,8 +3,10 @@
 
 #include "engine/ImageStructure.h"
 #include "engine/MetadataOperation.h"
+#include "engine/formats/jpeg/JpegHead.h"
 #include "engine/walks/CutShort.h"
 #include "engine/walks/LibraryCost.h"
+#include "engine/write/FailureWords.h"
 #include "engine/write/Splices.h"
 #include "engine/write/WriteSteps.h"
 #include "engine/write/WrittenFile.h"
@@ -52,7 +54,7 @@ std::optional<std::string> beyondTheLibrary(const Exiv2::Image &image, WalkBudge
 void requireWithinTheLibrary(Exiv2::Image &image, WalkBudget &budget)
 {
     if (const std::optional<std::string> beyond = beyondTheLibrary(image, budget))
-        throw Exiv2::Error(Exiv2::kerErrorMessage, "the file is left unread: " + *beyond);
+        failInWords("the file is left unread: " + *beyond);
 }
 
 void readMetadataOf(Exiv2::Image &image, WalkBudget &budget)
@@ -74,6 +76,12 @@ QString &lastFailureOnThisThread()
     return failure;
 }
 
+std::optional<FolderFault> &lastFolderFaultOnThisThread()
+{
+    thread_local std::optional<FolderFault> fault;
+    return fault;
+}
+
 } // namespace
 
 PngTextEdit pngTextEdit(const Exiv2::Image &image, const SavedContent &content)
@@ -88,14 +96,16 @@ PngTextEdit pngTextEdit(const Exiv2::Image &image, const SavedContent &content)
 
 void reportExiv2Error(const Exiv2::AnyError &error)
 {
-    lastFailureOnThisThread() = textFromBytes(error.what());
-    platform::Console::err(
-        QStringLiteral("*** error exiv2 exception '") + lastFailureOnThisThread() + QStringLiteral("' ***"));
+    lastFailureOnThisThread() = failureWords(error);
+    lastFolderFaultOnThisThread() = folderFaultOf(error);
+    platform::Console::err(QStringLiteral("*** error exiv2 exception '") + textFromBytes(error.what())
+        + QStringLiteral("' ***"));
 }
 
 void reportOtherError()
 {
-    lastFailureOnThisThread() = QStringLiteral("unexpected error");
+    lastFailureOnThisThread() = QString::fromLatin1(unexpectedFailure);
+    lastFolderFaultOnThisThread().reset();
     platform::Console::err(QStringLiteral("*** error exception ***"));
 }
 
@@ -127,22 +137,53 @@ platform::SupportedImages::OpenedFile openForReading(const QString &path)
     return opened;
 }
 
+ShownFile openForShowing(const QString &path)
+{
+    const std::string name = pathBytes(path);
+    QString reason;
+    std::optional<platform::RegularFile> file = platform::RegularFile::open(path, &reason);
+    if (!file)
+        throw Exiv2::Error(Exiv2::kerDataSourceOpenFailed, name, reason.toStdString());
+    struct stat st = {};
+    if (::fstat(file->descriptor(), &st) != 0)
+        throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
+    ShownFile shown { formats::jpeg::jpegHead(file->descriptor(), std::uint64_t(st.st_size)), std::nullopt,
+        {} };
+    if (shown.head.empty()) {
+        // The image reads through the descriptor the file holds.
+        Exiv2::Image::AutoPtr image = platform::SupportedImages::open(
+            Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(file->reopenPath().toStdString())), name, Use::Reading);
+        shown.file.emplace(std::move(*file), image);
+        shown.image.reset(shown.file->image.release());
+    } else {
+        shown.image.reset(platform::SupportedImages::open(
+            Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(shown.head.data(), long(shown.head.size()))), name,
+            Use::Reading)
+                              .release());
+    }
+    // The budget of the whole file, as its reading spends it.
+    WalkBudget budget = WalkBudget::forFile(std::size_t(st.st_size));
+    readMetadataOf(*shown.image, budget);
+    return shown;
+}
+
 EditedImage openForEditing(const QString &path)
 {
     const std::string name = pathBytes(path);
     QString reason;
-    EditedImage edited { ReplaceableFile::open(path, &reason), {}, 0, {}, nullptr, nullptr };
+    int error = 0;
+    EditedImage edited { ReplaceableFile::open(path, &reason, &error), {}, 0, {}, nullptr, nullptr };
     if (!edited.file)
-        throw Exiv2::Error(Exiv2::kerDataSourceOpenFailed, name, reason.toStdString());
+        throw WordedError(photoFileWords(error).toStdString(), reason.toStdString());
     const int fd = edited.file->file().descriptor();
     struct stat st = {};
     if (::fstat(fd, &st) != 0)
-        throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
+        failInWords(photoFileWords(errno).toStdString());
     const std::size_t size = std::size_t(st.st_size);
     std::optional<write::FileBytes> bytes = write::FileBytes::of(fd, size, write::FileBytes::Use::Reading);
     std::optional<write::FileBytes> library = write::FileBytes::of(fd, size, write::FileBytes::Use::Editing);
     if (!bytes || !library)
-        throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
+        failInWords(photoFileWords(errno).toStdString());
     edited.bytes = std::move(*bytes);
     edited.libraryBytes = std::move(*library);
     edited.size = long(size);
@@ -157,11 +198,10 @@ EditedImage openForEditing(const QString &path)
     } catch (const Exiv2::AnyError &) {
         // A file cut short is said to be so, not in the library's words.
         if (const std::optional<std::string> cut = cutShortReason(edited.bytes.bytes(), *edited.budget))
-            throw Exiv2::Error(Exiv2::kerErrorMessage, *cut);
+            failInWords(*cut);
         throw;
     }
-    edited.iptcAsRead = edited.image->iptcData();
-    edited.xmpAsRead = edited.image->xmpData();
+    edited.asRead = write::ValuesAsRead::of(edited.image->iptcData(), edited.image->xmpData());
     return edited;
 }
 
@@ -223,4 +263,9 @@ void keepAsItIs(const EditedImage &edited, const MetadataOperation::Destination 
 QString MetadataOperation::lastFailure()
 {
     return engine::bridge::lastFailureOnThisThread();
+}
+
+std::optional<engine::FolderFault> MetadataOperation::lastFolderFault()
+{
+    return engine::bridge::lastFolderFaultOnThisThread();
 }

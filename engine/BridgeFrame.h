@@ -6,7 +6,9 @@
 #include "engine/MetadataOperation.h"
 #include "engine/carry/PngExif.h"
 #include "engine/walks/WalkBudget.h"
+#include "engine/write/FailureWords.h"
 #include "engine/write/FileBytes.h"
+#include "engine/write/ValuesAsRead.h"
 #include "platform/SupportedImages.h"
 
 #include <QString>
@@ -40,7 +42,7 @@ template <typename Step> void withTheLibrarysReason(const char *doing, Step &&st
     } catch (const Exiv2::AnyError &) {
         throw;
     } catch (const std::exception &error) {
-        throw Exiv2::Error(Exiv2::kerErrorMessage, std::string(doing) + ": " + error.what());
+        throw WordedError("the file is damaged", std::string(doing) + ": " + error.what());
     }
 }
 
@@ -77,12 +79,26 @@ bool libraryMayRead(const Exiv2::Image &image);
 // content is of a supported type is parsed (platform::SupportedImages).
 platform::SupportedImages::OpenedFile openForReading(const QString &path);
 
+// An image open for a reading of what a list of photos shows: a JPEG's
+// segments ahead of its picture, all the library reads of it, in memory,
+// read from the file in one or two reads rather than through the library's
+// buffered reading and a map of the whole file; any other file as
+// openForReading opens it. The checks and the budget are the same.
+struct ShownFile
+{
+    std::vector<Exiv2::byte> head;
+    std::optional<platform::SupportedImages::OpenedFile> file;
+    std::unique_ptr<Exiv2::Image> image;
+};
+ShownFile openForShowing(const QString &path);
+
 // An image open for editing: the file, still open, its bytes as they stand
-// (mapped, never changed), and the library's image over a copy of them that
-// only its own writing may change, so that the library never rewrites the
-// user's file itself. The bytes outlive the image that reads them. The
-// walks over the file's bytes, and over the bytes written from them, spend
-// its one budget, which an edit spends through a const image.
+// (a large file's mapped, never changed), and the library's image over a
+// copy of them that only its own writing may change, so that the library
+// never rewrites the user's file itself. The bytes outlive the image that
+// reads them. The walks over the file's bytes, and over the bytes written
+// from them, spend its one budget, which an edit spends through a const
+// image.
 struct EditedImage
 {
     std::optional<ReplaceableFile> file;
@@ -93,8 +109,7 @@ struct EditedImage
     std::unique_ptr<WalkBudget> budget;
     // The IPTC and XMP as read, beside which the image's show what an
     // edit set or removed.
-    Exiv2::IptcData iptcAsRead = {};
-    Exiv2::XmpData xmpAsRead = {};
+    write::ValuesAsRead asRead = {};
 };
 
 // Maps the file and reads its metadata from there. Only a regular file

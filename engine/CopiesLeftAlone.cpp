@@ -43,9 +43,9 @@ QString inMakerNote()
     return QStringLiteral("the camera's maker note keeps its own copy");
 }
 
-QString inSegment(const QString &segment)
+QString inSegment()
 {
-    return QStringLiteral("another program keeps its own copy in an %1 segment").arg(segment);
+    return QStringLiteral("another program keeps its own copy in a part of the file of its own");
 }
 
 QString inSubImage()
@@ -332,10 +332,10 @@ void reportKeptCopies(const CopiesLeftAlone &copies, const ClearChoices &clear, 
         kept("exif",
             QStringLiteral("the camera keeps its own data in a trailer after the picture, which stays"));
     if (clear.exif) {
-        for (const QString &segment : copies.unreadableCameraSegments)
+        if (!copies.unreadableCameraSegments.isEmpty())
             kept("exif",
-                QStringLiteral("an %1 segment that begins as the camera's own cannot be read, so it stays")
-                    .arg(segment));
+                QStringLiteral("a part of the file that begins as a camera's own data cannot be read, so it "
+                               "stays"));
     }
     if (clear.exif && copies.thermalSegments.present)
         kept("exif",
@@ -349,7 +349,7 @@ void reportKeptCopies(const CopiesLeftAlone &copies, const ClearChoices &clear, 
     if (clear.orientation && copies.makerNoteRotation)
         kept("orientation", inMakerNoteRotation(*copies.makerNoteRotation));
     if (clear.comment && !copies.commentSegment.isEmpty())
-        kept("comment", inSegment(copies.commentSegment));
+        kept("comment", inSegment());
     if (clear.iptc && !copies.makerNoteIptc.empty())
         kept("iptc", inMakerNote());
     if (clear.iptc && !copies.trailerIptc.empty())
@@ -385,9 +385,9 @@ void reportOlderCopies(
                 stays(key, inOtherDirectory(directory));
         }
         if (key == "Exif.Photo.UserComment" && !copies.commentSegment.isEmpty())
-            stays(key, inSegment(copies.commentSegment));
+            stays(key, inSegment());
         if (isCopyright(key) && !copies.copyrightSegment.isEmpty())
-            stays(key, inSegment(copies.copyrightSegment));
+            stays(key, inSegment());
         if (subImages.empty())
             continue;
         const std::vector<std::string> properties = keyAndXmpCopies(key);

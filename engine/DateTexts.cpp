@@ -7,3 +7,8 @@ QString displayText(const QDateTime &date)
 {
     return platform::DateFormat::format(date, dateDisplayFormat, platform::DateFormat::Kind::User);
 }
+
+QString dayDisplayText(const QDateTime &date)
+{
+    return platform::DateFormat::format(date, dayDisplayFormat, platform::DateFormat::Kind::User);
+}

@@ -4,12 +4,16 @@
 #include "engine/DateTexts.h"
 #include "engine/FileInfo.h"
 #include "engine/Metadata.h"
+#include "engine/write/FolderFault.h"
 #include "platform/Console.h"
 #include "platform/FileOps.h"
 #include "platform/GlobalQueue.h"
 #include "platform/MainQueue.h"
 
 #include <QDateTime>
+
+#include <cmath>
+#include <system_error>
 
 namespace {
 
@@ -52,6 +56,30 @@ QString csvField(const QString &text)
     QString quoted = text;
     quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+// Why the file could not be made in folder, as a person says it: "The
+// folder “Exports” is read-only."
+QString whyNotWritten(int error, const QString &folder)
+{
+    const std::optional<engine::FolderFault> fault = engine::folderFault(error, folder);
+    QString words = fault
+        ? engine::folderFaultWords(*fault)
+        : QStringLiteral("the file could not be written (%1)")
+              .arg(QString::fromStdString(std::generic_category().message(error)).toLower());
+    words[0] = words[0].toUpper();
+    return words + QLatin1Char('.');
+}
+
+// A real number as the file states it. General notation, at most 16
+// significant digits: 50 for 50.0, 0.3333333333333333 for 1/3. A value
+// that is exactly one of single precision (a camera that counts in single
+// precision writes its F-number 3.4 as 456340288/134217728) holds no more
+// than its 7 significant digits: 3.4, not 3.400000095367432.
+QString realText(double value)
+{
+    const bool single = std::isfinite(value) && double(float(value)) == value && std::trunc(value) != value;
+    return QString::number(value, 'g', single ? 7 : 16);
 }
 
 struct Snapshot
@@ -97,8 +125,7 @@ QString ExportMetadata::fieldText(const QVariant &value)
     case QMetaType::Int:
         return QString::number(value.toLongLong());
     case QMetaType::Double:
-        // General notation, at most 16 significant digits: 50 for 50.0.
-        return QString::number(value.toDouble(), 'g', 16);
+        return realText(value.toDouble());
     default:
         return csvField(value.toString());
     }
@@ -120,7 +147,7 @@ ExportMetadata::Row ExportMetadata::row(const Metadata &metadata, const QUrl &ur
             else if (const auto *real = std::get_if<double>(&v))
                 value = *real;
             else if (const auto *date = std::get_if<QDateTime>(&v))
-                value = displayText(*date);
+                value = metadata.isDayAlone(field) ? dayDisplayText(*date) : displayText(*date);
         }
         row.insert(titles().at(n), value);
     }
@@ -151,7 +178,7 @@ std::optional<QString> ExportMetadata::writeCSV(const QList<Row> &rows, const QS
         }
         if (result.code != platform::FileOps::Result::Code::Exists) {
             if (error)
-                *error = result.message;
+                *error = whyNotWritten(result.error, folder);
             break;
         }
     }

@@ -36,8 +36,8 @@ public:
     // Whether a value's column is filled; all are, and nothing changes that.
     bool isExport(MetadataField field) const { return m_export[std::size_t(field)]; }
 
-    // What one export did: the new file (absent when none was written), the
-    // system's reason when writing failed, and the number of lines.
+    // What one export did: the new file (absent when none was written), why
+    // writing failed, in a photographer's words, and the number of lines.
     struct Outcome
     {
         std::optional<QString> path;
@@ -58,8 +58,9 @@ public:
 
     // Writes rows into a new file in folder. Complete or absent, and never
     // over an earlier export: a name already taken gets " (2)", " (3)", ...
-    // before its extension. Returns the new file's path; on failure the
-    // system's reason goes to *error when given.
+    // before its extension. Returns the new file's path; on failure why, in
+    // a photographer's words, goes to *error when given, and the system's
+    // own reason to the console.
     static std::optional<QString> writeCSV(
         const QList<Row> &rows, const QString &folder, QString *error = nullptr);
 
@@ -67,7 +68,9 @@ public:
     static QString columnTitle(int index);
     // The header line and the empty line after it.
     static QString header();
-    // A field as it stands in the file.
+    // A field as it stands in the file: a real number as the file states it
+    // (3.4, not the 3.400000095367432 of a single-precision value), a date
+    // the file gives as a day alone without a time of day.
     static QString fieldText(const QVariant &value);
 
 private:

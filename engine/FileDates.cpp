@@ -67,13 +67,83 @@ constexpr OffsetTag offsetTags[] = {
     { "Exif.Image.DateTime", "Exif.Photo.OffsetTime" },
 };
 
+// The Exif form, "yyyy:MM:dd HH:mm:ss", read without a formatter where
+// every field is of its length and in its range: the form of most dates a
+// list of photos reads, several a photo. Any other text, or a field out of
+// range, is left to the patterns, which read it as they always did.
+std::optional<FileDate> plainExifDate(const QString &text)
+{
+    if (text.size() != 19)
+        return std::nullopt;
+    int fields[6] = {};
+    for (int f = 0, at = 0; f < 6; ++f) {
+        const int digits = f == 0 ? 4 : 2;
+        for (int d = 0; d < digits; ++d, ++at) {
+            const QChar c = text[at];
+            if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+                return std::nullopt;
+            fields[f] = fields[f] * 10 + (c.unicode() - '0');
+        }
+        const char separator = f < 2 ? ':' : f == 2 ? ' ' : ':';
+        if (f < 5 && text[at++] != QLatin1Char(separator))
+            return std::nullopt;
+    }
+    const QDate day(fields[0], fields[1], fields[2]);
+    if (fields[0] < 1 || !day.isValid() || fields[3] > 23 || fields[4] > 59 || fields[5] > 59)
+        return std::nullopt;
+    return FileDate { QDateTime(day, QTime(fields[3], fields[4], fields[5]), Qt::UTC), std::nullopt };
+}
+
+// XMP's form with seconds and an offset, "yyyy-MM-ddTHH:mm:ss+hh:mm" (or
+// "-hh:mm"), read as the formatters read it: the wall clock as written,
+// with its offset. Any other text is left to the patterns.
+std::optional<FileDate> plainIsoDate(const QString &text)
+{
+    if (text.size() != 25 || text[10] != QLatin1Char('T'))
+        return std::nullopt;
+    QString exifForm = text.left(19);
+    exifForm[4] = exifForm[7] = QLatin1Char(':');
+    exifForm[10] = QLatin1Char(' ');
+    if (text[4] != QLatin1Char('-') || text[7] != QLatin1Char('-'))
+        return std::nullopt;
+    std::optional<FileDate> wall = plainExifDate(exifForm);
+    const QChar sign = text[19];
+    if (!wall || (sign != QLatin1Char('+') && sign != QLatin1Char('-')) || text[22] != QLatin1Char(':'))
+        return std::nullopt;
+    int digits[4] = {};
+    for (int i = 0; i < 4; ++i) {
+        const QChar c = text[i < 2 ? 20 + i : 21 + i];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        digits[i] = c.unicode() - '0';
+    }
+    const int hours = digits[0] * 10 + digits[1];
+    const int minutes = digits[2] * 10 + digits[3];
+    if (hours > 23 || minutes > 59)
+        return std::nullopt;
+    const int offset = (hours * 3600 + minutes * 60) * (sign == QLatin1Char('-') ? -1 : 1);
+    wall->offsetSeconds = offset;
+    return wall;
+}
+
 } // namespace
 
 std::optional<FileDate> readFileDate(const QString &text)
 {
+    if (std::optional<FileDate> plain = plainExifDate(text))
+        return plain;
+    if (std::optional<FileDate> iso = plainIsoDate(text))
+        return iso;
+    return readFileDateByPatterns(text);
+}
+
+std::optional<FileDate> readFileDateByPatterns(const QString &text)
+{
     for (const QString &pattern : datePatterns()) {
-        if (auto reading = DateFormat::read(text, pattern, DateFormat::Kind::File))
-            return FileDate { reading->date, reading->offsetSeconds };
+        if (auto reading = DateFormat::read(text, pattern, DateFormat::Kind::File)) {
+            const bool hasTime = pattern.contains(u'H') || pattern.contains(u'h');
+            return FileDate { reading->date, reading->offsetSeconds, hasTime };
+        }
     }
     return std::nullopt;
 }
@@ -154,4 +224,19 @@ void DateOffsets::set(MetadataTag tag, std::optional<int> seconds)
 {
     if (const std::optional<std::size_t> slot = slotOf(tag))
         m_seconds[*slot] = seconds ? *seconds : none;
+}
+
+bool DateOffsets::isDayAlone(MetadataTag tag) const
+{
+    const std::optional<std::size_t> slot = slotOf(tag);
+    return slot && ((m_daysAlone >> *slot) & 1);
+}
+
+void DateOffsets::setDayAlone(MetadataTag tag, bool dayAlone)
+{
+    const std::optional<std::size_t> slot = slotOf(tag);
+    if (!slot)
+        return;
+    const auto bit = std::uint8_t(1u << *slot);
+    m_daysAlone = dayAlone ? std::uint8_t(m_daysAlone | bit) : std::uint8_t(m_daysAlone & ~bit);
 }

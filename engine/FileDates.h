@@ -17,15 +17,22 @@
 // same file on a machine in any zone.
 
 // A date text of a file and the offset it carries, in seconds; none for a
-// text without one.
+// text without one. A text of a day alone ("2004-02-26") reads as its
+// midnight, without a time of day.
 struct FileDate
 {
     QDateTime date;
     std::optional<int> offsetSeconds;
+    bool hasTime = true;
 };
 
 // The first of the date forms found in files that reads the whole text.
+// The forms most photos hold (Exif's, and XMP's with seconds and an
+// offset) are read without a formatter, as the formatters read them.
 std::optional<FileDate> readFileDate(const QString &text);
+// The same through the formatters alone, which those quicker readings
+// match.
+std::optional<FileDate> readFileDateByPatterns(const QString &text);
 
 // The offset a text records: an offset alone, as Exif's offset tags hold it
 // ("-04:00"), a time with one, as IPTC times read ("17:20:59-07:00"), or a
@@ -59,13 +66,18 @@ QLatin1String exifOffsetKey(QLatin1String dateKey);
 
 // The offsets one file recorded its dates with: a date field's (an XMP
 // date in its own text, an Exif date in its offset tag) and the two IPTC
-// times'. Thousands of records keep one, so it is eight whole numbers.
+// times'; and which of its dates it recorded as a day alone, without a
+// time of day. Thousands of records keep one, so it is eight whole numbers
+// and a byte.
 class DateOffsets
 {
 public:
     std::optional<int> of(MetadataTag tag) const;
     // Does nothing for a tag that holds no date.
     void set(MetadataTag tag, std::optional<int> seconds);
+
+    bool isDayAlone(MetadataTag tag) const;
+    void setDayAlone(MetadataTag tag, bool dayAlone);
 
 private:
     static constexpr std::array<MetadataTag, 8> tags { metadataTag(MetadataField::originalDate),
@@ -77,4 +89,7 @@ private:
     static std::optional<std::size_t> slotOf(MetadataTag tag);
 
     std::array<std::int32_t, tags.size()> m_seconds { none, none, none, none, none, none, none, none };
+    // A bit per tag.
+    std::uint8_t m_daysAlone = 0;
+    static_assert(tags.size() <= 8);
 };

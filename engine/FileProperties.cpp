@@ -2,7 +2,10 @@
 #include "engine/FileProperties.h"
 
 #include "engine/BridgeFrame.h"
+#include "engine/formats/jpeg/HeadThumbnail.h"
+#include "engine/formats/jpeg/JpegHead.h"
 #include "platform/ImageIO.h"
+#include "platform/RegularFile.h"
 
 #include <QFile>
 #include <QLocale>
@@ -12,6 +15,8 @@
 
 #include <algorithm>
 #include <limits>
+#include <variant>
+#include <vector>
 
 namespace {
 
@@ -76,8 +81,24 @@ QImage thumbnail(const QString &path, const QSize &maxPixelSize)
 
 QImage exifThumbnail(const QString &path, const QSize &maxPixelSize)
 {
-    return platform::ImageIO::exifThumbnail(
-        path, std::max(maxPixelSize.width(), maxPixelSize.height()), engine::bridge::libraryMayRead);
+    using namespace engine::formats::jpeg;
+    const int side = std::max(maxPixelSize.width(), maxPixelSize.height());
+    // A JPEG's thumbnail is found in its segments ahead of the picture,
+    // read in one or two reads, where the library would read the whole
+    // Exif, the IPTC and the XMP to find it.
+    if (const std::optional<platform::RegularFile> file = platform::RegularFile::open(path)) {
+        struct stat st = {};
+        const std::vector<Exiv2::byte> head = ::fstat(file->descriptor(), &st) == 0
+            ? jpegHead(file->descriptor(), std::uint64_t(st.st_size))
+            : std::vector<Exiv2::byte>();
+        const ThumbnailInHead found = head.empty() ? ThumbnailInHead(AskTheLibrary()) : thumbnailInHead(head);
+        if (std::holds_alternative<NoThumbnail>(found))
+            return QImage();
+        if (const auto *thumbnail = std::get_if<HeadThumbnail>(&found))
+            return platform::ImageIO::embeddedPicture(
+                thumbnail->bytes.data(), qint64(thumbnail->bytes.size()), thumbnail->orientation, side);
+    }
+    return platform::ImageIO::exifThumbnail(path, side, engine::bridge::libraryMayRead);
 }
 
 QImage picture(const QString &path)

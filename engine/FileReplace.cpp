@@ -2,6 +2,7 @@
 #include "engine/FileReplace.h"
 
 #include "engine/write/Splices.h"
+
 #include "platform/ExtendedAttributes.h"
 #include "platform/FileOps.h"
 #include "platform/TemporaryFiles.h"
@@ -12,11 +13,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <mutex>
-#include <system_error>
 #include <utility>
 
 namespace engine {
@@ -43,11 +42,6 @@ bool stepAllowed(ReplaceStep step, const QByteArray &temporaryPath)
         hook = currentHook();
     }
     return !hook || hook(step, QFile::decodeName(temporaryPath));
-}
-
-QString systemError(const QString &what, int error)
-{
-    return what + QStringLiteral(": ") + QString::fromStdString(std::generic_category().message(error));
 }
 
 // The temporary file, made in the folder beside the file it replaces:
@@ -122,9 +116,9 @@ void setReplaceFaultHook(ReplaceFaultHook hook)
     currentHook() = std::move(hook);
 }
 
-std::optional<ReplaceableFile> ReplaceableFile::open(const QString &path, QString *reason)
+std::optional<ReplaceableFile> ReplaceableFile::open(const QString &path, QString *reason, int *error)
 {
-    std::optional<platform::RegularFile> file = platform::RegularFile::open(path, reason);
+    std::optional<platform::RegularFile> file = platform::RegularFile::open(path, reason, error);
     if (!file)
         return std::nullopt;
     return ReplaceableFile(std::move(*file));
@@ -168,58 +162,75 @@ public:
     struct stat original = {};
 };
 
-std::optional<Replacement> Replacement::write(
-    const ReplaceableFile &read, const QString &path, const SplicedContent &content, QString *failure)
+namespace {
+
+// What went wrong with the photo itself, and what with its folder, where
+// the photo's new content is made beside it.
+struct FailureWords
 {
+    QString folderPath;
+    std::optional<FolderFault> *fault = nullptr;
+
+    QString ofPhoto(int error) const { return photoFileWords(error); }
+    QString ofFolder(int error) const
+    {
+        const std::optional<FolderFault> found = folderFault(error, folderPath);
+        if (fault)
+            *fault = found;
+        return found ? folderFaultWords(*found) : photoFileWords(error);
+    }
+};
+
+} // namespace
+
+std::optional<Replacement> Replacement::write(const ReplaceableFile &read, const SplicedContent &content,
+    QString *failure, std::optional<FolderFault> *fault)
+{
+    const FailureWords words { QFile::decodeName(read.m_folderPath), fault };
     const auto failed = [&](QString why) -> std::optional<Replacement> {
         *failure = std::move(why);
         return std::nullopt;
     };
     if (read.m_folder < 0)
-        return failed(systemError(path, ENOENT));
+        return failed(words.ofPhoto(ENOENT));
     const int folder = read.m_folder;
-    const QByteArray &name = read.m_name;
-    const QString target = QFile::decodeName(read.m_folderPath + '/' + name);
     struct stat original
     {
     };
     if (::fstat(read.file().descriptor(), &original) != 0)
-        return failed(systemError(target, errno));
+        return failed(words.ofPhoto(errno));
     // A file the user made read-only stays as it is, as an in-place write would.
     if (::access(read.file().reopenPath().constData(), W_OK) != 0)
-        return failed(systemError(target, errno));
+        return failed(errno == EROFS ? words.ofFolder(EROFS) : words.ofPhoto(errno));
 
     // What a killed write left behind here goes first.
     platform::TemporaryFiles::removeStale(folder);
     // Hidden, so a folder scan running meanwhile does not pick it up.
-    auto temporary = std::make_unique<Temporary>(folder, read.m_folderPath, name);
+    auto temporary = std::make_unique<Temporary>(folder, read.m_folderPath, read.m_name);
     if (!temporary->isOpen())
-        return failed(systemError(QFile::decodeName(read.m_folderPath), errno));
+        return failed(words.ofFolder(errno));
     temporary->original = original;
-    const QString temporaryPath = QFile::decodeName(temporary->path());
 
     if (::fchmod(temporary->fd(), original.st_mode & 07777) != 0)
-        return failed(systemError(temporaryPath, errno));
+        return failed(words.ofFolder(errno));
     if (::fchown(temporary->fd(), original.st_uid, original.st_gid) != 0)
         (void)::fchown(temporary->fd(), static_cast<uid_t>(-1), original.st_gid);
     // After the mode: an access control list carries its own mode bits.
     if (const QString why = platform::copyExtendedAttributes(read.file().reopenPath(), temporary->fd());
         !why.isEmpty())
-        return failed(why);
-    if (const QString why = writeSpliced(temporary->fd(), temporaryPath, content); !why.isEmpty())
-        return failed(why);
-    return Replacement(read, target, std::move(temporary));
+        return failed(QStringLiteral("the photo's extended attributes could not be kept"));
+    if (!writeSpliced(temporary->fd(), QFile::decodeName(temporary->path()), content))
+        return failed(errno != 0 ? words.ofFolder(errno) : words.ofPhoto(ESTALE));
+    return Replacement(read, std::move(temporary));
 }
 
-Replacement::Replacement(const ReplaceableFile &read, QString target, std::unique_ptr<Temporary> temporary)
+Replacement::Replacement(const ReplaceableFile &read, std::unique_ptr<Temporary> temporary)
     : m_read(&read)
-    , m_target(std::move(target))
     , m_temporary(std::move(temporary))
 { }
 
 Replacement::Replacement(Replacement &&other) noexcept
     : m_read(other.m_read)
-    , m_target(std::move(other.m_target))
     , m_temporary(std::move(other.m_temporary))
 { }
 
@@ -232,20 +243,20 @@ int Replacement::descriptor() const
     return m_temporary ? m_temporary->fd() : -1;
 }
 
-QString Replacement::commit()
+QString Replacement::commit(std::optional<FolderFault> *fault)
 {
+    const FailureWords words { QFile::decodeName(m_read->m_folderPath), fault };
     if (!m_temporary || !m_temporary->isOpen())
-        return systemError(m_target, EBADF);
-    const QString temporaryPath = QFile::decodeName(m_temporary->path());
+        return words.ofFolder(EBADF);
     // The new content is on disk before it takes the original's place, so a
     // crash leaves either file whole.
     if (::fsync(m_temporary->fd()) != 0)
-        return systemError(temporaryPath, errno);
+        return words.ofFolder(errno);
     if (m_temporary->close() != 0)
-        return systemError(temporaryPath, errno);
+        return words.ofFolder(errno);
 
     if (!stepAllowed(ReplaceStep::BeforeRename, m_temporary->path()))
-        return systemError(m_target, EIO);
+        return words.ofFolder(EIO);
     // Only the file that was read is replaced: the name, not followed if it
     // is a link now, must still lead to that very file. A file removed
     // meanwhile is not brought back; one another program put in its place,
@@ -256,56 +267,50 @@ QString Replacement::commit()
     {
     };
     if (::fstatat(folder, name.constData(), &current, AT_SYMLINK_NOFOLLOW) != 0)
-        return systemError(m_target, errno);
+        return words.ofPhoto(errno);
     if (current.st_dev != m_temporary->original.st_dev || current.st_ino != m_temporary->original.st_ino)
-        return m_target + QStringLiteral(": another file took its name while it was written; left as it is");
+        return QStringLiteral(
+            "another file took the photo's name while it was written, so it was left as it is");
     if (::renameat(folder, m_temporary->name().constData(), folder, name.constData()) != 0)
-        return systemError(m_target, errno);
+        return words.ofFolder(errno);
     m_temporary->markRenamed();
     // And the new name is on disk before the batch counts the file as done.
     ::fsync(folder);
     return QString();
 }
 
-QString writeSpliced(int fd, const QString &path, const SplicedContent &content)
+bool writeSpliced(int fd, const QString &temporaryPath, const SplicedContent &content)
 {
     const write::Splices &splices = *content.splices;
     const std::uint64_t half = splices.finishedSize() / 2;
-    const QByteArray native = QFile::encodeName(path);
+    const QByteArray native = QFile::encodeName(temporaryPath);
     std::uint64_t written = 0;
     bool asked = false;
-    // Asks the hook once the write passes halfway.
+    // Asks the hook once the write passes halfway; a write it stops fails
+    // as on a full disk.
     const auto wrote = [&](std::uint64_t count) {
         written += count;
         if (asked || written < half)
             return true;
         asked = true;
-        return stepAllowed(ReplaceStep::PartWritten, native);
+        if (stepAllowed(ReplaceStep::PartWritten, native))
+            return true;
+        errno = ENOSPC;
+        return false;
     };
-    const auto failedPart = [&] { return path + QStringLiteral(": write failed"); };
     const auto copied = [&](std::uint64_t from, std::uint64_t to) {
-        if (to > from && !platform::FileOps::copyRange(content.original, from, fd, to - from))
-            return errno != 0 ? systemError(path, errno)
-                              : path + QStringLiteral(": the original changed while it was written");
-        return QString();
+        return to <= from || platform::FileOps::copyRange(content.original, from, fd, to - from);
     };
     std::uint64_t at = 0;
     for (const write::Splice &splice : splices.list()) {
-        if (const QString failed = copied(at, splice.at); !failed.isEmpty())
-            return failed;
-        if (!wrote(splice.at - at))
-            return failedPart();
-        if (!writeAll(fd, splice.bytes.constData(), splice.bytes.size()))
-            return systemError(path, errno);
-        if (!wrote(std::uint64_t(splice.bytes.size())))
-            return failedPart();
+        if (!copied(at, splice.at) || !wrote(splice.at - at))
+            return false;
+        if (!writeAll(fd, splice.bytes.constData(), splice.bytes.size())
+            || !wrote(std::uint64_t(splice.bytes.size())))
+            return false;
         at = splice.at + splice.length;
     }
-    if (const QString failed = copied(at, splices.originalSize()); !failed.isEmpty())
-        return failed;
-    if (!wrote(splices.originalSize() - at) || (!asked && !stepAllowed(ReplaceStep::PartWritten, native)))
-        return failedPart();
-    return QString();
+    return copied(at, splices.originalSize()) && wrote(splices.originalSize() - at) && (asked || wrote(half));
 }
 
 bool beforeRenameAllowed(const QString &temporaryPath)

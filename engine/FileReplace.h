@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/write/FolderFault.h"
 #include "platform/RegularFile.h"
 
 #include <QByteArray>
@@ -32,8 +33,9 @@ class ReplaceableFile
 {
 public:
     // None when the file cannot be opened or is no regular file; then
-    // *reason says why (see platform::RegularFile::open).
-    static std::optional<ReplaceableFile> open(const QString &path, QString *reason = nullptr);
+    // *reason and *error say why (see platform::RegularFile::open).
+    static std::optional<ReplaceableFile> open(
+        const QString &path, QString *reason = nullptr, int *error = nullptr);
 
     ReplaceableFile(ReplaceableFile &&other) noexcept;
     ReplaceableFile &operator=(ReplaceableFile &&other) = delete;
@@ -67,12 +69,14 @@ private:
 // a file of its own: the other names keep the old content. Until it is
 // committed, and whenever that fails, the original is untouched; the
 // temporary file goes with the object unless it took the original's place.
+// A failure is said in a photographer's words, and where it was the
+// folder's (the disk full, the folder read-only), *fault says which.
 class Replacement
 {
 public:
     // Writes the content; none, and why in *failure, where it cannot.
-    static std::optional<Replacement> write(
-        const ReplaceableFile &read, const QString &path, const SplicedContent &content, QString *failure);
+    static std::optional<Replacement> write(const ReplaceableFile &read, const SplicedContent &content,
+        QString *failure, std::optional<FolderFault> *fault = nullptr);
 
     Replacement(Replacement &&other) noexcept;
     Replacement &operator=(Replacement &&other) noexcept;
@@ -83,23 +87,24 @@ public:
     // The temporary file, open for reading and writing.
     int descriptor() const;
     // An empty text, or why the original was not replaced.
-    QString commit();
+    QString commit(std::optional<FolderFault> *fault = nullptr);
 
 private:
     class Temporary;
-    Replacement(const ReplaceableFile &read, QString target, std::unique_ptr<Temporary> temporary);
+    Replacement(const ReplaceableFile &read, std::unique_ptr<Temporary> temporary);
 
     const ReplaceableFile *m_read = nullptr;
-    QString m_target;
     std::unique_ptr<Temporary> m_temporary;
 };
 
-// Writes the content into the open file fd (named path in messages): the
+// Writes the content into the open file fd, a temporary file: the
 // original's unchanged ranges copied from its file, sharing its extents
 // where the file system can and never through a buffer of the whole file,
-// and the splices' bytes; the fault hook asked halfway (PartWritten).
-// Returns an empty text, or the reason.
-QString writeSpliced(int fd, const QString &path, const SplicedContent &content);
+// and the splices' bytes; the fault hook asked halfway (PartWritten; a
+// write it stops there fails as on a full disk). True when all of it was
+// written; otherwise errno says why (0 where the original held fewer bytes
+// than it did when it was read).
+bool writeSpliced(int fd, const QString &temporaryPath, const SplicedContent &content);
 // Asks the fault hook whether a written temporary file may take its name.
 bool beforeRenameAllowed(const QString &temporaryPath);
 

@@ -227,6 +227,7 @@ void Metadata::takeValues(const QVariantMap &entries, DateEntries dates)
                 const std::optional<FileDate> date = dateOf(*text);
                 set<FieldKind::Date>(field, date ? std::optional(date->date) : std::nullopt);
                 setDateOffset(metadataTag(field), date ? date->offsetSeconds : std::nullopt);
+                m_offsets.setDayAlone(metadataTag(field), date && !date->hasTime);
             }
             break;
         }
@@ -235,6 +236,25 @@ void Metadata::takeValues(const QVariantMap &entries, DateEntries dates)
         takeDateOffsets(entries);
     applyGpsSigns();
     m_values.pack();
+}
+
+const QStringList &Metadata::keysRead()
+{
+    static const QStringList keys = [] {
+        QStringList all;
+        for (const MetadataField field : allMetadataFields())
+            all << keyOf(field);
+        // The offsets takeDateOffsets reads.
+        for (const DateRuleInfo &rule : dateRules) {
+            if (const QLatin1String offsetKey = exifOffsetKey(fieldKey(rule.field)); !offsetKey.isEmpty())
+                all << offsetKey;
+        }
+        for (const MetadataTag time : { MetadataTag::digitizationTime, MetadataTag::timeCreated })
+            all << key(time);
+        all.removeDuplicates();
+        return all;
+    }();
+    return keys;
 }
 
 void Metadata::takeDateOffsets(const QVariantMap &entries)

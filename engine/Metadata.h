@@ -8,6 +8,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <array>
@@ -106,6 +107,8 @@ public:
     // The same from the bridge's reading (keys to texts and numbers); no
     // reading gives a blank record.
     static Metadata fromReading(const std::optional<QVariantMap> &reading);
+    // The keys of a reading that fromReading takes.
+    static const QStringList &keysRead();
     // A date text of a file, in the first of the known forms that reads it:
     // the wall clock it shows, with or without an offset.
     static std::optional<QDateTime> dateFrom(const QString &text);
@@ -149,6 +152,9 @@ public:
     std::optional<int> dateOffset(MetadataTag tag) const { return m_offsets.of(tag); }
     void setDateOffset(MetadataTag tag, std::optional<int> seconds) { m_offsets.set(tag, seconds); }
     const DateOffsets &dateOffsets() const { return m_offsets; }
+    // Whether the file recorded the date as a day alone, without a time of
+    // day ("2004-02-26"); read with the values from a file, as the offsets.
+    bool isDayAlone(MetadataField field) const { return m_offsets.isDayAlone(metadataTag(field)); }
     void setDateOffsets(const DateOffsets &offsets) { m_offsets = offsets; }
 
     bool isEdited(MetadataField field) const { return m_edited.test(std::size_t(field)); }

@@ -14,6 +14,7 @@
 #include "engine/walks/CameraSegments.h"
 #include "engine/walks/JpegSegments.h"
 #include "engine/walks/ThermalSegments.h"
+#include "engine/write/FailureWords.h"
 #include "engine/write/WriteSteps.h"
 #include "platform/Console.h"
 #include "platform/Exiv2Setup.h"
@@ -126,9 +127,12 @@ bool clearXmpCopies(Exiv2::Image &image, const ClearChoices &clear)
     return true;
 }
 
-[[noreturn]] void stillThere(const std::string &what)
+// The clean could not take what, as a person names it; detail, for the
+// console, names it as the library does.
+[[noreturn]] void stillThere(const std::string &what, const std::string &detail = {})
 {
-    throw Exiv2::Error(Exiv2::kerErrorMessage, what + " still in the written file");
+    failInWords("the clean could not take " + what,
+        detail.empty() ? std::string() : detail + " still in the written file");
 }
 
 template <typename Container, typename Predicate>
@@ -136,7 +140,7 @@ void requireNone(const Container &container, Predicate taken)
 {
     const auto left = std::find_if(container.begin(), container.end(), taken);
     if (left != container.end())
-        stillThere(left->key());
+        stillThere(readableName(left->key()).toStdString(), left->key());
 }
 
 // A clear that did not take what it names fails, and the file stays as it was.
@@ -146,7 +150,7 @@ void checkCleared(
     if (supports(written, Exiv2::mdExif))
         requireNone(written.exifData(), [&](const Exiv2::Exifdatum &d) { return isCleared(d, clear, kind); });
     if (clear.comment && supports(written, Exiv2::mdComment) && !written.comment().empty())
-        stillThere("The comment");
+        stillThere("the comment");
     if (clear.iptc && supports(written, Exiv2::mdIptc))
         requireNone(written.iptcData(), [](const Exiv2::Iptcdatum &) { return true; });
     if (!supports(written, Exiv2::mdXmp))
@@ -154,7 +158,7 @@ void checkCleared(
     if (clear.xmp) {
         requireNone(written.xmpData(), [](const Exiv2::Xmpdatum &) { return true; });
         if (hasUnreadableXmp(written))
-            stillThere("XMP");
+            stillThere("the XMP");
     }
     if (xmpCopiesRead)
         requireNone(written.xmpData(), [&](const Exiv2::Xmpdatum &d) { return isXmpCopy(d.key(), clear); });
@@ -271,9 +275,8 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
                 changed = changed || !image->iptcData().empty();
                 image->clearIptcData();
             } else {
-                Exiv2::IptcData kept = image->iptcData();
-                keepStoredDatesAndTimes(kept, storedIptc(*image), {});
-                image->setIptcData(kept);
+                const std::vector<StoredDataset> stored = storedIptc(*image);
+                keepStoredDatesAndTimes(image->iptcData(), stored, {});
             }
         }
 
@@ -331,11 +334,11 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
                     cameraSegment = clear.exif && kind.jpeg && holdsCameraSegment(data, size, *edited.budget);
                 });
                 if (written.imageType() != Exiv2::ImageType::pgf && left.found.any())
-                    stillThere(left.found.comment ? "The comment" : "A copy of the cleared values");
+                    stillThere(left.found.comment ? "the comment" : "a copy of the cleared values");
                 if (cameraSegment)
-                    stillThere("A camera's own segment");
+                    stillThere("a camera's own segment");
                 if ((clear.gps || clear.exif) && copies.thermalSegments.position)
-                    stillThere("A thermal camera's GPS record");
+                    stillThere("a thermal camera's GPS record");
                 keepWhatPgfKeeps(left.found, keep);
                 keepWhatTextsKeep(left, clear, keep);
                 reportKeptCopies(copies, clear, keep);

@@ -18,7 +18,8 @@ const MetadataOperation &sharedMetadataOperation()
 
 Metadata Metadata::fromFile(const QString &path)
 {
-    return fromReading(sharedMetadataOperation().getMetadata(path));
+    static const MetadataOperation::ShownKeys shown(keysRead());
+    return fromReading(sharedMetadataOperation().getShownMetadata(path, shown));
 }
 
 Metadata Metadata::fromReading(const std::optional<QVariantMap> &reading)

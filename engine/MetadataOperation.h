@@ -2,9 +2,11 @@
 #pragma once
 
 #include "engine/check/WriteRequest.h"
+#include "engine/write/FolderFault.h"
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
 #include <cstdint>
@@ -12,6 +14,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_set>
 
 namespace engine {
 struct SplicedContent;
@@ -58,7 +61,8 @@ using Shortfalls = QList<Shortfall>;
 // between calls, so any instance serves any call from any thread. No
 // operation throws: a failure prints one line on standard error
 // ("*** error exiv2 exception '<message>' ***" or "*** error exception ***")
-// and gives the failure result.
+// and gives the failure result, its reason in a photographer's words in
+// lastFailure().
 class MetadataOperation
 {
 public:
@@ -80,6 +84,35 @@ public:
     // ("\"Smith, John\", Alps"). Empty for a file without metadata; none
     // when reading failed.
     std::optional<QVariantMap> getMetadata(const QString &path) const;
+
+    // The keys a reading shows, looked up once.
+    class ShownKeys
+    {
+    public:
+        explicit ShownKeys(const QStringList &keys);
+        // An Exif value by its directory and tag, an IPTC dataset by its
+        // record and number: no key text is made for what is not shown.
+        bool containsExif(int directory, std::uint16_t tag) const
+        {
+            return m_exif.contains((std::uint64_t(std::uint32_t(directory)) << 16) | tag);
+        }
+        bool containsIptc(std::uint16_t record, std::uint16_t number) const
+        {
+            return m_iptc.contains((std::uint32_t(record) << 16) | number);
+        }
+        // Of the XMP, simple properties only ("Xmp.xmp.CreateDate").
+        const QStringList &xmp() const { return m_xmp; }
+
+    private:
+        std::unordered_set<std::uint64_t> m_exif;
+        std::unordered_set<std::uint32_t> m_iptc;
+        QStringList m_xmp;
+    };
+    // The entries of getMetadata that the keys name: what a list of photos
+    // shows of each. The XMP properties are read from the packet's text
+    // where that reads them as surely as the library's toolkit, which then
+    // never parses the packet; no other value is turned into an entry.
+    std::optional<QVariantMap> getShownMetadata(const QString &path, const ShownKeys &shown) const;
 
     // Where a write or a clear puts the file it made: by default the
     // finished content replaces the file that was read, in one step, once
@@ -127,9 +160,13 @@ public:
     bool clearMetadata(const QString &path, bool exif, bool orientation, bool gps, bool comment, bool iptc,
         bool xmp, const Destination &into = {}, Shortfalls *shortfalls = nullptr) const;
 
-    // Why the last call on this thread that failed failed, as its console
-    // line says (the library's message, or "unexpected error").
+    // Why the last call on this thread that failed failed, in a
+    // photographer's words: what is wrong with the file or what a write
+    // would lose ("the file is damaged"), never the library's message.
     static QString lastFailure();
+    // The folder that stopped it, where it was the folder (or the disk under
+    // it) rather than the photo: the same for every photo that went there.
+    static std::optional<engine::FolderFault> lastFolderFault();
 
     // Prints the file's Exif values in aligned columns on standard output.
     void readFrom(const QString &path) const;

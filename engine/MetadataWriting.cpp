@@ -15,6 +15,7 @@
 #include "engine/XmpCopies.h"
 #include "engine/XmpPacket.h"
 #include "engine/carry/PngTextCopies.h"
+#include "engine/write/DateTakenCopies.h"
 #include "engine/write/WriteSteps.h"
 #include "platform/Exiv2Setup.h"
 
@@ -26,6 +27,7 @@
 #include <exiv2/xmp_exiv2.hpp>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -283,17 +285,7 @@ constexpr IptcMoment iptcMoments[] = {
     { "Iptc.Application2.DigitizationDate", "Iptc.Application2.DigitizationTime" },
 };
 constexpr const char *digitizedKey = "Exif.Photo.DateTimeDigitized";
-
-// Whether the file stored the IPTC time with its zone ("HHMMSS+HHMM"); the
-// library reads one stored without as UTC.
-bool storedWithZone(const std::vector<StoredDataset> &stored, const Exiv2::IptcKey &time)
-{
-    constexpr std::size_t withZone = 11;
-    return std::any_of(stored.begin(), stored.end(), [&](const StoredDataset &dataset) {
-        return dataset.record == time.record() && dataset.number == time.tag()
-            && dataset.bytes.size() >= withZone;
-    });
-}
+constexpr const char *takenKey = "Exif.Photo.DateTimeOriginal";
 
 // The values with each IPTC moment the file kept in a zone of its own
 // (UTC beside the camera's local time) moved as far as the digitized date
@@ -472,16 +464,21 @@ bool setXmp(Exiv2::Image &image, const QVariantMap &values, bool empty,
         return true;
     }
     xmpWritten = keysOf(givenKeys(values, Group::Xmp));
+    // Taken from the image rather than copied: a bag of many items is held
+    // once.
     Exiv2::XmpData xmp;
     if (!empty)
-        xmp = image.xmpData();
+        xmp = std::move(image.xmpData());
     writeXmp(xmp, values);
     updateXmpCopies(xmp, image.exifData(), exifWritten, datesBefore);
     // The XMP values of their own follow their own fields.
     const bool inStep
         = updateXmpCopiesOfIptc(xmp, image.iptcData(), iptcWritten, keysOf(writeKeys(Group::Xmp)));
     removeXmp(image);
-    image.setXmpData(xmp);
+    // As setXmpData does, without a copy: the packet is made anew from
+    // these values.
+    image.xmpData() = std::move(xmp);
+    image.writeXmpFromPacket(false);
     return inStep;
 }
 
@@ -561,6 +558,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         std::vector<std::string> iptcWritten;
         const ExifDateTexts datesBefore = exifDateTexts(image->exifData());
         const std::optional<int> digitizedZone = exifDateZone(image->exifData(), digitizedKey);
+        const std::optional<int> takenZone = exifDateZone(image->exifData(), takenKey);
         if (supports(*image, Exiv2::mdExif))
             exifWritten = setExif(*image, values, empty, kind, report);
         else
@@ -568,16 +566,19 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
 
         bool declaresUtf8 = false;
         if (supports(*image, Exiv2::mdIptc)) {
-            Exiv2::IptcData iptc;
-            if (!empty)
-                iptc = image->iptcData();
             const std::vector<StoredDataset> stored = storedIptc(*image);
-            declaresUtf8 = writeIptc(iptc,
+            const QVariantMap moments = withIptcCopiesOfTheDateTaken(
                 withIptcMomentsInTheirZone(values, image->iptcData(), stored, datesBefore, digitizedZone),
-                report);
-            iptcWritten = keysOf(givenKeys(values, Group::Iptc));
+                image->iptcData(), stored, datesBefore, takenZone);
+            // Edited where the image holds it: a list of many keywords is
+            // not copied.
+            Exiv2::IptcData &iptc = image->iptcData();
+            if (empty)
+                iptc.clear();
+            declaresUtf8 = writeIptc(iptc, moments, report);
+            iptcWritten = keysOf(givenKeys(moments, Group::Iptc));
             keepStoredDatesAndTimes(iptc, stored, iptcWritten);
-            image->setIptcData(iptc);
+            keepTimesWithoutZone(iptc, stored, iptcWritten);
         } else {
             refuseGroup(report, values, Group::Iptc, format);
         }
@@ -606,6 +607,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
             [&](const Exiv2::Image &image) {
                 report.check(image);
                 reportOlderValues(image, content, iptcWritten, written, empty, report, *edited.budget);
+                reportDateTakenCopiesLeft(values, image.xmpData(), datesBefore, takenZone, report);
             },
             into);
         report.print();

@@ -23,10 +23,18 @@ bool isKnownName(const std::string &tagName)
     return tagName.rfind("0x", 0) != 0;
 }
 
+// A camera's date taken in the first directory, which the library names
+// as a value of that directory of its own ("Exif.Image.DateTimeOriginal",
+// as TIFF/EP has it), but which other readers show as the date taken.
+constexpr const char *firstDirectoryDateTaken = "Exif.Image.DateTimeOriginal";
+constexpr const char *dateTaken = "Exif.Photo.DateTimeOriginal";
+
 } // namespace
 
 std::string homeKey(const Exiv2::Exifdatum &datum)
 {
+    if (datum.key() == firstDirectoryDateTaken)
+        return dateTaken;
     const char *other = otherDirectory(datum.groupName());
     if (!other || isKnownName(datum.tagName()))
         return datum.key();
@@ -41,7 +49,8 @@ bool isMisplacedCopy(const Exiv2::Exifdatum &datum, const Exiv2::ExifKey &key)
 
 const char *directoryName(const Exiv2::Exifdatum &datum)
 {
-    return datum.groupName() == "Image" ? "the first directory" : "the Exif directory";
+    return datum.groupName() == "Image" ? "the part of its Exif that describes the picture"
+                                        : "the part of its Exif that holds the camera's settings";
 }
 
 } // namespace engine::bridge

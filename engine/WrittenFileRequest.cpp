@@ -1,17 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/WrittenFileRequest.h"
 
-#include "platform/XmpToolkit.h"
-
 #include <exiv2/error.hpp>
-#include <exiv2/iptc.hpp>
-#include <exiv2/properties.hpp>
 #include <exiv2/tags.hpp>
-#include <exiv2/xmp_exiv2.hpp>
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 
 namespace engine::bridge {
 
@@ -49,68 +42,6 @@ std::vector<check::DecodedNoteValue> decodedNote(const Exiv2::ExifData &exif)
         values.push_back(std::move(value));
     }
     return values;
-}
-
-// The names of the values that differ between two groups, each name's
-// values taken in their order.
-template <typename Name, typename Data, typename NameOf>
-std::vector<Name> changed(const Data &was, const Data &is, NameOf nameOf)
-{
-    using Values = std::map<Name, std::vector<std::string>>;
-    const auto valuesOf = [&](const Data &data) {
-        Values values;
-        for (const auto &datum : data)
-            values[nameOf(datum)].push_back(
-                datum.key() + '\n' + std::to_string(datum.typeId()) + '\n' + datum.toString());
-        return values;
-    };
-    const Values before = valuesOf(was);
-    const Values after = valuesOf(is);
-    std::vector<Name> names;
-    for (const auto &[name, values] : before) {
-        const auto now = after.find(name);
-        if (now == after.end() || now->second != values)
-            names.push_back(name);
-    }
-    for (const auto &[name, values] : after) {
-        if (!before.contains(name))
-            names.push_back(name);
-    }
-    return names;
-}
-
-// The IPTC datasets and the XMP properties (by their top-level property)
-// whose values differ between what was read and what is to be written.
-std::vector<check::NamedDataset> changedDatasets(const Exiv2::IptcData &was, const Exiv2::IptcData &is)
-{
-    using Name = std::pair<std::uint8_t, std::uint8_t>;
-    std::vector<check::NamedDataset> named;
-    for (const Name &name : changed<Name>(was, is, [](const Exiv2::Iptcdatum &datum) {
-             return Name(std::uint8_t(datum.record()), std::uint8_t(datum.tag()));
-         }))
-        named.push_back({ name.first, name.second });
-    return named;
-}
-
-std::vector<check::NamedProperty> changedProperties(const Exiv2::XmpData &was, const Exiv2::XmpData &is)
-{
-    // The library's table of namespaces grows while another thread parses.
-    const std::lock_guard lock(platform::XmpToolkit::mutex());
-    using Name = std::pair<std::string, std::string>;
-    std::vector<check::NamedProperty> named;
-    for (Name &name : changed<Name>(was, is, [](const Exiv2::Xmpdatum &datum) {
-             // An item or a field of an array or a structure names it; a
-             // namespace the library cannot give names nothing the check
-             // finds, so that the property must read the same.
-             const std::string path = datum.tagName();
-             std::string ns;
-             try {
-                 ns = Exiv2::XmpProperties::ns(datum.groupName());
-             } catch (const Exiv2::AnyError &) { }
-             return Name(std::move(ns), path.substr(0, path.find_first_of("[/")));
-         }))
-        named.push_back({ std::move(name.first), std::move(name.second) });
-    return named;
 }
 
 } // namespace
@@ -154,7 +85,7 @@ check::WriteRequest writtenFileRequest(
     request.iptcTaken = taken.iptc || content.emptied;
     request.xmpTaken = taken.xmp || content.emptied;
     if (request.iptcMayChange && !request.iptcTaken) {
-        request.iptcWritten = changedDatasets(edited.iptcAsRead, image.iptcData());
+        request.iptcWritten = write::changedDatasets(edited.asRead, image.iptcData());
         constexpr check::NamedDataset characterSet { 1, 90 };
         if (content.iptcDeclaredUtf8)
             request.iptcWritten.push_back(characterSet);
@@ -163,7 +94,7 @@ check::WriteRequest writtenFileRequest(
             request.resourcesWritten.push_back(0x0425);
     }
     if (request.xmpMayChange && !request.xmpTaken)
-        request.xmpWritten = changedProperties(edited.xmpAsRead, image.xmpData());
+        request.xmpWritten = write::changedProperties(edited.asRead, image.xmpData());
     request.commentMayChange = content.comment.has_value() || taken.comment;
     request.decodedNote = decodedNote(image.exifData());
     return request;

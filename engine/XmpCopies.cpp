@@ -294,7 +294,9 @@ ExifDateTexts exifDateTexts(const Exiv2::ExifData &exif)
 {
     ExifDateTexts dates;
     for (const Exiv2::Exifdatum &datum : exif) {
-        if (isDate(datum.key()))
+        // A camera's date taken in the first directory too, which is all
+        // some keep of it.
+        if (isDate(datum.key()) || datum.key() == "Exif.Image.DateTimeOriginal")
             dates.emplace_back(datum.key(), textFromBytes(datum.toString()));
     }
     return dates;

@@ -24,7 +24,8 @@ std::vector<std::string> xmpCopiesOf(const std::string &exifKey);
 bool holdsProperty(const Exiv2::XmpData &xmp, const std::string &property);
 
 // The Exif dates a file holds, as texts by key, taken before a write: the
-// copy of a date the write changes moves with it.
+// copy of a date the write changes moves with it. A camera's date taken in
+// the first directory is among them.
 using ExifDateTexts = std::vector<std::pair<std::string, QString>>;
 ExifDateTexts exifDateTexts(const Exiv2::ExifData &exif);
 // The text a write found of an Exif date; empty where the file had none.

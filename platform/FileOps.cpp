@@ -28,6 +28,7 @@ QString systemText(int error)
 Result failure(int error, const QString &path)
 {
     Result result;
+    result.error = error;
     switch (error) {
     case EEXIST:
         result.code = Result::Code::Exists;

@@ -35,6 +35,8 @@ struct Result
     enum class Code { Ok, Exists, NotFound, Unsupported, Failed };
     Code code = Code::Ok;
     QString message;
+    // The system's error number behind a failure; 0 where there was none.
+    int error = 0;
 
     bool ok() const { return code == Code::Ok; }
     static Result success() { return {}; }

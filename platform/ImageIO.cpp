@@ -14,7 +14,10 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -28,21 +31,31 @@ using SupportedImages::Use;
 // The file opened for decoding: a regular file whose content is of a
 // supported type (SupportedImages); none otherwise, before any decoder,
 // Qt's or Exiv2's, has read more than its first bytes.
+bool isSupported(const RegularFile &file, const QString &path)
+{
+    try {
+        Exiv2::FileIo io(file.reopenPath().toStdString());
+        SupportedImages::requireSupported(io, QFile::encodeName(path).toStdString(), Use::Reading);
+        return true;
+    } catch (const Exiv2::AnyError &) {
+    } catch (const std::exception &) { }
+    return false;
+}
+
 std::optional<RegularFile> openSupported(const QString &path)
 {
     std::optional<RegularFile> file = RegularFile::open(path);
-    if (!file)
+    if (!file || !isSupported(*file, path))
         return std::nullopt;
-    try {
-        Exiv2::FileIo io(file->reopenPath().toStdString());
-        SupportedImages::requireSupported(io, QFile::encodeName(path).toStdString(), Use::Reading);
-        return file;
-    } catch (const Exiv2::AnyError &) {
-    } catch (const std::exception &) { }
-    return std::nullopt;
+    return file;
 }
 
-Exiv2::Image::AutoPtr openWithExiv2(const RegularFile &file, const LibraryGuard &mayRead)
+// Whether the XMP packet is parsed: a preview may stand in it; sizes,
+// orientations and the Exif thumbnail never do.
+enum class Packet : std::uint8_t { Parsed, Unparsed };
+
+Exiv2::Image::AutoPtr openWithExiv2(
+    const RegularFile &file, const LibraryGuard &mayRead, Packet packet = Packet::Unparsed)
 {
     try {
         const std::string name = file.reopenPath().toStdString();
@@ -50,6 +63,9 @@ Exiv2::Image::AutoPtr openWithExiv2(const RegularFile &file, const LibraryGuard 
             = SupportedImages::open(Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(name)), name, Use::Reading);
         if (!mayRead(*image))
             return Exiv2::Image::AutoPtr();
+        std::optional<XmpToolkit::PacketKept> unparsed;
+        if (packet == Packet::Unparsed)
+            unparsed.emplace();
         XmpToolkit::readMetadata(*image);
         return image;
     } catch (const Exiv2::AnyError &) {
@@ -196,7 +212,7 @@ QImage scaledToFit(const QImage &image, int maxSide)
 
 // A picture embedded in photo (a preview, the Exif thumbnail), turned
 // upright by the photograph's orientation rather than its own, and fitted.
-QImage decodeEmbedded(const Exiv2::byte *data, long size, const Exiv2::Image &photo, int maxSide)
+QImage decodeEmbedded(const Exiv2::byte *data, long size, long orientation, int maxSide)
 {
     if (!keepsFewSegments(data, size))
         return QImage();
@@ -206,7 +222,12 @@ QImage decodeEmbedded(const Exiv2::byte *data, long size, const Exiv2::Image &ph
     const QImage decoded = readWithQt(reader, maxSide, false);
     if (decoded.isNull())
         return decoded;
-    return scaledToFit(oriented(decoded, exifOrientation(photo)), maxSide);
+    return scaledToFit(oriented(decoded, orientation), maxSide);
+}
+
+QImage decodeEmbedded(const Exiv2::byte *data, long size, const Exiv2::Image &photo, int maxSide)
+{
+    return decodeEmbedded(data, size, exifOrientation(photo), maxSide);
 }
 
 // The embedded previews in the order to try them: the smallest that still
@@ -233,7 +254,7 @@ std::vector<Exiv2::PreviewProperties> previewsToTry(Exiv2::PreviewPropertiesList
 // The best embedded preview that decodes, turned upright.
 QImage readPreview(const RegularFile &file, int maxSide, const LibraryGuard &mayRead)
 {
-    Exiv2::Image::AutoPtr image = openWithExiv2(file, mayRead);
+    Exiv2::Image::AutoPtr image = openWithExiv2(file, mayRead, Packet::Parsed);
     if (!image.get())
         return QImage();
     try {
@@ -287,7 +308,7 @@ QImage load(const QString &path, int maxSide, const LibraryGuard &mayRead)
 // The frame size of a JPEG from its start-of-frame segment, walking the
 // segments before it without decoding anything; absent when the file is
 // no JPEG or its segments do not lead to a frame header.
-std::optional<QSize> jpegFrameSize(QFile &file)
+std::optional<QSize> jpegFrameSize(QIODevice &file)
 {
     uchar head[2];
     if (file.read(reinterpret_cast<char *>(head), 2) != 2 || head[0] != 0xFF || head[1] != 0xD8)
@@ -359,10 +380,33 @@ std::optional<QSize> exiv2PixelSize(const RegularFile &file, const LibraryGuard 
 
 } // namespace
 
+// The frame size of a JPEG whose frame header lies in its first bytes,
+// read at once: the file is opened once, and read in one read.
+std::optional<QSize> jpegFrameSizeInHead(const RegularFile &file)
+{
+    constexpr qsizetype headBytes = 16 * 1024;
+    QByteArray head(headBytes, Qt::Uninitialized);
+    ssize_t got = -1;
+    do
+        got = ::pread(file.descriptor(), head.data(), std::size_t(head.size()), 0);
+    while (got < 0 && errno == EINTR);
+    if (got < 2 || uchar(head[0]) != 0xFF || uchar(head[1]) != 0xD8)
+        return std::nullopt;
+    head.truncate(got);
+    QBuffer buffer(&head);
+    buffer.open(QIODevice::ReadOnly);
+    return jpegFrameSize(buffer);
+}
+
 std::optional<QSize> pixelSize(const QString &path, const LibraryGuard &mayRead)
 {
-    const std::optional<RegularFile> file = openSupported(path);
+    const std::optional<RegularFile> file = RegularFile::open(path);
     if (!file)
+        return std::nullopt;
+    // A file that begins as a JPEG is of a supported type.
+    if (const auto size = jpegFrameSizeInHead(*file))
+        return size;
+    if (!isSupported(*file, path))
         return std::nullopt;
     {
         // Most photographs are JPEGs: their size is in a header a few
@@ -418,6 +462,11 @@ QImage exifThumbnail(const QString &path, int maxSide, const LibraryGuard &mayRe
 QImage image(const QString &path, const LibraryGuard &mayRead)
 {
     return load(path, 0, mayRead);
+}
+
+QImage embeddedPicture(const uchar *data, qint64 size, long orientation, int maxSide)
+{
+    return decodeEmbedded(data, long(size), orientation, std::max(1, maxSide));
 }
 
 } // namespace platform::ImageIO

@@ -52,5 +52,10 @@ QImage exifThumbnail(const QString &path, int maxSide, const LibraryGuard &mayRe
 // nothing decodes.
 QImage image(const QString &path, const LibraryGuard &mayRead);
 
+// A small picture embedded in a photo (its Exif thumbnail, found by the
+// caller), turned upright by the photo's Exif orientation code and fitted
+// as exifThumbnail() does; a null image when it does not decode.
+QImage embeddedPicture(const uchar *data, qint64 size, long orientation, int maxSide);
+
 } // namespace ImageIO
 } // namespace platform

@@ -53,32 +53,44 @@ QString entryText(const QString &helperProgram)
         .arg(execValue(helperProgram), escapeString(helperProgram));
 }
 
-bool fail(bool on, const QString &reason, QString *whyNot)
+// The reason goes to the console as it is; the user reads it in words,
+// without the paths and the system's messages.
+bool fail(bool on, const QString &reason, QString *whyNot, const QString &words)
 {
     Console::err(QStringLiteral("Could not turn %1 start at login: %2")
                      .arg(on ? QStringLiteral("on") : QStringLiteral("off"), reason));
     if (whyNot)
-        *whyNot = reason;
+        *whyNot = words;
     return false;
 }
+
+const QString helperMissing = QStringLiteral("The small program that starts Calvorn at login is missing from "
+                                             "its installation; installing Calvorn again brings it back.");
+const QString listUnchangeable = QStringLiteral(
+    "The desktop's list of programs to start at login cannot be changed: its folder in your settings is "
+    "read-only or full.");
 
 bool writeEntry(const QString &path, const QString &helperProgram, QString *whyNot)
 {
     const QFileInfo program(helperProgram);
     if (!program.isAbsolute())
-        return fail(true, QStringLiteral("%1 is not an absolute path").arg(helperProgram), whyNot);
+        return fail(
+            true, QStringLiteral("%1 is not an absolute path").arg(helperProgram), whyNot, helperMissing);
     if (!program.isFile() || !program.isExecutable())
-        return fail(true, QStringLiteral("Calvorn_Helper is missing at %1").arg(helperProgram), whyNot);
+        return fail(true, QStringLiteral("Calvorn_Helper is missing at %1").arg(helperProgram), whyNot,
+            helperMissing);
 
     const QString folder = QFileInfo(path).absolutePath();
     if (!QDir().mkpath(folder))
-        return fail(true, QStringLiteral("cannot make the folder %1").arg(folder), whyNot);
+        return fail(true, QStringLiteral("cannot make the folder %1").arg(folder), whyNot, listUnchangeable);
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return fail(true, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()), whyNot);
+        return fail(true, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()), whyNot,
+            listUnchangeable);
     file.write(entryText(helperProgram).toUtf8());
     if (!file.commit())
-        return fail(true, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()), whyNot);
+        return fail(true, QStringLiteral("cannot write %1: %2").arg(path, file.errorString()), whyNot,
+            listUnchangeable);
     return true;
 }
 
@@ -88,7 +100,8 @@ bool removeEntry(const QString &path, QString *whyNot)
     if (!QFileInfo(path).isSymLink() && !file.exists())
         return true;
     if (!file.remove())
-        return fail(false, QStringLiteral("cannot remove %1: %2").arg(path, file.errorString()), whyNot);
+        return fail(false, QStringLiteral("cannot remove %1: %2").arg(path, file.errorString()), whyNot,
+            listUnchangeable);
     return true;
 }
 

@@ -3,6 +3,8 @@
 
 #include "platform/Exiv2Setup.h"
 
+#include <QFile>
+
 #include <exiv2/error.hpp>
 #include <exiv2/exiv2.hpp>
 #include <exiv2/matroskavideo.hpp>
@@ -65,17 +67,29 @@ std::string typeName(int type)
     case asfType:
         return "ASF";
     default:
-        return "these";
+        return "another kind of";
     }
 }
 
+// A TIFF of 8-byte offsets, which the library does not read.
+bool startsAsBigTiff(const std::string &name)
+{
+    QFile file(QFile::decodeName(QByteArray::fromStdString(name)));
+    const QByteArray head = file.open(QIODevice::ReadOnly) ? file.read(4) : QByteArray();
+    return head == QByteArrayLiteral("II\x2b\x00") || head == QByteArrayLiteral("MM\x00\x2b");
+}
+
+// The refusal is said in a photographer's words, as every error of the
+// code kerErrorMessage is (see engine/write/FailureWords.h).
 [[noreturn]] void refuse(int type, const std::string &name, Use use)
 {
+    if (type == Exiv2::ImageType::none && startsAsBigTiff(name))
+        throw Exiv2::Error(Exiv2::kerErrorMessage, "this kind of TIFF (BigTIFF) is not supported");
     if (type == Exiv2::ImageType::none)
-        throw Exiv2::Error(Exiv2::kerFileContainsUnknownImageType, name);
-    if (use == Use::Writing)
-        throw Exiv2::Error(Exiv2::kerWritingImageFormatUnsupported, typeName(type));
-    throw Exiv2::Error(Exiv2::kerUnsupportedImageType, typeName(type));
+        throw Exiv2::Error(Exiv2::kerErrorMessage, "the file is damaged, or is not a photo");
+    throw Exiv2::Error(Exiv2::kerErrorMessage,
+        "it holds " + typeName(type) + " data, which Calvorn does not "
+            + (use == Use::Writing ? "change" : "read"));
 }
 
 } // namespace

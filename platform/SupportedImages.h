@@ -26,9 +26,11 @@ enum class Use { Reading, Writing };
 bool isSupported(int exiv2ImageType);
 
 // The type detected in io's content. Throws Exiv2::Error when it is none
-// or not supported: "<name>: The file contains data of an unknown image
-// type", or for another type "Image type <type> is not supported" when
-// reading and "Writing to <type> images is not supported" when writing.
+// or not supported, with the code kerErrorMessage and the reason in a
+// photographer's words: "the file is damaged, or is not a photo" (or,
+// for a TIFF of 8-byte offsets, "this kind of TIFF (BigTIFF) is not
+// supported"), or for another type "it holds QuickTime data, which Calvorn
+// does not read" (or "change", when writing).
 int requireSupported(Exiv2::BasicIo &io, const std::string &name, Use use);
 
 // The image of io after that check, its metadata not read yet; throws as

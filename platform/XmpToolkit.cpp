@@ -96,6 +96,26 @@ template <typename Function> Function libraryFunction(const char *symbol)
 
 } // namespace
 
+namespace {
+thread_local PacketKept *keeper = nullptr;
+}
+
+PacketKept::PacketKept()
+    : m_outer(keeper)
+{
+    keeper = this;
+}
+
+PacketKept::~PacketKept()
+{
+    keeper = m_outer;
+}
+
+PacketKept *packetKeeper()
+{
+    return keeper;
+}
+
 std::recursive_mutex &mutex()
 {
     static std::recursive_mutex lock;
@@ -167,6 +187,12 @@ int Exiv2::XmpParser::decode(XmpData &xmpData, const std::string &xmpPacket)
     static const auto library
         = libraryFunction<Decode>("_ZN5Exiv29XmpParser6decodeERNS_7XmpDataERKNSt7__cxx1112basic_"
                                   "stringIcSt11char_traitsIcESaIcEEE");
+    if (platform::XmpToolkit::PacketKept *keeper = platform::XmpToolkit::packetKeeper()) {
+        ++passedOnThisThread;
+        xmpData.clear();
+        keeper->keep(xmpPacket);
+        return 0;
+    }
     const bool changesPrefixes = changesKnownPrefixes(xmpPacket);
     std::lock_guard lock(platform::XmpToolkit::mutex());
     ++passedOnThisThread;

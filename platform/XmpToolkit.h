@@ -4,6 +4,8 @@
 #include <exiv2/image.hpp>
 
 #include <mutex>
+#include <optional>
+#include <string>
 
 // Exiv2 0.27 parses and serialises XMP with a toolkit that keeps global
 // state (its namespace tables, and buffers its answers pass through), and
@@ -36,5 +38,32 @@ bool libraryCallsPassThrough();
 // call holds the lock only where the library's own calls bypass it.
 void readMetadata(Exiv2::Image &image);
 void writeMetadata(Exiv2::Image &image);
+
+// While one lives on a thread, a packet the library hands to its toolkit
+// from inside readMetadata on that thread is kept rather than parsed: the
+// image holds no XMP values, and the caller reads what it shows of the
+// packet. For a reading that shows a few simple properties, where parsing
+// the whole packet (serial, under the lock) would cost more than the rest.
+// Where the library's own calls bypass this program's, nothing is kept and
+// the library parses as it always does.
+class PacketKept
+{
+public:
+    PacketKept();
+    ~PacketKept();
+    PacketKept(const PacketKept &) = delete;
+    PacketKept &operator=(const PacketKept &) = delete;
+
+    // The last packet handed over while this lived; none when none was.
+    const std::optional<std::string> &packet() const { return m_packet; }
+    void keep(const std::string &packet) { m_packet = packet; }
+
+private:
+    std::optional<std::string> m_packet;
+    PacketKept *m_outer = nullptr;
+};
+
+// The keeper on this thread, if any.
+PacketKept *packetKeeper();
 
 } // namespace platform::XmpToolkit

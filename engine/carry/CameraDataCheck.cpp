@@ -3,6 +3,7 @@
 
 #include "engine/walks/ExifContainers.h"
 #include "engine/walks/TiffDirectories.h"
+#include "engine/write/FailureWords.h"
 
 #include <exiv2/error.hpp>
 
@@ -28,8 +29,7 @@ void checkCameraData(std::span<const Exiv2::byte> written, const ImageKind &kind
                                                    note->first, note->second, budget)
                                                     : std::nullopt;
     if (!is && budget.spent())
-        throw Exiv2::Error(Exiv2::kerErrorMessage,
-            std::string("the camera's data would not survive the write: ") + noteOverBudget);
+        failInWords(cameraDataLost, noteOverBudget);
     if (!is)
         return;
     // What the library reads of an offset differs by as far as the write
@@ -43,9 +43,8 @@ void checkCameraData(std::span<const Exiv2::byte> written, const ImageKind &kind
             (is->outside[i].at - is->outside[i].from) - (was.outside[i].at - was.outside[i].from));
     if (const std::optional<std::string> key
         = decodedDifference(carried->decoded, decodedMakerNote(writtenExif), was.order, offsetMoves))
-        throw Exiv2::Error(Exiv2::kerErrorMessage,
-            "the camera's data would not survive the write: its maker note's " + *key
-                + " would no longer read the same");
+        failInWords(readableName(*key).toStdString() + " would no longer read the same",
+            "its maker note's " + *key + " would no longer read the same");
 }
 
 } // namespace engine::bridge

@@ -6,6 +6,7 @@
 #include "engine/carry/ThumbnailBytes.h"
 #include "engine/walks/ExifContainers.h"
 #include "engine/walks/JpegSegments.h"
+#include "engine/write/FailureWords.h"
 
 #include <exiv2/cr2image.hpp>
 #include <exiv2/error.hpp>
@@ -21,20 +22,20 @@ namespace engine::bridge {
 
 namespace {
 
+// What the directory holds, as a person knows it: the Exif, the GPS
+// position, a page.
 std::string nameOf(const DirectoryPath &path)
 {
     switch (path.branch) {
     case DirectoryPath::Branch::Exif:
-        return "Exif directory";
-    case DirectoryPath::Branch::Gps:
-        return "GPS directory";
     case DirectoryPath::Branch::Interoperability:
-        return "interoperability directory";
+        return "Exif";
+    case DirectoryPath::Branch::Gps:
+        return "GPS position";
     case DirectoryPath::Branch::Chain:
         break;
     }
-    return path.page == 0 ? "first directory"
-                          : "directory " + std::to_string(path.page + 1) + " of its chain";
+    return path.page == 0 ? "Exif" : "page " + std::to_string(path.page + 1);
 }
 
 // The library does not read a directory of more entries than it reads, and
@@ -47,11 +48,9 @@ void throwWhereTheLibraryReadsNothing(
         return;
     for (const PlacedDirectory &placed : libraryDirectories(exif->tiff, budget)) {
         if (placed.directory.entries.size() > mostEntriesTheLibraryReads)
-            throw Exiv2::Error(Exiv2::kerErrorMessage,
-                "its Exif would be lost: its " + nameOf(placed.path) + " holds "
-                    + std::to_string(placed.directory.entries.size())
-                    + " entries, and the library reads none of a directory of more than "
-                    + std::to_string(mostEntriesTheLibraryReads));
+            failInWords("its " + nameOf(placed.path) + " would be lost: it holds a list of "
+                + std::to_string(placed.directory.entries.size()) + " values, more than the "
+                + std::to_string(mostEntriesTheLibraryReads) + " Calvorn can write in one list");
     }
 }
 

@@ -34,27 +34,33 @@ private:
 // Whether b holds what a holds but for numbers of four bytes that are
 // larger by one of the distances the write moved the note (in order): the
 // offsets a value the library does not take apart holds (a directory it
-// keeps as its bytes), or an offset entry's own number.
+// keeps as its bytes), or an offset entry's own number. A move may leave a
+// number's first bytes alone (its high bytes in big-endian order, its low
+// bytes in little-endian order), so the number that differs may start up
+// to three bytes before its first differing byte, but never within the
+// number recognised before it.
 bool sameButMovedOffsets(const std::vector<Exiv2::byte> &a, const std::vector<Exiv2::byte> &b,
     Exiv2::ByteOrder order, std::span<const int64_t> moves)
 {
     if (a.size() != b.size())
         return false;
     std::size_t i = 0;
+    // Where the bytes not yet taken by a recognised number start: all from
+    // there to i read alike.
+    std::size_t alike = 0;
     while (i < a.size()) {
         if (a[i] == b[i]) {
             ++i;
             continue;
         }
-        // The number that differs starts at most three bytes before.
         bool found = false;
-        for (std::size_t at = i >= 3 ? i - 3 : 0; at <= i && at + 4 <= a.size() && !found; ++at) {
+        for (std::size_t at = std::max(alike, i >= 3 ? i - 3 : 0); at <= i && at + 4 <= a.size(); ++at) {
             const int64_t by
                 = int64_t(Exiv2::getULong(&b[at], order)) - int64_t(Exiv2::getULong(&a[at], order));
-            if (by != 0 && std::binary_search(moves.begin(), moves.end(), by)
-                && std::equal(a.begin() + long(i), a.begin() + long(at), b.begin() + long(i))) {
+            if (by != 0 && std::binary_search(moves.begin(), moves.end(), by)) {
                 found = true;
-                i = at + 4;
+                i = alike = at + 4;
+                break;
             }
         }
         if (!found)

@@ -2,9 +2,11 @@
 #include "engine/carry/FirstDirectoryPointers.h"
 
 #include "engine/BridgeFrame.h"
+#include "engine/carry/MakerNotes.h"
 #include "engine/walks/ExifContainers.h"
 #include "engine/walks/TiffDirectories.h"
 #include "engine/walks/WalkBudget.h"
+#include "engine/write/FailureWords.h"
 
 #include <exiv2/error.hpp>
 #include <exiv2/exif.hpp>
@@ -82,9 +84,8 @@ std::vector<FirstDirectoryPointer> keepFirstDirectoryPointers(Exiv2::Image &imag
         if (!entry)
             continue;
         if (!bytes)
-            throw Exiv2::Error(Exiv2::kerErrorMessage,
-                "the camera's data would not survive the write: a directory its first directory names holds "
-                "values the write cannot carry");
+            failInWords(
+                cameraDataLost, "a directory its first directory names holds values the write cannot carry");
         const Exiv2::Value::AutoPtr value = Exiv2::Value::create(Exiv2::undefined);
         value->read(bytes->data(), long(bytes->size()), Exiv2::invalidByteOrder);
         pointer->setValue(value.get());

@@ -4,6 +4,7 @@
 #include "engine/carry/JpegPlaces.h"
 #include "engine/walks/ExifContainers.h"
 #include "engine/walks/TiffDirectories.h"
+#include "engine/write/FailureWords.h"
 
 #include <exiv2/error.hpp>
 #include <exiv2/exif.hpp>
@@ -86,17 +87,14 @@ std::pair<std::vector<Exiv2::byte>, std::vector<CarriedStretch>> blockOf(
 
 [[noreturn]] void overBudget()
 {
-    throw Exiv2::Error(Exiv2::kerErrorMessage,
-        std::string("the camera's data would not survive the write: ") + noteOverBudget);
+    failInWords(cameraDataLost, noteOverBudget);
 }
 
 [[noreturn]] void cannotCarry(const WalkBudget &budget)
 {
     if (budget.spent())
         overBudget();
-    throw Exiv2::Error(Exiv2::kerErrorMessage,
-        "the camera's data would not survive the write: its maker note points to data that cannot be carried "
-        "with it");
+    failInWords(cameraDataLost, "its maker note points to data that cannot be carried with it");
 }
 
 void addToNumber(Exiv2::byte *at, int64_t moved, Exiv2::ByteOrder order)

@@ -22,6 +22,9 @@ namespace engine::bridge {
 
 // Why a note whose directories, or the values they name, take more reading
 // than the file's budget holds is left as it was.
+// What a photographer reads where a write would lose the camera's maker note.
+inline constexpr const char *cameraDataLost
+    = "the camera's own data (its maker note) would not survive the write";
 inline constexpr const char *noteOverBudget = "its maker note names the same data over and over, more than a "
                                               "camera writes, so it cannot be read whole";
 

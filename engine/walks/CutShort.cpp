@@ -31,19 +31,19 @@ std::optional<std::string> cutShortReason(std::span<const Exiv2::byte> file, Wal
         return std::nullopt;
     const std::optional<uint32_t> first = tiff->firstDirectory();
     if (first && directoryPastTheEnd(*tiff, *first))
-        return "the file is cut short: its first directory lies past its end";
+        return "the file is cut short: its Exif lies past its end";
     // The directories the library reads, and what their entries name.
     for (const PlacedDirectory &placed : libraryDirectories(*tiff, budget)) {
         const TiffDirectory &directory = placed.directory;
         if (directory.next && directoryPastTheEnd(*tiff, directory.next))
-            return "the file is cut short: what its directories name lies past its end";
+            return "the file is cut short: data its Exif points to lies past its end";
         for (const TiffEntry &entry : directory.entries) {
             const bool pointer = entry.tag == exifPointerTag || entry.tag == gpsPointerTag
                 || entry.tag == interoperabilityPointerTag;
             const std::optional<uint32_t> named = pointer ? tiff->number(entry) : std::nullopt;
             if ((named && directoryPastTheEnd(*tiff, *named))
                 || (entry.size && !entry.inlined() && !tiff->value(entry)))
-                return "the file is cut short: what its directories name lies past its end";
+                return "the file is cut short: data its Exif points to lies past its end";
         }
     }
     return std::nullopt;

@@ -55,6 +55,12 @@ bool jpegSegmentsRunPastTheEnd(const Exiv2::byte *data, long size)
         == SegmentsEnd::PastTheEnd;
 }
 
+bool jpegSegmentsReachThePicture(const Exiv2::byte *data, long size)
+{
+    return walkJpegSegments(const_cast<Exiv2::byte *>(data), size, [](const JpegSegment &) {})
+        == SegmentsEnd::Picture;
+}
+
 namespace {
 
 constexpr Exiv2::byte commentMarker = 0xfe;

@@ -29,6 +29,9 @@ bool forEachJpegSegment(Exiv2::byte *data, long size, const std::function<void(c
 // Whether a JPEG's segments ahead of its image data run past the end of
 // the bytes, as in a file cut short.
 bool jpegSegmentsRunPastTheEnd(const Exiv2::byte *data, long size);
+// Whether a JPEG's segments lead to its image data (or its end) within the
+// bytes: all the library reads of a JPEG's metadata.
+bool jpegSegmentsReachThePicture(const Exiv2::byte *data, long size);
 
 // The JPEG file without the segments drop names; null when it names none.
 QByteArray withoutJpegSegments(

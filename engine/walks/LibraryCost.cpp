@@ -149,15 +149,15 @@ std::optional<std::string> beyondTheLibrary(
         if (const int segments = photoshopSegments(file); segments > mostPhotoshopSegments)
             return QStringLiteral(
                 "its IPTC and Photoshop data are split over %1 segments, more than a photo has, "
-                "which the library would take too long to join")
+                "which would take too long to read")
                 .arg(segments)
                 .toStdString();
     }
     if (kind.imageType == Exiv2::ImageType::webp) {
         if (const int chunks = webpMetadataChunks(file); chunks > mostWebpMetadataChunks)
             return QStringLiteral(
-                "it holds %1 chunks of Exif and XMP where a WebP holds one of each, which the "
-                "library would take too long to read")
+                "it holds %1 chunks of Exif and XMP where a WebP holds one of each, which would take "
+                "too long to read")
                 .arg(chunks)
                 .toStdString();
     }
@@ -174,10 +174,13 @@ std::optional<std::string> beyondTheLibrary(
         named.directory(*first, 0);
     // A photo's values lie apart, and a camera names a preview from a few
     // places at most: its entries name no more than a few times its bytes.
-    const uint64_t most = 4 * uint64_t(tiff.bytes().size()) + (uint64_t(16) << 20);
+    // Nor more than the walks over the file may read, which would refuse
+    // the file once the library had read, copied and written all it names.
+    const uint64_t most = std::min<uint64_t>(
+        4 * uint64_t(tiff.bytes().size()) + (uint64_t(16) << 20), WalkBudget::allowanceFor(file.size()));
     if (budget.spent() || named.total() > most)
         return QStringLiteral("its Exif names the same data over and over, %1 MB in all in a file of %2 MB, "
-                              "which the library would take too long and too much memory to read")
+                              "which would take too long and too much memory to read")
             .arg(megabytes(named.total()), megabytes(file.size()))
             .toStdString();
     return std::nullopt;

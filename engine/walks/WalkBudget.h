@@ -25,10 +25,8 @@ public:
     { }
     // The budget of a file of that many bytes: many times what the walks
     // over a sound file read, which stays far inside it.
-    static WalkBudget forFile(std::size_t fileBytes)
-    {
-        return WalkBudget(32 * fileBytes + (std::size_t(1) << 20));
-    }
+    static WalkBudget forFile(std::size_t fileBytes) { return WalkBudget(allowanceFor(fileBytes)); }
+    static std::size_t allowanceFor(std::size_t fileBytes) { return 32 * fileBytes + (std::size_t(1) << 20); }
 
     // A budget is spent, never copied: a copy put back would refund what a
     // walk spent since.

@@ -3,6 +3,7 @@
 
 #include "engine/walks/WalkBudget.h"
 #include "engine/write/Splices.h"
+#include "engine/write/ValuesAsRead.h"
 
 #include <QByteArray>
 
@@ -22,7 +23,7 @@ namespace engine::write {
 
 struct IptcEdit
 {
-    const Exiv2::IptcData *asRead = nullptr;
+    const ValuesAsRead *asRead = nullptr;
     const Exiv2::IptcData *now = nullptr;
     // A digest of the IPTC that matched before matches after.
     bool refreshDigest = false;

@@ -19,6 +19,7 @@
 #include "engine/walks/JpegSegments.h"
 #include "engine/walks/PhotoshopResources.h"
 #include "engine/walks/ThermalSegments.h"
+#include "engine/write/FailureWords.h"
 #include "engine/write/WrittenFile.h"
 #include "platform/XmpToolkit.h"
 
@@ -64,17 +65,6 @@ InPlaceEditor inPlaceEditorOf(int imageType)
 }
 
 // Whether the write leaves the XMP's values as they were read.
-bool sameXmp(const Exiv2::XmpData &read, const Exiv2::XmpData &now)
-{
-    if (read.count() != now.count())
-        return false;
-    for (auto was = read.begin(), is = now.begin(); was != read.end(); ++was, ++is) {
-        if (was->key() != is->key() || was->typeId() != is->typeId() || was->toString() != is->toString())
-            return false;
-    }
-    return true;
-}
-
 std::span<const std::uint8_t> spanOf(const QByteArray &bytes)
 {
     return { reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()) };
@@ -96,7 +86,7 @@ Plan plan(const EditedImage &edited, const SavedContent &content)
     planned.request = writtenFileRequest(edited, content, planned.refreshDigest);
     planned.exifNamed = !content.exifKept;
     planned.iptcNamed = content.iptc != IptcContent::Kept;
-    planned.xmpNamed = content.taken.xmp || !sameXmp(edited.xmpAsRead, image.xmpData());
+    planned.xmpNamed = content.taken.xmp || !sameXmp(edited.asRead, image.xmpData());
     planned.commentNamed = content.comment.has_value() || content.taken.comment;
     if (content.comment)
         planned.comment = content.comment->toUtf8();
@@ -120,7 +110,7 @@ Rebuild rebuild(const EditedImage &edited, const Plan &planned)
     } catch (const Exiv2::AnyError &error) {
         if (planned.exifNamed || !editsInPlace(image.imageType()))
             throw;
-        rebuilt.notKept = error.what();
+        rebuilt.notKept = failureWords(error).toStdString();
     }
     keepPacketNames(image, planned.kind.tiffBased);
     withTheLibrarysReason(
@@ -167,7 +157,7 @@ std::optional<Finished> editInPlace(
         .budget = edited.budget.get(),
     };
     if (planned.iptcNamed)
-        edit.iptc = IptcEdit { &edited.iptcAsRead, &image.iptcData(), planned.refreshDigest };
+        edit.iptc = IptcEdit { &edited.asRead, &image.iptcData(), planned.refreshDigest };
     if (rebuilt.carried && rebuilt.carried->editsExifBlock())
         edit.exifInPlace = [&](std::span<const std::uint8_t> block) {
             return rebuilt.carried->exifBlockFrom(block, image.exifData(), *edited.budget);
@@ -176,7 +166,7 @@ std::optional<Finished> editInPlace(
     // Where it cannot edit soundly, the mended rebuild stands, and the check
     // decides; but not where it lost what could not be kept.
     if (!splices && rebuilt.notKept)
-        throw Exiv2::Error(Exiv2::kerErrorMessage, *rebuilt.notKept);
+        failInWords(*rebuilt.notKept);
     if (!splices)
         return mended;
     Finished finished;
@@ -278,7 +268,7 @@ void check(const EditedImage &edited, const QString &path, const Plan &planned, 
     engine::check::WriteRequest request = planned.request;
     request.filesMapped = edited.bytes.mapped() && file.mapped();
     if (const std::optional<std::string> refusal = wholeFile(rebuilt.asRead(), file.bytes(), request))
-        throw Exiv2::Error(Exiv2::kerErrorMessage, *refusal);
+        failInWords(*refusal);
     if (written)
         written(*readBack);
 }

@@ -1,26 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/write/WrittenFile.h"
 
+#include "engine/write/FailureWords.h"
 #include "engine/write/Splices.h"
 #include "platform/RegularFile.h"
-
-#include <exiv2/error.hpp>
 
 namespace engine::write {
 
 namespace {
-
-[[noreturn]] void fail(const QString &why)
-{
-    throw Exiv2::Error(Exiv2::kerErrorMessage, why.toStdString());
-}
 
 FileBytes bytesOf(int fd, const SplicedContent &content, const QString &path)
 {
     std::optional<FileBytes> bytes
         = FileBytes::of(fd, content.splices->finishedSize(), FileBytes::Use::Reading);
     if (!bytes)
-        fail(path + QStringLiteral(": the written file cannot be read back"));
+        bridge::failInWords("the written photo could not be read back", path.toStdString());
     return std::move(*bytes);
 }
 
@@ -30,10 +24,13 @@ WrittenFile WrittenFile::replacing(
     const ReplaceableFile &read, const QString &path, const SplicedContent &content)
 {
     QString failure;
+    std::optional<FolderFault> fault;
     WrittenFile written;
-    written.m_replacement = Replacement::write(read, path, content, &failure);
+    written.m_replacement = Replacement::write(read, content, &failure, &fault);
+    if (fault)
+        throw bridge::WordedError(*fault);
     if (!written.m_replacement)
-        fail(failure);
+        bridge::failInWords(failure.toStdString());
     written.m_bytes = bytesOf(written.m_replacement->descriptor(), content, path);
     return written;
 }
@@ -42,11 +39,11 @@ WrittenFile WrittenFile::into(const MetadataOperation::Destination &into, const 
 {
     QString path;
     if (const QString failure = into(content, &path); !failure.isEmpty())
-        fail(failure);
+        bridge::failInWords(failure.toStdString());
     QString reason;
     const std::optional<platform::RegularFile> file = platform::RegularFile::open(path, &reason);
     if (!file)
-        fail(path + QStringLiteral(": ") + reason);
+        bridge::failInWords("the written copy could not be read back", reason.toStdString());
     WrittenFile written;
     written.m_bytes = bytesOf(file->descriptor(), content, path);
     return written;
@@ -56,8 +53,12 @@ void WrittenFile::commit()
 {
     if (!m_replacement)
         return;
-    if (const QString failure = m_replacement->commit(); !failure.isEmpty())
-        fail(failure);
+    std::optional<FolderFault> fault;
+    const QString failure = m_replacement->commit(&fault);
+    if (fault)
+        throw bridge::WordedError(*fault);
+    if (!failure.isEmpty())
+        bridge::failInWords(failure.toStdString());
 }
 
 } // namespace engine::write

@@ -266,7 +266,7 @@ void OpenPanel::setFolderMemoryKey(const QString &key)
 
 bool OpenPanel::usesFolderDialog() const
 {
-    return m_canChooseDirectories && !m_canChooseFiles && !m_shouldEnable;
+    return m_canChooseDirectories && !m_canChooseFiles && !m_shouldEnable && !m_choosesDestination;
 }
 
 QStringList OpenPanel::recentFolders()
@@ -439,7 +439,7 @@ void OpenPanel::actOnTypedPath(const QString &path, bool opensFolders)
     const QUrl url = QUrl::fromLocalFile(path);
     const QFileInfo typed(path);
     if (!typed.exists())
-        tellProblem(tr("%1 does not exist.").arg(QDir::toNativeSeparators(path)));
+        tellProblem(missingText(path));
     else if (opensAsFolder(path) && isEntryEnabled(url) && (opensFolders || !isChoosable(url)))
         showTypedFolder(path);
     else if (isChoosable(url))
@@ -462,6 +462,21 @@ void OpenPanel::tellProblem(const QString &text)
     m_problem->show();
     m_pathMark->setVisible(true);
     m_path->setFocus(Qt::OtherFocusReason);
+}
+
+bool OpenPanel::canMake(const QString &path) const
+{
+    const QFileInfo typed(path);
+    return m_choosesDestination && m_canCreateDirectories && !typed.exists()
+        && QFileInfo(typed.absolutePath()).isDir();
+}
+
+QString OpenPanel::missingText(const QString &path) const
+{
+    if (canMake(path))
+        return tr("The folder “%1” does not exist yet: %2 makes it.")
+            .arg(QFileInfo(path).fileName(), m_newFolder->text());
+    return tr("%1 does not exist.").arg(QDir::toNativeSeparators(path));
 }
 
 void OpenPanel::clearProblem()
@@ -526,8 +541,14 @@ void OpenPanel::selectionChanged()
 void OpenPanel::updateDefaultButton()
 {
     // Whatever else the field names, the button acts on it, or says why not.
-    if (!isFolderShown(typedPath())) {
-        m_default->setEnabled(true);
+    // Where it chooses a destination, a typed path that does not exist
+    // greys it, and it says why; elsewhere a click says so under the field.
+    const QString typed = typedPath();
+    const bool missing = m_choosesDestination && !QFileInfo::exists(typed);
+    m_newFolder->setText(canMake(typed) ? tr("Create Folder") : tr("New Folder"));
+    m_default->setToolTip(missing ? missingText(typed) : QString());
+    if (!isFolderShown(typed)) {
+        m_default->setEnabled(!missing);
         return;
     }
     const QStringList paths = selectedPaths();
@@ -573,6 +594,14 @@ void OpenPanel::clickedDefaultButton()
 
 void OpenPanel::clickedNewFolder()
 {
+    // The folder typed in the field, where it does not exist yet.
+    if (const QString typed = typedPath(); canMake(typed)) {
+        if (QDir().mkpath(typed))
+            showTypedFolder(typed);
+        else
+            tellProblem(tr("The folder “%1” could not be made here.").arg(QFileInfo(typed).fileName()));
+        return;
+    }
     const QModelIndex root = m_model->index(m_folder);
     QString name = tr("untitled folder");
     for (int n = 2; QFileInfo::exists(QDir(m_folder).filePath(name)); ++n)

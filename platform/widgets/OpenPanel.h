@@ -38,7 +38,11 @@ class Provider;
 // on what the path field names whenever that is not the folder shown: it
 // chooses it, opens it where it is a folder that cannot be chosen, or says
 // under the field that it does not exist; the entries selected in the list
-// count only while the field shows the folder. Either runs as a sheet and
+// count only while the field shows the folder. Where the panel chooses a
+// destination, a typed path that does not exist greys the default button,
+// which says why, and where folders may be made, the button beside the
+// field then makes that folder, on request, and shows it. Either runs as a
+// sheet and
 // answers OK (1) or Cancel (0) with the chosen URLs in the panel's order;
 // the window title names its purpose. Tests answer it through the
 // responder seam; nothing is shown then. GUI thread only.
@@ -60,6 +64,13 @@ public:
     bool allowsMultipleSelection() const { return m_allowsMultipleSelection; }
     void setCanCreateDirectories(bool on);
     bool canCreateDirectories() const { return m_canCreateDirectories; }
+    // On: the panel chooses the folder new files go to, in our own dialog
+    // even where it chooses one folder alone: Enter in the path field goes
+    // into a typed folder, and only the default button chooses one, as in
+    // the add dialog. The desktop's folder dialog takes a typed folder on
+    // Enter, so that a person meaning to go into it would start the work.
+    void setChoosesDestination(bool on) { m_choosesDestination = on; }
+    bool choosesDestination() const { return m_choosesDestination; }
     // Chosen symbolic links come back as the paths they point to.
     void setResolvesAliases(bool on) { m_resolvesAliases = on; }
     bool resolvesAliases() const { return m_resolvesAliases; }
@@ -150,6 +161,10 @@ private:
     void actOnTypedPath(const QString &path, bool opensFolders);
     void showTypedFolder(const QString &path);
     void tellProblem(const QString &text);
+    // Why a typed path that does not exist cannot be chosen, and what to do.
+    QString missingText(const QString &path) const;
+    // A typed folder that does not exist yet may be made here.
+    bool canMake(const QString &path) const;
     void clearProblem();
     void clickedDefaultButton();
     void clickedNewFolder();
@@ -163,6 +178,7 @@ private:
     bool m_canChooseDirectories = false;
     bool m_allowsMultipleSelection = false;
     bool m_canCreateDirectories = false;
+    bool m_choosesDestination = false;
     bool m_resolvesAliases = true;
     bool m_treatsPackagesAsDirectories = false;
     QStringList m_allowedFileTypes;

@@ -136,5 +136,5 @@ TEST_F(HelperHandshakeTest, LoginItemGoesOnAndOffWithReasons)
 
     QString why;
     EXPECT_FALSE(HelperHandshake(QStringLiteral("/nowhere/Calvorn_Helper")).setLoginItemEnabled(true, &why));
-    EXPECT_TRUE(why.contains(QStringLiteral("/nowhere/Calvorn_Helper")));
+    EXPECT_TRUE(why.contains(QStringLiteral("is missing"))) << qPrintable(why);
 }

@@ -457,3 +457,67 @@ TEST_F(MainRoadTest, APathTypedIntoTheAddPanelIsWhatTheScanAdds)
     typeAndAdd(folder.filePath("trip"));
     EXPECT_EQ(loaded(), QStringList({ "GPS.jpg", "b.jpg", "t.jpg" }));
 }
+
+// The folder for the edited copies is chosen in the copies' dialog only by
+// its button: a parent folder typed with Enter is gone into, where a new
+// folder for the copies is made on request; nothing is copied until the
+// button is pressed, and then into the new folder alone.
+TEST_F(MainRoadTest, TheCopiesGoOnlyWhereTheDialogsButtonChoseAFolderTypedWithEnterIsGoneInto)
+{
+    // No batch of an earlier test stands for one of this one's.
+    batchResult().reset();
+    launch();
+    addFolder();
+    markChosen();
+    QLineEdit *artist = HomeViewController::shared()->editingForm()->textField(MetadataField::artist);
+    artist->setFocus();
+    artist->selectAll();
+    QTest::keyClicks(artist, QStringLiteral("Grace Hopper"));
+    testsupport::AlertScript alerts;
+    alerts.answer(Yes).answer(No);
+    HomeViewController::shared()->btnStartProcess->click();
+    settle(2);
+    platform::OpenPanel *panel = nullptr;
+    for (auto *each : InitialWindowController::shared()->findChildren<platform::OpenPanel *>())
+        panel = each->isVisible() ? each : panel;
+    ASSERT_NE(panel, nullptr) << "our own dialog, not the desktop's";
+    EXPECT_EQ(alerts.remaining(), 0);
+    auto *path = panel->findChild<QLineEdit *>(QStringLiteral("path"));
+    auto *copyHere = panel->findChild<QPushButton *>(QStringLiteral("defaultButton"));
+    ASSERT_TRUE(path && copyHere);
+
+    // The parent folder, typed and entered: gone into, nothing copied.
+    path->selectAll();
+    QTest::keyClicks(path, copies.path());
+    QTest::keyClick(path, Qt::Key_Return);
+    settle(2);
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->directoryUrl(), QUrl::fromLocalFile(copies.path()));
+    EXPECT_FALSE(batchResult().has_value()) << "no batch ran";
+    EXPECT_TRUE(QDir(copies.path()).isEmpty());
+
+    // A new folder's name: the button says why it is greyed until the
+    // folder is made on request.
+    path->selectAll();
+    QTest::keyClicks(path, QStringLiteral("Grace's copies"));
+    EXPECT_FALSE(copyHere->isEnabled());
+    EXPECT_TRUE(copyHere->toolTip().contains(QStringLiteral("“Grace's copies” does not exist yet")));
+    QTest::keyClick(path, Qt::Key_Return);
+    EXPECT_FALSE(QFileInfo::exists(copies.filePath(QStringLiteral("Grace's copies"))));
+    QPushButton *make = nullptr;
+    for (QPushButton *button : panel->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("Create Folder"))
+            make = button;
+    }
+    ASSERT_NE(make, nullptr);
+    make->click();
+    EXPECT_EQ(panel->directoryUrl(), QUrl::fromLocalFile(copies.filePath(QStringLiteral("Grace's copies"))));
+    ASSERT_TRUE(copyHere->isEnabled());
+    copyHere->click();
+    settle();
+    ASSERT_TRUE(batchResult().has_value());
+    EXPECT_EQ(batchResult()->totalEditedPhotos, 3);
+    EXPECT_EQ(QDir(copies.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+        QStringList { QStringLiteral("Grace's copies") });
+    EXPECT_EQ(QDir(copies.filePath(QStringLiteral("Grace's copies"))).entryList(QDir::Files).size(), 3);
+}

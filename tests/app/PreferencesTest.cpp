@@ -90,7 +90,10 @@ TEST_F(PreferencesTest, ALoginItemThatCannotBeMadeLeavesBoxAndSettingAndSaysWhy)
     EXPECT_FALSE(Settings::contains(SettingsKey::isLaunchAutomaticallyAtMacStartup));
     EXPECT_FALSE(QFileInfo::exists(entry()));
     ASSERT_EQ(alerts.shown().size(), 1u);
-    EXPECT_TRUE(alerts.shown()[0].informative.contains(QStringLiteral("gone/Calvorn_Helper")));
+    // What is wrong and what to do, in words; the path is for the console.
+    EXPECT_TRUE(alerts.shown()[0].informative.startsWith(
+        QStringLiteral("The small program that starts Calvorn at login is missing")));
+    EXPECT_FALSE(alerts.shown()[0].informative.contains(QStringLiteral("gone/Calvorn_Helper")));
     EXPECT_EQ(alerts.shown()[0].buttons, QStringList { QStringLiteral("OK") });
 }
 

@@ -17,6 +17,7 @@
 #include "editor/PresetTableCellView.h"
 #include "editor/PresetViewController.h"
 #include "editor/PresetsListViewController.h"
+#include "engine/DateTexts.h"
 #include "engine/ExportMetadata.h"
 #include "engine/FileInfoEvents.h"
 #include "engine/Metadata.h"
@@ -36,6 +37,8 @@
 #include <QListWidget>
 #include <QProcess>
 #include <QTest>
+
+#include <exiv2/exiv2.hpp>
 
 using shelltest::UserRoadFixture;
 
@@ -64,9 +67,41 @@ QHash<QString, QJsonObject> readTags(const QStringList &paths)
     return tags;
 }
 
+// The records of a CSV file as Python's csv module reads it, as a
+// spreadsheet does (its excel dialect); empty when it cannot.
+QJsonArray csvRecords(const QString &csv)
+{
+    QProcess python;
+    python.start(QStringLiteral("python3"),
+        { QStringLiteral("-c"),
+            QStringLiteral("import csv, json, sys\n"
+                           "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+                           "    json.dump(list(csv.reader(f)), sys.stdout)\n"),
+            csv });
+    if (!python.waitForFinished(30000) || python.exitCode() != 0)
+        return {};
+    return QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+}
+
 class PresetsAndExportTest : public UserRoadFixture
 {
 protected:
+    // The marked photos exported into folder, the panel answered with it
+    // and the alert that follows with its first button; the file written.
+    static QString exportInto(const QString &folder, testsupport::AlertScript &alerts)
+    {
+        const auto previous = platform::OpenPanel::setResponder([&](const platform::OpenPanel &) {
+            return platform::OpenPanel::Answer { platform::OpenPanel::OK, { QUrl::fromLocalFile(folder) } };
+        });
+        alerts.answer(Yes);
+        HomeViewController::shared()->btnExportMetadata->click();
+        settle();
+        platform::OpenPanel::setResponder(previous);
+        const QStringList written
+            = QDir(folder).entryList({ QStringLiteral("MetadataEditor_*.csv") }, QDir::Files);
+        return written.size() == 1 ? QDir(folder).filePath(written.first()) : QString();
+    }
+
     static QStringList rows(const QListWidget *list)
     {
         QStringList texts;
@@ -462,20 +497,11 @@ TEST_F(PresetsAndExportTest, MarkedPhotosExportToACsvFileASpreadsheetReads)
     platform::OpenPanel::setResponder(previous);
     ASSERT_EQ(alerts.shown().size(), 3u);
     EXPECT_EQ(alerts.shown()[2].message, QStringLiteral("The metadata could not be exported"));
-    EXPECT_TRUE(alerts.shown()[2].informative.contains(folder)) << qPrintable(alerts.shown()[2].informative);
+    EXPECT_EQ(alerts.shown()[2].informative, QStringLiteral("The folder “gone” is not there any more."));
     EXPECT_TRUE(home->btnExportMetadata->isEnabled());
 
     // Python's csv module reads it as a spreadsheet does (its excel dialect).
-    QProcess python;
-    python.start(QStringLiteral("python3"),
-        { QStringLiteral("-c"),
-            QStringLiteral("import csv, json, sys\n"
-                           "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
-                           "    json.dump(list(csv.reader(f)), sys.stdout)\n"),
-            csv });
-    ASSERT_TRUE(python.waitForFinished(30000)) << "python3 is needed to read the file";
-    ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().constData();
-    const QJsonArray records = QJsonDocument::fromJson(python.readAllStandardOutput()).array();
+    const QJsonArray records = csvRecords(csv);
     ASSERT_EQ(records.size(), 2 + marked.size()) << "the header, an empty line and one line a photo";
 
     QStringList header;
@@ -511,5 +537,71 @@ TEST_F(PresetsAndExportTest, MarkedPhotosExportToACsvFileASpreadsheetReads)
     EXPECT_TRUE(
         displayed(QStringLiteral("Reagan.jpg"))->metadata->captionAbstract()->contains(QLatin1Char(',')))
         << "a value with commas stays in its column";
+    EXPECT_EQ(alerts.remaining(), 0);
+}
+
+// The CSV states what each photo's file states: a number a camera wrote in
+// single precision as the camera meant it (an F-number of 3.4, an exposure
+// of 1/500 s), a GPS record a camera left empty as no position rather than
+// 0° 0', and a date the file gives as a day alone without a time of day.
+TEST_F(PresetsAndExportTest, TheCsvStatesWhatThePhotosFilesState)
+{
+    REQUIRE_TEST_DATA();
+    testsupport::copyTestFile(QStringLiteral("cameras/InfiRay.jpg"), photos);
+    // A camera that counts in single precision writes 3.4 and 1/500 so.
+    const QString single = photos.filePath(QStringLiteral("single-precision.jpg"));
+    ASSERT_TRUE(QFile::copy(photos.filePath(QStringLiteral("exiv2-nikon-d70.jpg")), single));
+    {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(single).toStdString());
+        image->readMetadata();
+        image->exifData()["Exif.Photo.FNumber"] = Exiv2::URational(456340288, 134217728);
+        image->exifData()["Exif.Photo.ExposureTime"] = Exiv2::URational(2147484, 1073741824);
+        image->writeMetadata();
+    }
+    testsupport::AlertScript alerts;
+    launch();
+    addFolder();
+    markOnly({ QStringLiteral("single-precision.jpg"), QStringLiteral("InfiRay.jpg"),
+        QStringLiteral("ExifTool.jpg") });
+    QTemporaryDir out;
+    const QString csv = exportInto(out.path(), alerts);
+    ASSERT_FALSE(csv.isEmpty());
+    const QJsonArray records = csvRecords(csv);
+    ASSERT_EQ(records.size(), 5);
+    QStringList header;
+    for (const QJsonValue &title : records[0].toArray())
+        header << title.toString();
+    QHash<QString, QJsonArray> lines;
+    for (qsizetype i = 2; i < records.size(); ++i) {
+        const QJsonArray fields = records[i].toArray();
+        lines.insert(QFileInfo(fields[0].toString()).fileName(), fields);
+    }
+    const auto field = [&](const char *photo, const char *title) {
+        return lines.value(QLatin1String(photo))[int(header.indexOf(QLatin1String(title)))].toString();
+    };
+
+    EXPECT_EQ(field("single-precision.jpg", "F Number"), QStringLiteral("3.4"));
+    EXPECT_EQ(field("single-precision.jpg", "Exposure Time"), QStringLiteral("0.002"));
+    // Numbers the file states whole or in double precision stay as they are.
+    EXPECT_EQ(field("ExifTool.jpg", "F Number"), QStringLiteral("3.5"));
+
+    // exiftool reads the empty record as a position of no degrees at all.
+    const QJsonObject infiRay = readTags({ photos.filePath(QStringLiteral("InfiRay.jpg")) })
+                                    .value(photos.filePath(QStringLiteral("InfiRay.jpg")));
+    EXPECT_TRUE(infiRay.contains(QStringLiteral("EXIF:GPS:GPSLatitude")));
+    for (const char *title : { "Latitude", "Longitude", "LatitudeRef", "LongitudeRef" })
+        EXPECT_TRUE(field("InfiRay.jpg", title).isEmpty()) << title;
+    EXPECT_FALSE(displayed(QStringLiteral("InfiRay.jpg"))->metadata->gpsLatitude().has_value())
+        << "the form shows no position either";
+
+    // ExifTool.jpg's Photoshop date is "2004-02-26": the day, and no time.
+    const Metadata &exifTool = *displayed(QStringLiteral("ExifTool.jpg"))->metadata;
+    ASSERT_TRUE(exifTool.createDatePhotoshopXMP().has_value());
+    EXPECT_EQ(
+        field("ExifTool.jpg", "Photoshop Date Created"), dayDisplayText(*exifTool.createDatePhotoshopXMP()));
+    EXPECT_FALSE(field("ExifTool.jpg", "Photoshop Date Created").contains(u':'));
+    EXPECT_TRUE(field("ExifTool.jpg", "Photoshop Date Created").contains(QStringLiteral("2004")));
+    EXPECT_EQ(field("ExifTool.jpg", "DateTime Original"), displayText(*exifTool.originalDate()))
+        << "a date with a time keeps it";
     EXPECT_EQ(alerts.remaining(), 0);
 }

@@ -116,13 +116,11 @@ protected:
     const QHash<QString, QStringList> listed {
         { QStringLiteral("ExifTool.jpg"),
             { QStringLiteral(
-                  "Copyright and Copyright Notice written, but an older copy stays: another program "
-                  "keeps its own copy in an APP12 segment"),
-                QStringLiteral("User Comment written, but an older copy stays: another program keeps its own "
-                               "copy in an APP10 segment") } },
+                "Copyright, User Comment, and Copyright Notice written, but an older copy stays: "
+                "another program keeps its own copy in a part of the file of its own") } },
         { QStringLiteral("smiley2.jpg"),
             { QStringLiteral("User Comment written, but an older copy stays: another program keeps its own "
-                             "copy in an APP12 segment") } },
+                             "copy in a part of the file of its own") } },
         { QStringLiteral("Nikon.nef"),
             { QStringLiteral(
                 "City written, but an older copy stays: the camera's maker note keeps its own copy") } },

@@ -27,6 +27,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QTreeWidget>
 
 using shelltest::UserRoadFixture;
 
@@ -200,4 +201,81 @@ TEST_F(ZonedDatesRoadTest, EveryDateComesBackAsAskedWithItsOwnOffsetOnAMachineIn
             = QStringLiteral("2010:01:02 03:04:05") + QLatin1String(offset);
         EXPECT_EQ(zonedphotos::differences(badWas, read[copy], badAsAsked), QStringList()) << offset;
     }
+}
+
+// Other readers take a camera's copy of the date taken in the first
+// directory, and the IPTC date and time of creation where they held its
+// moment, for the date taken: setting it (a date typed over the popover's
+// picker) moves them too, the IPTC in its
+// own zone (UTC beside the camera's local time), a day alone to the new
+// day. IPTC of another moment stays as it is; the XMP's Photoshop date
+// created, a field of its own in the form, stays and is named on the result
+// screen.
+TEST_F(ZonedDatesRoadTest, SettingTheDateTakenMovesTheCopiesOtherReadersTakeForItOrNamesTheOneThatStays)
+{
+    QTemporaryDir folder;
+    const QString copies = zonedphotos::makeDated(folder, QStringLiteral("copies of the moment.jpg"),
+        { QStringLiteral("-ExifIFD:DateTimeOriginal=2008:05:08 09:54:28"),
+            QStringLiteral("-IFD0:DateTimeOriginal=2008:05:08 09:54:28"),
+            QStringLiteral("-EXIF:OffsetTimeOriginal=+02:00"), QStringLiteral("-IPTC:DateCreated=2008:05:08"),
+            QStringLiteral("-IPTC:TimeCreated=07:54:28+00:00"),
+            QStringLiteral("-XMP-photoshop:DateCreated=") });
+    const QString another = zonedphotos::makeDated(folder, QStringLiteral("another moment.jpg"),
+        { QStringLiteral("-IPTC:DateCreated=1999:12:31"),
+            QStringLiteral("-IPTC:TimeCreated=12:00:00+00:00") });
+    const QString day = zonedphotos::makeDated(folder, QStringLiteral("day alone.jpg"),
+        { QStringLiteral("-IPTC:TimeCreated="), QStringLiteral("-XMP-photoshop:DateCreated=") });
+    ASSERT_FALSE(copies.isEmpty() || another.isEmpty() || day.isEmpty());
+    const QHash<QString, secondreader::Reading> before = secondreader::readAll({ copies, another, day });
+    ASSERT_EQ(before[copies].value(QStringLiteral("EXIF:IFD0:DateTimeOriginal")),
+        QStringLiteral("2008:05:08 09:54:28"));
+
+    testsupport::AlertScript alerts;
+    launch();
+    chooseOnDashboard(folder.path());
+    ASSERT_EQ(markedFiles(displayedFiles()).size(), 3);
+    MetadataEditorViewController *form = HomeViewController::shared()->editingForm();
+    // The date typed over the picker, key by key, as a person types it.
+    DateTimeViewController *dates = popover(form, MetadataField::originalDate);
+    dates->btnSelectDate->click();
+    QDateTimeEdit *picker = dates->selectDatePicker;
+    picker->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(picker->window()));
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : picker->locale().toString(wallClock(2001, 2, 3, 4, 5, 6), picker->displayFormat()))
+        QTest::keyClicks(picker->window()->focusWidget(), QString(c));
+    QTest::keyClick(picker->window()->focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(
+        form->textField(MetadataField::originalDate)->text(), displayText(wallClock(2001, 2, 3, 4, 5, 6)));
+    form->datePopOver().close();
+    alerts.answer(Yes).answer(No);
+    startInPlace();
+    EXPECT_EQ(alerts.remaining(), 0);
+
+    auto *result = qobject_cast<ResultViewController *>(ViewController::current()->shownPage());
+    ASSERT_NE(result, nullptr);
+    EXPECT_EQ(result->lblValuePhotosEdited->text(), QStringLiteral("3"));
+    ASSERT_EQ(result->listFailedPhotos->topLevelItemCount(), 1);
+    EXPECT_EQ(result->listFailedPhotos->topLevelItem(0)->text(0), QStringLiteral("another moment.jpg"));
+    EXPECT_TRUE(result->listFailedPhotos->topLevelItem(0)->text(1).endsWith(QStringLiteral(
+        "written, but an older copy stays: the Photoshop date created of its XMP keeps the old "
+        "date; change it too to move it")))
+        << qPrintable(result->listFailedPhotos->topLevelItem(0)->text(1));
+
+    const QString taken = QStringLiteral("2001:02:03 04:05:06");
+    const QHash<QString, secondreader::Reading> after = secondreader::readAll({ copies, another, day });
+    EXPECT_EQ(zonedphotos::differences(before[copies], after[copies],
+                  { { QStringLiteral("EXIF:ExifIFD:DateTimeOriginal"), taken },
+                      { QStringLiteral("EXIF:IFD0:DateTimeOriginal"), taken },
+                      { QStringLiteral("IPTC:DateCreated"), QStringLiteral("2001:02:03") },
+                      { QStringLiteral("IPTC:TimeCreated"), QStringLiteral("02:05:06+00:00") } }),
+        QStringList());
+    EXPECT_EQ(zonedphotos::differences(before[another], after[another],
+                  { { QStringLiteral("EXIF:ExifIFD:DateTimeOriginal"), taken } }),
+        QStringList());
+    EXPECT_EQ(zonedphotos::differences(before[day], after[day],
+                  { { QStringLiteral("EXIF:ExifIFD:DateTimeOriginal"), taken },
+                      { QStringLiteral("IPTC:DateCreated"), QStringLiteral("2001:02:03") } }),
+        QStringList());
 }

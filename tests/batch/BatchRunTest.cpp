@@ -354,12 +354,16 @@ TEST_F(BatchRunTest, FailuresArePrintedAndStillCountAsProcessed)
         reports += line.contains(gone->path()) || line.contains(library->path())
             || line.startsWith(QLatin1String("***"));
     EXPECT_GE(reports, 5);
-    // Each failed file is listed with its reason, for the result screen.
+    // Each failed file is listed with its reason, for the result screen,
+    // which says once for both what the destination is.
     ASSERT_EQ(counts.failures.size(), 2);
     EXPECT_EQ(counts.failures[0].path, gone->path());
     EXPECT_EQ(counts.failures[1].path, library->path());
-    for (const FailedPhoto &failure : counts.failures)
-        EXPECT_TRUE(failure.reason.contains(notAFolder)) << failure.reason.toStdString();
+    const engine::FolderFault plain { engine::FolderFault::Kind::NotAFolder, notAFolder };
+    for (const FailedPhoto &failure : counts.failures) {
+        EXPECT_EQ(failure.reason, QStringLiteral("“plain” is a file, not a folder"));
+        EXPECT_EQ(failure.folderFault, plain);
+    }
 }
 
 // A copy is written under a hidden temporary name and takes its name only

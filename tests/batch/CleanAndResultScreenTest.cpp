@@ -135,37 +135,66 @@ TEST_F(ResultScreen, SummarisesTheLastBatch)
 }
 
 // A batch whose writes failed never reads as done: it says how many photos
-// could not be changed and lists them with their reasons, to be copied.
+// could not be changed and lists them with their reasons, to be copied. A
+// folder that stopped photos is said once, the photos under it; each photo
+// goes by its whole name in the folder all share.
 TEST_F(ResultScreen, PhotosThatCouldNotBeChangedAreCountedAndListed)
 {
+    const engine::FolderFault full { engine::FolderFault::Kind::Full, QStringLiteral("/copies/Holiday") };
+    const QString fullWords = QStringLiteral("the disk that holds “Holiday” is full");
     const QList<FailedPhoto> failures { { QStringLiteral("/photos/a.jpg"),
-                                            QStringLiteral("Permission denied") },
-        { QStringLiteral("/photos/b.jpg"), QStringLiteral("corrupted image metadata") } };
-    show({ 2, 2, 1.0, 0, 0, std::nullopt, true, failures, {} });
+                                            QStringLiteral("the photo is read-only") },
+        { QStringLiteral("/photos/trip/b.jpg"), QStringLiteral("the file is damaged") },
+        { QStringLiteral("/photos/trip/a photo named at length by a camera that names them so.jpg"),
+            fullWords, full },
+        { QStringLiteral("/photos/d.jpg"), fullWords, full } };
+    window.resize(1000, 700);
+    QCoreApplication::processEvents();
+    show({ 4, 4, 1.0, 0, 0, QUrl::fromLocalFile(full.folder), false, failures, {} });
     EXPECT_EQ(screen->lblBatchProcess->text(),
-        QStringLiteral("2 ") + text("QX_ID_250") + QLatin1Char(' ') + text("QX_ID_286"));
+        QStringLiteral("4 ") + text("QX_ID_250") + QLatin1Char(' ') + text("QX_ID_286"));
     EXPECT_EQ(screen->lblPhotosNotChanged->text(), text("QX_ID_285"));
-    EXPECT_EQ(screen->lblValuePhotosNotChanged->text(), QStringLiteral("2"));
+    EXPECT_EQ(screen->lblValuePhotosNotChanged->text(), QStringLiteral("4"));
     EXPECT_EQ(screen->lblValuePhotosEdited->text(), QStringLiteral("0"));
     ASSERT_FALSE(screen->boxFailedPhotos->isHidden());
-    ASSERT_EQ(screen->listFailedPhotos->topLevelItemCount(), 2);
-    EXPECT_EQ(screen->listFailedPhotos->topLevelItem(1)->text(0), QStringLiteral("/photos/b.jpg"));
-    EXPECT_EQ(screen->listFailedPhotos->topLevelItem(1)->text(1), QStringLiteral("corrupted image metadata"));
+    QTreeWidget *list = screen->listFailedPhotos;
+    ASSERT_EQ(list->topLevelItemCount(), 3);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("a.jpg"));
+    EXPECT_EQ(list->topLevelItem(1)->text(0), QStringLiteral("trip/b.jpg"));
+    EXPECT_EQ(list->topLevelItem(1)->text(1), QStringLiteral("the file is damaged"));
+    const QTreeWidgetItem *folder = list->topLevelItem(2);
+    EXPECT_EQ(folder->text(0),
+        text("QX_ID_299").arg(QStringLiteral("The disk that holds “Holiday” is full"), QStringLiteral("2")));
+    EXPECT_TRUE(folder->isFirstColumnSpanned());
+    ASSERT_EQ(folder->childCount(), 2);
+    EXPECT_TRUE(folder->isExpanded());
+    EXPECT_EQ(folder->child(1)->text(0), QStringLiteral("d.jpg"));
+    EXPECT_TRUE(folder->child(1)->text(1).isEmpty()) << "the folder's row says it once";
+    // Where the list has room, a long name is read whole.
+    const QString longName = folder->child(0)->text(0);
+    EXPECT_EQ(longName, QStringLiteral("trip/a photo named at length by a camera that names them so.jpg"));
+    EXPECT_GE(list->columnWidth(0), list->fontMetrics().horizontalAdvance(longName) + list->indentation());
+
     EXPECT_EQ(screen->btnCopyFailedPhotos->text(), text("QX_ID_288"));
     screen->btnCopyFailedPhotos->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
-        QStringLiteral("/photos/a.jpg\tPermission denied\n/photos/b.jpg\tcorrupted image metadata\n"));
+        QStringLiteral(
+            "/photos/a.jpg\tthe photo is read-only\n/photos/trip/b.jpg\tthe file is damaged\n"
+            "/photos/trip/a photo named at length by a camera that names them so.jpg\t"
+            "The disk that holds “Holiday” is full\n/photos/d.jpg\tThe disk that holds “Holiday” is "
+            "full\n"));
 
     // One of three failed after a stop: the failure is what is told.
     show({ 2, 3, 1.0, 1, 1, std::nullopt, true, failures.mid(0, 1), {} });
     EXPECT_EQ(screen->lblBatchProcess->text(),
         QStringLiteral("1 ") + text("QX_ID_249") + QLatin1Char(' ') + text("QX_ID_286"));
-    EXPECT_EQ(screen->listFailedPhotos->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItemCount(), 1);
+    EXPECT_EQ(list->topLevelItem(0)->text(0), QStringLiteral("a.jpg"));
 
     show({ 1, 1, 1.0, 1, 0, std::nullopt, true, {}, {} });
     EXPECT_EQ(screen->lblBatchProcess->text(), text("QX_ID_248"));
     EXPECT_TRUE(screen->boxFailedPhotos->isHidden());
-    EXPECT_EQ(screen->listFailedPhotos->topLevelItemCount(), 0);
+    EXPECT_EQ(list->topLevelItemCount(), 0);
 }
 
 TEST_F(ResultScreen, TheWindowKeepsOnlyItsCloseButtonUntilFinish)

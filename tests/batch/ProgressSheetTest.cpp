@@ -89,7 +89,7 @@ protected:
         QList<FailedPhoto> failures;
         for (int i = 0; i < count; ++i) {
             const QString path = sources.filePath(QStringLiteral("f%1.jpg").arg(i));
-            failures.append({ path, QStringLiteral("Failed to read input data") });
+            failures.append({ path, QStringLiteral("the file is damaged") });
         }
         return failures;
     }
@@ -334,14 +334,16 @@ TEST_F(ProgressSheet, TheResultPageListsThePhotosThatDidNotGetEveryValueAsked)
     const QString xmpLine = text("QX_ID_75") + QStringLiteral(" and ") + text("QX_ID_120")
         + QStringLiteral(" not copied into the XMP: the file's XMP cannot be read");
     ResultViewController *screen = ResultViewController::shared();
+    // The photos go by their names in the folder they share.
+    const auto name = [](const QString &path) { return QFileInfo(path).fileName(); };
     EXPECT_EQ(batchResult()->totalEditedPhotos, 3) << "the photos still count as edited";
     EXPECT_EQ(screen->lblBatchProcess->text(),
         QStringLiteral("2 ") + text("QX_ID_250") + QLatin1Char(' ') + text("QX_ID_293"));
     EXPECT_EQ(screen->lblValuePhotosIncomplete->text(), QStringLiteral("2"));
     ASSERT_EQ(screen->listFailedPhotos->topLevelItemCount(), 2);
-    EXPECT_EQ(screen->listFailedPhotos->topLevelItem(0)->text(0), webp);
+    EXPECT_EQ(screen->listFailedPhotos->topLevelItem(0)->text(0), name(webp));
     EXPECT_EQ(screen->listFailedPhotos->topLevelItem(0)->text(1), webpLine);
-    EXPECT_EQ(screen->listFailedPhotos->topLevelItem(1)->text(0), unreadableXmp);
+    EXPECT_EQ(screen->listFailedPhotos->topLevelItem(1)->text(0), name(unreadableXmp));
     EXPECT_EQ(screen->listFailedPhotos->topLevelItem(1)->text(1), xmpLine);
     screen->btnCopyFailedPhotos->click();
     EXPECT_EQ(QGuiApplication::clipboard()->text(),
@@ -359,7 +361,7 @@ TEST_F(ProgressSheet, TheResultPageListsThePhotosThatDidNotGetEveryValueAsked)
     finish(finished, 2);
     platform::Clock::advance(ProgressViewController::ShowResultDelayMs);
     ASSERT_EQ(screen->listFailedPhotos->topLevelItemCount(), 2);
-    EXPECT_EQ(screen->listFailedPhotos->topLevelItem(0)->text(0), cut);
+    EXPECT_EQ(screen->listFailedPhotos->topLevelItem(0)->text(0), name(cut));
     EXPECT_EQ(screen->listFailedPhotos->topLevelItem(0)->text(1),
         text("QX_ID_122") + QStringLiteral(" cut to 256 bytes, the most its dataset holds"));
     EXPECT_EQ(screen->listFailedPhotos->topLevelItem(1)->text(1),

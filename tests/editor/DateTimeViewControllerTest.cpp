@@ -352,3 +352,62 @@ TEST_F(DateTimeViewControllerTest, TitlesComeFromTheTextDictionary)
 }
 
 } // namespace
+
+// A date typed over the whole picker, as a person types one, is taken when
+// it reads as a date in the picker's pattern (also without its seconds,
+// with a two-digit year, or the day alone, which keeps the time), as the
+// arrow keys' steps are; what reads as no date, and Escape, leave the date
+// as it was.
+TEST_F(DateTimeViewControllerTest, ADateTypedOverThePickerIsTaken)
+{
+    auto rule = showDatedRule();
+    screen.btnSelectDate->click();
+    screen.show();
+    // Focus moves as in a window the user works in.
+    screen.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&screen));
+    QDateTimeEdit *picker = screen.selectDatePicker;
+    // As the user's keyboard types: to whichever field of the screen has it.
+    const auto typeOver = [&](const QDateTime &date, const QString &format, bool enter = true) {
+        picker->setFocus();
+        QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+        const QString text = picker->locale().toString(date, format);
+        for (const QChar c : text)
+            QTest::keyClicks(screen.focusWidget() ? screen.focusWidget() : picker, QString(c));
+        if (enter)
+            QTest::keyClick(screen.focusWidget(), Qt::Key_Return);
+    };
+    const QString pattern = picker->displayFormat();
+    ASSERT_TRUE(pattern.contains(QStringLiteral("yyyy"))) << "a typed year names one year";
+
+    typeOver(wall(2021, 3, 4, 5, 6, 7), pattern);
+    EXPECT_EQ(rule->selectDate, wall(2021, 3, 4, 5, 6, 7));
+    EXPECT_EQ(form.txtFieldOriginalDate->text(), displayText(wall(2021, 3, 4, 5, 6, 7)));
+    EXPECT_EQ(picker->dateTime(), wall(2021, 3, 4, 5, 6, 7));
+
+    typeOver(wall(1999, 12, 31, 23, 59, 0), QString(pattern).remove(QStringLiteral(":ss")));
+    EXPECT_EQ(rule->selectDate, wall(1999, 12, 31, 23, 59, 0)) << "without its seconds";
+    typeOver(
+        wall(2022, 6, 1, 23, 59, 0), QString(pattern).replace(QStringLiteral("yyyy"), QStringLiteral("yy")));
+    EXPECT_EQ(rule->selectDate, wall(2022, 6, 1, 23, 59, 0)) << "a two-digit year";
+
+    // Leaving the field takes it too.
+    typeOver(wall(2020, 2, 29, 12, 0, 0), pattern, false);
+    screen.btnKeepOriginal->setFocus();
+    EXPECT_EQ(rule->selectDate, wall(2020, 2, 29, 12, 0, 0));
+
+    typeOver(wall(2020, 2, 29, 12, 0, 0), QStringLiteral("'no date at all'"));
+    EXPECT_EQ(rule->selectDate, wall(2020, 2, 29, 12, 0, 0));
+    EXPECT_EQ(picker->dateTime(), wall(2020, 2, 29, 12, 0, 0));
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(picker, QStringLiteral("1"));
+    QTest::keyClick(screen.focusWidget(), Qt::Key_Escape);
+    EXPECT_EQ(rule->selectDate, wall(2020, 2, 29, 12, 0, 0)) << "Escape leaves it";
+
+    // The arrow keys step a part of it, as before.
+    picker->setFocus();
+    picker->setSelectedSection(QDateTimeEdit::YearSection);
+    QTest::keyClick(picker, Qt::Key_Up);
+    EXPECT_EQ(rule->selectDate, wall(2021, 2, 28, 12, 0, 0));
+}

@@ -136,17 +136,16 @@ TEST_F(CostlyShapesTest, WalksOverAMakerNoteEndInTimeInProportionToTheFile)
     const QString namedPath = copy("note-naming-one-preview.jpg", named);
     EXPECT_FALSE(write(namedPath));
     EXPECT_EQ(MetadataOperation::lastFailure(),
-        QStringLiteral(
-            "the camera's data would not survive the write: its maker note names the same data over "
-            "and over, more than a camera writes, so it cannot be read whole"));
+        QStringLiteral("the camera's own data (its maker note) would not survive the write"));
     EXPECT_EQ(bridgetest::fileBytes(namedPath), named);
 }
 
 // Files the library would take seconds to minutes or gigabytes to read are
 // not handed to it: IPTC split over 24,000 segments, a WebP of 2,000 Exif
 // and XMP chunks, a TIFF whose maker note's 250 entries each name one
-// block of a megabyte. A read fails with the reason, so the photo shows no
-// values; a write and a clean leave the file as it was, with the reason.
+// block of a megabyte, or of 60 KB in a file of 64 KB. A read fails with
+// the reason, so the photo shows no values; a write and a clean leave the
+// file as it was, with the reason.
 TEST_F(CostlyShapesTest, FilesTheLibraryWouldReadForMinutesAreLeftUnread)
 {
     const ConsoleCapture console;
@@ -154,14 +153,19 @@ TEST_F(CostlyShapesTest, FilesTheLibraryWouldReadForMinutesAreLeftUnread)
         { "split-iptc.jpg", costlyshapes::splitIptc(),
             QStringLiteral(
                 "its IPTC and Photoshop data are split over 24000 segments, more than a photo has, "
-                "which the library would take too long to join") },
+                "which would take too long to read") },
         { "webp-chunks.webp", costlyshapes::manyWebpChunks(),
             QStringLiteral(
-                "it holds 2000 chunks of Exif and XMP where a WebP holds one of each, which the library "
-                "would take too long to read") },
+                "it holds 2000 chunks of Exif and XMP where a WebP holds one of each, which would take too "
+                "long to read") },
         { "canon-note-one-block.tif", costlyshapes::canonNoteNamingOneBlock(),
             QStringLiteral("its Exif names the same data over and over, 250.0 MB in all in a file of 1.0 MB, "
-                           "which the library would take too long and too much memory to read") },
+                           "which would take too long and too much memory to read") },
+        // Within what a camera names, but more than the walks over a file
+        // of its size may read: refused before the library copies it all.
+        { "canon-note-small-block.tif", costlyshapes::canonNoteNamingOneBlock(60 * 1024),
+            QStringLiteral("its Exif names the same data over and over, 14.7 MB in all in a file of 0.1 MB, "
+                           "which would take too long and too much memory to read") },
     };
     for (const auto &[name, bytes, reason] : shapes) {
         SCOPED_TRACE(name);
@@ -255,4 +259,47 @@ TEST_F(CostlyShapesTest, AThumbnailOfAPhotoOfThousandsOfCommentsEndsInTime)
     const QImage few
         = thumbnailOf(copy("few-comments.jpg", jpeg.left(2) + comment.repeated(10) + jpeg.mid(2)));
     EXPECT_EQ(few.size(), QSize(64, 48));
+}
+
+// A photo's IPTC of 50,000 keywords (the benchmark times 200,000 and
+// 400,000), in each format that keeps IPTC, is read with every keyword,
+// written, with its keywords kept and the city added, and cleaned of its
+// IPTC, each in time. The library writes a PNG's IPTC as a compressed text
+// it reads back only up to a size far below that, so such a PNG is left as
+// it was, with the reason.
+TEST_F(CostlyShapesTest, FiftyThousandKeywordsAreReadWrittenAndCleaned)
+{
+    const ConsoleCapture console;
+    constexpr int count = 50000;
+    const QString keywordsKey = QStringLiteral("Iptc.Application2.Keywords");
+    const std::pair<const char *, costlyshapes::KeywordsIn> formats[] = {
+        { "keywords.jpg", costlyshapes::KeywordsIn::Jpeg },
+        { "keywords.tif", costlyshapes::KeywordsIn::Tiff },
+        { "keywords.png", costlyshapes::KeywordsIn::Png },
+    };
+    for (const auto &[name, format] : formats) {
+        SCOPED_TRACE(name);
+        const QByteArray bytes = costlyshapes::manyKeywords(format, count);
+        const QString path = copy(name, bytes);
+        const std::optional<QVariantMap> values = read(path);
+        ASSERT_TRUE(values.has_value()) << qPrintable(MetadataOperation::lastFailure());
+        const QString keywords = values->value(keywordsKey).toString();
+        EXPECT_TRUE(keywords.startsWith(QStringLiteral("kw000001, kw000002, ")))
+            << qPrintable(keywords.left(40));
+        EXPECT_TRUE(keywords.endsWith(QStringLiteral(", kw050000"))) << qPrintable(keywords.right(40));
+        if (format == costlyshapes::KeywordsIn::Png) {
+            EXPECT_FALSE(write(path));
+            EXPECT_FALSE(MetadataOperation::lastFailure().isEmpty());
+            EXPECT_EQ(bridgetest::fileBytes(path), bytes);
+        } else {
+            ASSERT_TRUE(write(path)) << qPrintable(MetadataOperation::lastFailure());
+            const std::optional<QVariantMap> written = read(path);
+            ASSERT_TRUE(written.has_value());
+            EXPECT_EQ(written->value(keywordsKey).toString(), keywords);
+            EXPECT_EQ(written->value(QStringLiteral("Iptc.Application2.City")).toString(),
+                QStringLiteral("Arlington"));
+        }
+        ASSERT_TRUE(clean(path)) << qPrintable(MetadataOperation::lastFailure());
+        EXPECT_FALSE(read(path)->contains(keywordsKey));
+    }
 }

@@ -163,6 +163,15 @@ TEST(ExportMetadata, ValuesKeepTheirColumnsEvenWithCommasQuotesAndLineBreaks)
     m.setGPSAltitudeRef(1);
     m.setFxResolution(1e-5);
     m.setOriginalDate(QDateTime(QDate(2023, 6, 5), QTime(15, 4, 5), QTimeZone::utc()));
+    // A camera's single-precision value, a third, a whole number.
+    m.setMaxApertureValue(double(3.4f));
+    m.setCompressedBitsPerPixel(1.0 / 3);
+    m.setDigitalZoomRatio(16777216.0);
+    // A date the file gives as a day alone.
+    m.setCreateDatePhotoshopXMP(QDateTime(QDate(2023, 6, 5), QTime(0, 0), QTimeZone::utc()));
+    DateOffsets offsets;
+    offsets.setDayAlone(metadataTag(MetadataField::createDatePhotoshopXMP), true);
+    m.setDateOffsets(offsets);
     const QString photo = QStringLiteral("/photos/Été 2023, Nice/IMG 1.jpg");
     const auto written = ExportMetadata::writeCSV(
         { ExportMetadata::shared().row(m, QUrl::fromLocalFile(photo)) }, dir.path());
@@ -191,6 +200,10 @@ TEST(ExportMetadata, ValuesKeepTheirColumnsEvenWithCommasQuotesAndLineBreaks)
     EXPECT_EQ(column("AltitudeRef"), QStringLiteral("1"));
     EXPECT_EQ(column("XResolution"), QStringLiteral("1e-05"));
     EXPECT_EQ(column("DateTime Original"), QString::fromUtf8("Monday \u060C 5 June 2023 03:04:05 PM"));
+    EXPECT_EQ(column("Photoshop Date Created"), QString::fromUtf8("Monday \u060C 5 June 2023"));
+    EXPECT_EQ(column("Max Aperture Value"), QStringLiteral("3.4"));
+    EXPECT_EQ(column("Compressed Bits Per Pixel"), QStringLiteral("0.3333333333333333"));
+    EXPECT_EQ(column("Digital Zoom Ratio"), QStringLiteral("16777216"));
     EXPECT_TRUE(column("Model").isEmpty());
 
     // Only the fields that need it are quoted; the rest stand as they are.
@@ -237,14 +250,14 @@ TEST(ExportMetadata, TwoExportsInTheSameTenthOfASecondKeepBothFiles)
                     .hasMatch());
 }
 
-TEST(ExportMetadata, FailureIsReportedWithTheSystemsReason)
+TEST(ExportMetadata, FailureIsReportedInWordsNamingTheFolder)
 {
     QTemporaryDir dir;
     ConsoleCapture console;
     QString error;
     EXPECT_FALSE(ExportMetadata::writeCSV({}, dir.filePath(QStringLiteral("missing")), &error).has_value());
     EXPECT_EQ(console.lines, QStringList { QStringLiteral("error creating file") });
-    EXPECT_TRUE(error.contains(QStringLiteral("/missing/"))) << qPrintable(error);
+    EXPECT_EQ(error, QStringLiteral("The folder “missing” is not there any more.")) << qPrintable(error);
     EXPECT_TRUE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot).isEmpty());
 }
 

@@ -1,12 +1,22 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/FileProperties.h"
 
+#include "engine/BridgeFrame.h"
+#include "engine/formats/jpeg/HeadThumbnail.h"
+#include "engine/formats/jpeg/JpegHead.h"
+#include "platform/ImageIO.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QLocale>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <variant>
+#include <vector>
 
 TEST(FileProperties, ByteCountTexts)
 {
@@ -54,4 +64,42 @@ TEST(FileProperties, SizesDatesAndPixelSizesOfRealFiles)
     text.close();
     EXPECT_EQ(fileSizeString(text.fileName()), std::optional<QString>(QStringLiteral("5 bytes")));
     EXPECT_FALSE(imagePixelSize(text.fileName()));
+}
+
+// The thumbnail a batch shows of each photo is found in a JPEG's segments
+// ahead of its picture by our own walk: for every sample, damaged ones
+// included, it is the picture the library's reading of the whole file
+// finds, turned by the photo's orientation.
+TEST(FileProperties, AJpegsExifThumbnailIsTheOneTheLibraryFinds)
+{
+    REQUIRE_TEST_DATA();
+    QTemporaryDir dir;
+    int found = 0;
+    int foundInHead = 0;
+    for (const char *folder : { "images", "cameras", "malformed" }) {
+        const QDir samples(testsupport::testDataDir() + QLatin1Char('/') + QLatin1String(folder));
+        for (const QString &name : samples.entryList(QDir::Files, QDir::Name)) {
+            const QString path = dir.filePath(name);
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::copy(samples.filePath(name), path));
+            const QImage ours = exifThumbnail(path, QSize(100, 100));
+            const QImage library
+                = platform::ImageIO::exifThumbnail(path, 100, engine::bridge::libraryMayRead);
+            EXPECT_EQ(ours.size(), library.size()) << qPrintable(name);
+            EXPECT_TRUE(
+                ours.convertToFormat(QImage::Format_RGB32) == library.convertToFormat(QImage::Format_RGB32))
+                << qPrintable(name);
+            found += ours.isNull() ? 0 : 1;
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+            const std::vector<Exiv2::byte> head
+                = engine::formats::jpeg::jpegHead(file.handle(), std::uint64_t(file.size()));
+            foundInHead += !head.empty()
+                && std::holds_alternative<engine::formats::jpeg::HeadThumbnail>(
+                    engine::formats::jpeg::thumbnailInHead(head));
+        }
+    }
+    EXPECT_GT(found, 20);
+    // Most of them without the library.
+    EXPECT_GT(foundInHead, found * 3 / 4);
 }

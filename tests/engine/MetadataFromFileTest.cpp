@@ -1,12 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/DateTexts.h"
+#include "engine/FileDates.h"
 #include "engine/Metadata.h"
+#include "engine/MetadataOperation.h"
+#include "platform/DateFormat.h"
 
 #include "BridgeTestSupport.h"
 #include "support/PinnedDates.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -371,4 +375,152 @@ TEST_F(MetadataFromFile, EverySharedImageReads)
     }
     EXPECT_GE(names.size(), 60);
     EXPECT_GE(withValues, 55) << "nearly every sample carries some of the fields";
+}
+
+// A list of photos reads each photo's record from the values it shows: a
+// JPEG's segments ahead of its picture read once, the Exif dates read
+// without a formatter, the XMP's few simple properties read from the
+// packet's text where that reads them as surely as the library's toolkit.
+// Every record reads as the whole reading through the library gives it:
+// for every sample, and for packets in each form the text's reading takes
+// or leaves to the toolkit.
+
+namespace {
+
+QByteArray jpegWithPacket(const QByteArray &jpeg, const QByteArray &body)
+{
+    const QByteArray packet = "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>"
+                              "<x:xmpmeta xmlns:x='adobe:ns:meta/'>"
+                              "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>"
+        + body + "</rdf:RDF></x:xmpmeta><?xpacket end='w'?>";
+    const QByteArray payload = QByteArray("http://ns.adobe.com/xap/1.0/\0", 29) + packet;
+    const int length = int(payload.size()) + 2;
+    return jpeg.left(2) + "\xff\xe1" + char(length >> 8) + char(length & 0xff) + payload + jpeg.mid(2);
+}
+
+// The keys whose values differ, each with both values.
+QStringList differences(const QVariantMap &record, const QVariantMap &whole)
+{
+    QStringList keys = record.keys() + whole.keys();
+    keys.removeDuplicates();
+    QStringList differ;
+    for (const QString &key : keys) {
+        if (record.value(key) != whole.value(key))
+            differ << key + QStringLiteral(": ") + record.value(key).toString() + QStringLiteral(" / ")
+                    + whole.value(key).toString();
+    }
+    return differ;
+}
+
+} // namespace
+
+TEST_F(MetadataFromFile, EveryRecordReadsAsTheLibrarysWholeReadingGivesIt)
+{
+    REQUIRE_TEST_DATA();
+    QTemporaryDir dir;
+    QStringList paths;
+    for (const char *folder : { "images", "cameras", "malformed" }) {
+        const QDir samples(testsupport::testDataDir() + QLatin1Char('/') + QLatin1String(folder));
+        for (const QString &name : samples.entryList(QDir::Files, QDir::Name)) {
+            const QString path = dir.filePath(QLatin1String(folder) + QLatin1Char('-') + name);
+            ASSERT_TRUE(QFile::copy(samples.filePath(name), path));
+            paths << path;
+        }
+    }
+    const QByteArray jpeg = bridgetest::fileBytes(dir.filePath(QStringLiteral("images-smiley2.jpg")));
+    ASSERT_FALSE(jpeg.isEmpty());
+    const QByteArray aux = "xmlns:aux='http://ns.adobe.com/exif/1.0/aux/'";
+    const QByteArray xap = "xmlns:xap='http://ns.adobe.com/xap/1.0/'";
+    // Each packet with the lens it shows, where the record shows one.
+    const std::pair<QByteArray, QString> packets[] = {
+        // Attributes, and elements of text, with references; another prefix.
+        { "<rdf:Description rdf:about='' " + aux + " " + xap
+                + " aux:Lens='50 mm &amp; more &#x263A;' xap:CreateDate='2020-02-29T10:11:12+01:00'/>",
+            QString::fromUtf8("50 mm & more \u263A") },
+        { "<rdf:Description rdf:about=''><aux:Lens " + aux + ">Zoom &lt;24-70&gt;</aux:Lens>"
+                + "<xap:ModifyDate " + xap + ">2021-01-02T03:04:05Z</xap:ModifyDate></rdf:Description>",
+            QStringLiteral("Zoom <24-70>") },
+        // Two descriptions about the same photo.
+        { "<rdf:Description rdf:about='' " + aux + " aux:Lens='A'/><rdf:Description rdf:about='' " + xap
+                + " xap:CreateDate='2019-01-01'/>",
+            QStringLiteral("A") },
+        // What the toolkit reads its own way: a CDATA section, a value in a
+        // structure, a qualified value, blanks around a value, a value
+        // given twice, descriptions about different things, a declaration.
+        { "<rdf:Description rdf:about='' " + aux
+                + "><aux:Lens><![CDATA[C & D]]></aux:Lens></rdf:Description>",
+            QStringLiteral("C & D") },
+        { "<rdf:Description rdf:about='' " + aux
+                + "><aux:Lens rdf:parseType='Resource'><rdf:value>R</rdf:value></aux:Lens></rdf:Description>",
+            QString() },
+        { "<rdf:Description rdf:about='' " + aux + "><aux:Lens xml:lang='en'>L</aux:Lens></rdf:Description>",
+            QString() },
+        { "<rdf:Description rdf:about='' " + aux + "><aux:Lens>  Spaced\n</aux:Lens></rdf:Description>",
+            QString() },
+        { "<rdf:Description rdf:about='' " + aux
+                + " aux:Lens='One'><aux:Lens>Two</aux:Lens></rdf:Description>",
+            QString() },
+        { "<rdf:Description rdf:about='a' " + aux + " aux:Lens='One'/><rdf:Description rdf:about='b' " + xap
+                + " xap:CreateDate='2019-01-01'/>",
+            QString() },
+        { "<rdf:Description rdf:about='' " + aux + " aux:Lens='Tab\there'/>", QString() },
+        // Not XML the toolkit reads at all.
+        { "<rdf:Description rdf:about='' " + aux + " aux:Lens='Broken'><aux:Other></rdf:Description>",
+            QString() },
+    };
+    int i = 0;
+    for (const auto &[body, lens] : packets) {
+        const QString path = dir.filePath(QStringLiteral("packet-%1.jpg").arg(i++));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(jpegWithPacket(jpeg, body));
+        file.close();
+        paths << path;
+        if (!lens.isEmpty()) {
+            EXPECT_EQ(Metadata::fromFile(path).lensXMP(), lens) << qPrintable(path);
+        }
+    }
+    const MetadataOperation whole;
+    for (const QString &path : paths) {
+        const QByteArray before = bridgetest::fileBytes(path);
+        EXPECT_EQ(differences(Metadata::fromFile(path).dictionary(),
+                      Metadata::fromReading(whole.getMetadata(path)).dictionary()),
+            QStringList())
+            << qPrintable(path);
+        EXPECT_EQ(bridgetest::fileBytes(path), before);
+    }
+}
+
+// The dates read without a formatter (Exif's form, and XMP's with seconds
+// and an offset) read as the formatters read them, a day, a time or an
+// offset out of its range and a text of another shape included.
+TEST_F(MetadataFromFile, DatesReadWithoutAFormatterReadAsTheFormattersReadThem)
+{
+    QStringList texts;
+    for (const char *text : { "2019:07:14 09:30:05", "2000:02:29 00:00:00", "1900:02:29 12:00:00",
+             "2019:02:29 12:00:00", "2019:04:31 12:00:00", "2019:13:01 12:00:00", "2019:00:10 12:00:00",
+             "2019:01:00 12:00:00", "2019:12:31 23:59:59", "2019:12:31 24:00:00", "2019:12:31 23:60:00",
+             "2019:12:31 23:59:60", "0001:01:01 00:00:00", "0000:01:01 00:00:00", "9999:12:31 23:59:59",
+             "1582:10:10 10:10:10", "2019:07:14 9:30:05", "2019:07:14 09:30:05 ", "2019-07-14 09:30:05",
+             "2019:07:14T09:30:05", "20a9:07:14 09:30:05", "    :  :     :  :  " }) {
+        texts << QString::fromLatin1(text);
+        // The same moment in XMP's form, with offsets in and out of range.
+        QString iso = QString::fromLatin1(text).left(19);
+        if (iso.size() == 19) {
+            iso[4] = iso[7] = QLatin1Char('-');
+            iso[10] = QLatin1Char('T');
+        }
+        for (const char *offset : { "+00:00", "-00:00", "+01:00", "-08:00", "+05:45", "-12:30", "+14:00",
+                 "+23:59", "+24:00", "-09:60", "Z", "+0100", "+1:00" })
+            texts << iso + QLatin1String(offset);
+    }
+    for (const QString &text : texts) {
+        const std::optional<FileDate> quick = readFileDate(text);
+        const std::optional<FileDate> formatted = readFileDateByPatterns(text);
+        ASSERT_EQ(quick.has_value(), formatted.has_value()) << qPrintable(text);
+        if (quick) {
+            EXPECT_EQ(quick->date, formatted->date) << qPrintable(text);
+            EXPECT_EQ(quick->offsetSeconds, formatted->offsetSeconds) << qPrintable(text);
+        }
+    }
 }

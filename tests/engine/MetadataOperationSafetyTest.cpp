@@ -126,7 +126,7 @@ TEST_F(MetadataOperationSafety, MalformedFilesFailCleanlyAndStayUntouched)
             EXPECT_EQ(bridgetest::folderEntries(dir.path()), QStringList { name });
             if (name == QLatin1String("issue_ghsa_496f_x7cq_cq39_poc.jpg")) {
                 EXPECT_TRUE(console.failures().first().contains(
-                    QStringLiteral("Writing to EPS images is not supported")));
+                    QStringLiteral("it holds EPS data, which Calvorn does not change")));
             }
         }
     }
@@ -242,7 +242,7 @@ TEST_F(MetadataOperationSafety, OnlyTheFileReadIsReplacedWhileItsNameIsSwappedFo
         ConsoleCapture console;
         EXPECT_FALSE(m_operation.setMetadata(path, someValues, false));
         ASSERT_EQ(console.failures().size(), 1);
-        EXPECT_TRUE(console.failures().first().contains(QStringLiteral("another file took its name")))
+        EXPECT_TRUE(console.failures().first().contains(QStringLiteral("another file took the photo's name")))
             << console.failures().first().toStdString();
         EXPECT_TRUE(QFileInfo(path).isSymLink());
         EXPECT_EQ(bridgetest::fileBytes(other), notes);

@@ -138,6 +138,8 @@ const ShownAs shownAs[] = {
     { "Exif.Image.ImageDescription", QStringLiteral("A new description"),
         { QStringLiteral("EXIF:IFD0:ImageDescription"), QStringLiteral("EXIF:ExifIFD:ImageDescription"),
             QStringLiteral("XMP:XMP-tiff:ImageDescription") } },
+    { "Exif.Photo.DateTimeOriginal", QStringLiteral("2019:07:14 09:30:05"),
+        { QStringLiteral("EXIF:ExifIFD:DateTimeOriginal"), QStringLiteral("EXIF:IFD0:DateTimeOriginal") } },
     { "Iptc.Application2.City", QStringLiteral("Zürich"),
         { QStringLiteral("IPTC:City"), QStringLiteral("IPTC:IPTC2:City"),
             QStringLiteral("XMP:XMP-photoshop:City") } },
@@ -193,10 +195,15 @@ bool isProfileCopyOfWritten(const QString &key)
 
 bool isCopyOfWritten(const QString &key)
 {
-    return std::any_of(std::begin(xmpCopies), std::end(xmpCopies),
-               [&](const auto &copy) { return key == QLatin1String(copy.second); })
-        || std::any_of(std::begin(shownAs), std::end(shownAs),
-            [&](const ShownAs &value) { return value.names.contains(key); });
+    // The IPTC date and time of creation move with the date taken where
+    // they held its moment.
+    const bool dateTaken = (family0(key) == QLatin1String("IPTC")
+        && (tagName(key) == QLatin1String("DateCreated") || tagName(key) == QLatin1String("TimeCreated")));
+    return dateTaken || std::any_of(std::begin(xmpCopies), std::end(xmpCopies), [&](const auto &copy) {
+        return key == QLatin1String(copy.second);
+    }) || std::any_of(std::begin(shownAs), std::end(shownAs), [&](const ShownAs &value) {
+        return value.names.contains(key);
+    });
 }
 
 // What the Exif standard requires of a directory a write creates.
@@ -670,7 +677,7 @@ bool isBeyondReach(const QString &key, const Result &result, const Reading &orig
         return true;
     const Operation operation = result.operation.operation;
     const bool writes = operation == Operation::Write || operation == Operation::WriteEmptying;
-    const QString segment = QStringLiteral("segment");
+    const QString segment = QStringLiteral("a part of the file");
     // exiftool shows another program's Unicode comment as the file's own.
     if (key == QLatin1String("File:Comment") || key == QLatin1String("Ducky:Comment"))
         return isListed(
@@ -715,7 +722,7 @@ struct LeftAsItWas
     const char *reason;
 };
 const LeftAsItWas leftAsTheyWere[] = {
-    { "imagemagick.png", { Operation::Write }, "the camera's data would not survive" },
+    { "imagemagick.png", { Operation::Write }, "Flash Comp" },
     { "IMG_1361.dng",
         { Operation::Write, Operation::WriteEmptying, Operation::ClearExif, Operation::ClearOrientation,
             Operation::ClearGps, Operation::ClearAll },

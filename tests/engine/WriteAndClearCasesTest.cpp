@@ -753,7 +753,7 @@ TEST_F(WriteAndClearCases, ADamagedTrailerOrCameraSegmentStaysAndIsTold)
     Shortfalls shortfalls;
     clear(heap, true, false, false, false, false, false, &shortfalls);
     EXPECT_TRUE(shortfalls.contains(
-        kept("exif", "an APP0 segment that begins as the camera's own cannot be read, so it stays")));
+        kept("exif", "a part of the file that begins as a camera's own data cannot be read, so it stays")));
     EXPECT_TRUE(bridgetest::fileBytes(heap).contains(segment));
     EXPECT_FALSE(secondreader::read(heap).has(QStringLiteral("MakerNotes:Qualcomm:AFPosition")))
         << "the camera segments that parse go";

@@ -26,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         return 0;
     const std::span<const std::uint8_t> input(data + 1, size - 1);
     const std::size_t cut = input.size() * data[0] / 255;
-    Exiv2::IptcData asRead;
+    const engine::write::ValuesAsRead asRead;
     Exiv2::IptcData now;
     now.add(Exiv2::IptcKey("Iptc.Application2.City"), Exiv2::Value::create(Exiv2::string).get());
     now.add(Exiv2::IptcKey("Iptc.Application2.Keywords"), Exiv2::Value::create(Exiv2::string).get());

@@ -22,6 +22,7 @@
 #include "engine/FileProperties.h"
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
+#include "engine/write/FailureWords.h"
 #include "platform/Console.h"
 #include "platform/LibraryLog.h"
 #include "support/TestEnvironment.h"
@@ -146,7 +147,7 @@ QStringList problemsWith(const DamagedCopy &copy, const MetadataOperation &opera
     // A failure names the library's reason, not an unexpected exception.
     const auto saysWhy = [] {
         const QString why = MetadataOperation::lastFailure();
-        return !why.isEmpty() && why != QLatin1String("unexpected error");
+        return !why.isEmpty() && why != QLatin1String(engine::bridge::unexpectedFailure);
     };
     {
         QTemporaryDir dir;

@@ -138,11 +138,14 @@ TEST_F(LoginItemTest, MissingOrRelativeHelperIsRefusedWithAReason)
     QString why;
     EXPECT_FALSE(
         LoginItem::setEnabled(HelperId, true, m_dir.filePath(QStringLiteral("absent/Calvorn_Helper")), &why));
-    EXPECT_TRUE(why.contains(QStringLiteral("absent/Calvorn_Helper")));
+    // The user reads what is wrong and what to do; the path is for the console.
+    EXPECT_TRUE(why.startsWith(QStringLiteral("The small program that starts Calvorn at login is missing")));
+    EXPECT_FALSE(why.contains(u'/'));
     EXPECT_FALSE(LoginItem::setEnabled(HelperId, true, QStringLiteral("libexec/calvorn/Calvorn_Helper")));
     EXPECT_FALSE(QFileInfo::exists(LoginItem::entryPath(HelperId)));
     ASSERT_EQ(errors().size(), 2);
     EXPECT_TRUE(errors().first().startsWith(QStringLiteral("Could not turn on start at login: ")));
+    EXPECT_TRUE(errors().first().contains(QStringLiteral("absent/Calvorn_Helper")));
 }
 
 TEST_F(LoginItemTest, UnwritableFolderFailsInsteadOfClaimingSuccess)
@@ -155,6 +158,8 @@ TEST_F(LoginItemTest, UnwritableFolderFailsInsteadOfClaimingSuccess)
 
     QString why;
     EXPECT_FALSE(LoginItem::setEnabled(HelperId, true, program, &why));
-    EXPECT_FALSE(why.isEmpty());
+    EXPECT_TRUE(
+        why.startsWith(QStringLiteral("The desktop's list of programs to start at login cannot be changed")));
+    EXPECT_FALSE(why.contains(u'/'));
     EXPECT_EQ(errors().size(), 1);
 }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -246,5 +247,73 @@ TEST_F(OpenPanelTest, AChoiceOfOneFolderIsTheDesktopsFolderDialogWithTheAccessor
     EXPECT_TRUE(second->isAncestorOf(inPlace));
     inPlace->click();
     EXPECT_EQ(response, OpenPanel::Cancel);
+    QCoreApplication::processEvents();
+}
+
+// Where the panel chooses the folder new files go to, it is our own dialog
+// even for one folder: Enter on a typed folder goes into it, as in the add
+// dialog, and only the default button chooses; a typed folder that does
+// not exist greys the button, which says why, and the button beside the
+// field makes it on request and shows it.
+TEST_F(OpenPanelTest, ADestinationIsChosenOnlyByTheButtonAndATypedNewFolderIsMadeOnRequest)
+{
+    testsupport::ScopedConfigHome config;
+    auto *panel = new OpenPanel;
+    panel->setCanChooseFiles(false);
+    panel->setCanChooseDirectories(true);
+    panel->setCanCreateDirectories(true);
+    panel->setChoosesDestination(true);
+    panel->setPrompt(QStringLiteral("Copy Here"));
+    panel->setDirectoryUrl(QUrl::fromLocalFile(dir.path()));
+    auto *inPlace = new QPushButton(QStringLiteral("Change in Place"));
+    panel->setAccessoryWidget(inPlace);
+    EXPECT_FALSE(panel->usesFolderDialog());
+    QList<QUrl> chosen;
+    std::optional<int> response;
+    panel->beginSheet(&host, [&, panel](int answer) {
+        response = answer;
+        chosen = panel->urls();
+    });
+    ASSERT_TRUE(panel->isVisible()) << "our own dialog";
+    EXPECT_TRUE(panel->isAncestorOf(inPlace));
+    auto *path = panel->findChild<QLineEdit *>(QStringLiteral("path"));
+    auto *copyHere = panel->findChild<QPushButton *>(QStringLiteral("defaultButton"));
+    ASSERT_TRUE(path && copyHere);
+    QPushButton *make = nullptr;
+    for (QPushButton *button : panel->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("New Folder"))
+            make = button;
+    }
+    ASSERT_NE(make, nullptr);
+
+    // Enter on a typed folder goes into it; nothing is chosen.
+    path->setText(dir.filePath("trip"));
+    emit path->returnPressed();
+    EXPECT_FALSE(response);
+    EXPECT_EQ(panel->directoryUrl(), url("trip"));
+
+    // A folder that does not exist yet: the button is greyed and says why,
+    // Enter says so too and makes nothing.
+    path->setText(dir.filePath("trip/Holiday copies"));
+    EXPECT_FALSE(copyHere->isEnabled());
+    EXPECT_EQ(copyHere->toolTip(),
+        QStringLiteral("The folder “Holiday copies” does not exist yet: Create Folder makes it."));
+    EXPECT_EQ(make->text(), QStringLiteral("Create Folder"));
+    emit path->returnPressed();
+    EXPECT_FALSE(response);
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath("trip/Holiday copies")));
+    EXPECT_TRUE(panel->findChild<QLabel *>(QStringLiteral("pathProblem"))->isVisibleTo(panel));
+
+    // Made on request, shown, and chosen with the button.
+    make->click();
+    EXPECT_TRUE(QFileInfo(dir.filePath("trip/Holiday copies")).isDir());
+    EXPECT_EQ(panel->directoryUrl(), url("trip/Holiday copies"));
+    EXPECT_TRUE(copyHere->isEnabled());
+    EXPECT_TRUE(copyHere->toolTip().isEmpty());
+    EXPECT_EQ(make->text(), QStringLiteral("New Folder"));
+    EXPECT_FALSE(response);
+    copyHere->click();
+    EXPECT_EQ(response, OpenPanel::OK);
+    EXPECT_EQ(chosen, QList<QUrl>({ url("trip/Holiday copies") }));
     QCoreApplication::processEvents();
 }

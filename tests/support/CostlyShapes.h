@@ -34,8 +34,8 @@ QByteArray noteInComments();
 QByteArray noteNamingOnePreview();
 
 // A TIFF whose Canon maker note has 250 entries that all name one block of
-// a megabyte.
-QByteArray canonNoteNamingOneBlock();
+// a megabyte, or of as many bytes as given.
+QByteArray canonNoteNamingOneBlock(quint32 blockSize = 1 << 20);
 
 // A TIFF whose first directory names a directory of its own kind, which
 // names the next, 50,000 deep.
@@ -55,5 +55,12 @@ QByteArray splitIptc();
 
 // A WebP of 2,000 EXIF and XMP chunks.
 QByteArray manyWebpChunks();
+
+// A picture whose IPTC holds that many keywords ("kw000001" on), where its
+// format keeps the IPTC: a JPEG's Photoshop resource running over as many
+// APP13 segments as it needs, a TIFF's IPTC entry, a PNG's compressed text
+// of a Photoshop profile. 200,000 keywords are 2.6 MB of IPTC.
+enum class KeywordsIn { Jpeg, Tiff, Png };
+QByteArray manyKeywords(KeywordsIn format, int keywords = 200000);
 
 } // namespace costlyshapes

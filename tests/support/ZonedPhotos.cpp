@@ -89,6 +89,11 @@ QString makeZoned(const QTemporaryDir &dir, const QString &name)
     return made(dir, name, zoned);
 }
 
+QString makeDated(const QTemporaryDir &dir, const QString &name, const QStringList &dates)
+{
+    return made(dir, name, dates);
+}
+
 QString makeKeptInUtc(const QTemporaryDir &dir, const QString &name)
 {
     return made(dir, name, keptInUtc);

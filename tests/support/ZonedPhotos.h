@@ -35,6 +35,11 @@ QString makeBadlyZoned(const QTemporaryDir &dir, const QString &name);
 // XMP-photoshop DateCreated 2013-01-30T19:30:52Z.
 QString makeKeptInUtc(const QTemporaryDir &dir, const QString &name);
 
+// A copy of the photo under name in dir whose dates exiftool set as the
+// arguments say ("-IPTC:TimeCreated=07:54:28+00:00"); its path, or nothing
+// when exiftool failed.
+QString makeDated(const QTemporaryDir &dir, const QString &name, const QStringList &dates);
+
 // The tags exiftool reads in after that are not as in before, or as changes
 // say they are to be now (null: gone), one line each; what a write changes
 // of its own accord aside: the file's own record, what exiftool works out

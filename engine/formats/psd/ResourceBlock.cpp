@@ -64,7 +64,7 @@ QByteArray editedResourceBlock(
 
 std::optional<std::vector<ResourceEdit>> iptcResourceEdits(
     const std::vector<std::pair<std::span<const std::uint8_t>, std::vector<Resource>>> &blocks,
-    const Exiv2::IptcData &asRead, const Exiv2::IptcData &now, bool digest)
+    const write::ValuesAsRead &asRead, const Exiv2::IptcData &now, bool digest)
 {
     std::vector<std::span<const std::uint8_t>> streams;
     std::vector<std::pair<std::size_t, std::size_t>> where;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/write/ValuesAsRead.h"
+
 #include "engine/walks/PhotoshopResources.h"
 
 #include <QByteArray>
@@ -47,6 +49,6 @@ QByteArray resourceRecord(std::uint16_t id, const QByteArray &data);
 // cannot be edited soundly.
 std::optional<std::vector<ResourceEdit>> iptcResourceEdits(
     const std::vector<std::pair<std::span<const std::uint8_t>, std::vector<Resource>>> &blocks,
-    const Exiv2::IptcData &asRead, const Exiv2::IptcData &now, bool digest);
+    const write::ValuesAsRead &asRead, const Exiv2::IptcData &now, bool digest);
 
 } // namespace engine::bridge

@@ -2,6 +2,7 @@
 #include "engine/records/exif/ExifInPlace.h"
 
 #include "engine/walks/PhotoshopResources.h"
+#include "engine/write/FailureWords.h"
 
 #include <exiv2/error.hpp>
 #include <exiv2/jpgimage.hpp>
@@ -29,7 +30,7 @@ using Branch = DirectoryPath::Branch;
 
 [[noreturn]] void cannotPlace(const std::string &why)
 {
-    throw Exiv2::Error(Exiv2::kerErrorMessage, "the file's structure could not stay where it stands: " + why);
+    failInWords("the file's layout could not be kept as it stands", why);
 }
 
 bool sameValue(const TiffBytes &a, const TiffEntry &x, const TiffBytes &b, const TiffEntry &y)

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <string>
 #include <utility>
 
@@ -99,7 +100,7 @@ QByteArray encodedDataset(const Exiv2::Iptcdatum &datum)
 }
 
 std::optional<std::vector<QByteArray>> iptcEditedInPlace(
-    const std::vector<std::span<const std::uint8_t>> &streams, const Exiv2::IptcData &asRead,
+    const std::vector<std::span<const std::uint8_t>> &streams, const write::ValuesAsRead &asRead,
     const Exiv2::IptcData &now)
 {
     if (streams.empty()) {
@@ -126,7 +127,10 @@ std::optional<std::vector<QByteArray>> iptcEditedInPlace(
             reinterpret_cast<const char *>(streams[stored[i].stream].data() + d.valueAt), d.valueSize);
         storedAt[key].push_back(i);
     }
-    const std::map<Key, Values> read = valuesByKey(asRead);
+    // The keys whose values differ from those the library read.
+    std::set<Key> changed;
+    for (const check::NamedDataset &dataset : write::changedDatasets(asRead, now))
+        changed.insert({ dataset.record, dataset.dataset });
     std::map<Key, std::vector<const Exiv2::Iptcdatum *>> nowDatums;
     for (const Exiv2::Iptcdatum &datum : now)
         nowDatums[{ datum.record(), datum.tag() }].push_back(&datum);
@@ -148,7 +152,7 @@ std::optional<std::vector<QByteArray>> iptcEditedInPlace(
     keys.erase(std::unique(keys.begin(), keys.end()), keys.end());
     for (const Key &key : keys) {
         const Values nowValues = valuesOf(written, key);
-        if (nowValues == valuesOf(storedValues, key) || nowValues == valuesOf(read, key))
+        if (nowValues == valuesOf(storedValues, key) || !changed.contains(key))
             continue;
         const std::vector<const Exiv2::Iptcdatum *> datums
             = nowDatums.contains(key) ? nowDatums[key] : std::vector<const Exiv2::Iptcdatum *>();

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/write/ValuesAsRead.h"
+
 #include <QByteArray>
 
 #include <exiv2/iptc.hpp>
@@ -49,7 +51,7 @@ QByteArray encodedDataset(const Exiv2::Iptcdatum &datum);
 // edited soundly. With no stream given, gives one holding the IPTC in the
 // library's encoding, or none when now is empty.
 std::optional<std::vector<QByteArray>> iptcEditedInPlace(
-    const std::vector<std::span<const std::uint8_t>> &streams, const Exiv2::IptcData &asRead,
+    const std::vector<std::span<const std::uint8_t>> &streams, const write::ValuesAsRead &asRead,
     const Exiv2::IptcData &now);
 
 } // namespace engine::bridge
