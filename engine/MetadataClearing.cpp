@@ -318,7 +318,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             keepWhatTextsKeep(texts, clear, keep);
             reportKeptCopies(
                 copiesLeftAlone(*image, edited.bytes.get(), edited.size, *edited.budget), clear, keep);
-            keepAsItIs(*image, into);
+            keepAsItIs(edited, into);
             return;
         }
         if (supports(*image, Exiv2::mdExif)

@@ -136,6 +136,7 @@ std::optional<std::string> partsDifference(
 std::optional<std::string> refusal(std::span<const std::uint8_t> original,
     std::span<const std::uint8_t> written, const WriteRequest &request)
 {
+    const ComparedPagesGoBack pages(request.filesMapped, original, written);
     const RequestedChanges changes(request);
     ReadBudget budget = ReadBudget::forFile(original.size() + written.size());
     const FileLayout was = layoutOf(original, budget);

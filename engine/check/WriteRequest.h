@@ -46,6 +46,11 @@ struct WriteRequest
     // but for what the picture needs.
     bool emptiesTheRest = false;
     CleanChoices clean;
+    // Not what was asked, but how the files are handed: whether the
+    // original and the written file are their files' own pages, mapped for
+    // reading, so that the check lets the pages of each large block it
+    // compared go back to the files and never holds both files whole.
+    bool filesMapped = false;
 
     bool operator==(const WriteRequest &) const = default;
 };

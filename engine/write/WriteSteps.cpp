@@ -21,6 +21,7 @@
 #include "engine/walks/PhotoshopResources.h"
 #include "engine/walks/ThermalSegments.h"
 #include "engine/write/FailureWords.h"
+#include "engine/write/WrittenFile.h"
 #include "platform/XmpToolkit.h"
 
 #include <exiv2/exiv2.hpp>
@@ -112,17 +113,14 @@ Rebuild rebuild(const EditedImage &edited, const Plan &planned)
 {
     Exiv2::Image &image = *edited.image;
     Rebuild rebuilt;
-    rebuilt.original = std::span<std::uint8_t>(edited.bytes.get(), std::size_t(edited.size));
-    // The library may write a TIFF's new values into the very bytes it
-    // read: the check compares with the original as it was.
-    if (planned.kind.tiffBased)
-        rebuilt.unwritten.assign(rebuilt.original.begin(), rebuilt.original.end());
+    rebuilt.original = edited.bytes.bytes();
     rebuilt.pgfMetadata = pgfUserData(image);
     // Where the Exif stays where it stands, what the rebuild would lose of
     // it is not needed, and a structure that cannot be kept does not stop
     // the write.
     try {
-        rebuilt.carried = CarriedStructures::keep(image, planned.kind, *edited.budget);
+        rebuilt.carried = CarriedStructures::keep(image, rebuilt.original, edited.libraryBytes, planned.kind,
+            editsInPlace(image.imageType()), *edited.budget);
     } catch (const Exiv2::AnyError &error) {
         if (planned.exifNamed || !editsInPlace(image.imageType()))
             throw;
@@ -143,6 +141,17 @@ std::optional<Finished> editInPlace(
     const EditedImage &edited, const SavedContent &content, const Plan &planned, Rebuild &rebuilt)
 {
     const Exiv2::Image &image = *edited.image;
+    // A TIFF-based file's structure is its own container.
+    if (rebuilt.carried) {
+        std::optional<Splices> changes = rebuilt.carried->editedInPlace(
+            rebuilt.written.data(), long(rebuilt.written.size()), image.exifData(), *edited.budget);
+        if (changes) {
+            Finished finished;
+            finished.inPlace = true;
+            finished.splices = std::move(changes);
+            return finished;
+        }
+    }
     const InPlaceEditor editor = inPlaceEditorOf(image.imageType());
     if (!editor.edit || (planned.exifNamed && !rebuilt.carried))
         return std::nullopt;
@@ -163,6 +172,10 @@ std::optional<Finished> editInPlace(
     };
     if (planned.iptcNamed)
         edit.iptc = IptcEdit { &edited.asRead, &image.iptcData(), planned.refreshDigest };
+    if (rebuilt.carried && rebuilt.carried->editsExifBlock())
+        edit.exifInPlace = [&](std::span<const std::uint8_t> block) {
+            return rebuilt.carried->exifBlockFrom(block, image.exifData(), *edited.budget);
+        };
     const std::optional<Splices> splices = editor.edit(edit);
     // Where it cannot edit soundly, the mended rebuild stands, and the check
     // decides; but not where it lost what could not be kept.
@@ -253,35 +266,38 @@ Finished mendRebuild(
     return finished;
 }
 
+Splices Finished::changes(std::uint64_t originalSize) const
+{
+    if (splices)
+        return *splices;
+    return Splices::replacingAll(originalSize,
+        QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+}
+
+WrittenFile writeOut(const EditedImage &edited, const QString &path, const Finished &finished,
+    const MetadataOperation::Destination &into)
+{
+    const Splices changes = finished.changes(edited.bytes.size());
+    const SplicedContent content { edited.file->file().descriptor(), &changes };
+    return into ? WrittenFile::into(into, content) : WrittenFile::replacing(*edited.file, path, content);
+}
+
 void check(const EditedImage &edited, const QString &path, const Plan &planned, const Rebuild &rebuilt,
-    const Finished &finished, const MetadataOperation::WrittenFileCheck &wholeFile,
+    const Finished &finished, const WrittenFile &file, const MetadataOperation::WrittenFileCheck &wholeFile,
     const WrittenCheck &written)
 {
     // What was written must read back before it may replace the file.
-    const Exiv2::Image::AutoPtr readBack = readWritten(finished.bytes, path, *edited.budget);
+    const Exiv2::Image::AutoPtr readBack = readWritten(file.bytes(), path, *edited.budget);
     // A note that stayed where it stood was not carried.
     const bool carried = rebuilt.carried && (planned.exifNamed || !finished.inPlace);
-    checkCameraData(finished.bytes, planned.kind, carried ? rebuilt.carried->makerNote() : nullptr,
+    checkCameraData(file.bytes(), planned.kind, carried ? rebuilt.carried->makerNote() : nullptr,
         readBack->exifData(), *edited.budget);
-    if (const std::optional<std::string> refusal
-        = wholeFile(rebuilt.asRead(), finished.bytes, planned.request))
+    engine::check::WriteRequest request = planned.request;
+    request.filesMapped = edited.bytes.mapped() && file.mapped();
+    if (const std::optional<std::string> refusal = wholeFile(rebuilt.asRead(), file.bytes(), request))
         failInWords(*refusal);
     if (written)
         written(*readBack);
-}
-
-void replace(const EditedImage &edited, const QString &path, const Finished &finished,
-    const MetadataOperation::Destination &into)
-{
-    const char *bytes = reinterpret_cast<const char *>(finished.bytes.data());
-    const auto size = qint64(finished.bytes.size());
-    std::optional<FolderFault> fault;
-    const QString failure
-        = into ? into(bytes, size) : replaceFileContents(*edited.file, path, bytes, size, &fault);
-    if (fault)
-        throw WordedError(*fault);
-    if (!failure.isEmpty())
-        failInWords(failure.toStdString());
 }
 
 } // namespace engine::write

@@ -16,6 +16,7 @@
 #include "BridgeTestSupport.h"
 #include "support/CameraSamples.h"
 #include "support/QtPrinters.h"
+#include "support/TiffPages.h"
 
 #include "engine/MetadataOperation.h"
 #include "engine/MetadataTag.h"
@@ -711,6 +712,10 @@ bool isBeyondReach(const QString &key, const Result &result, const Reading &orig
         return !writes
             && (isListed(result, QStringLiteral("exif"), segment)
                 || isListed(result, QStringLiteral("exif"), QStringLiteral("trailer")));
+    // A document's further pages keep their own orientation, which a clean
+    // says.
+    if (isOrientation(key) && family0(key) == QLatin1String("EXIF") && family1(key) != QLatin1String("IFD0"))
+        return !writes && isListed(result, QStringLiteral("orientation"), QStringLiteral("further page"));
     // The IPTC a maker note or a trailer keeps.
     const QStringList iptcElsewhere = original.warnings.filter(QStringLiteral("Non-standard IPTC at"));
     if (family1(key) == QLatin1String("IPTC2") && !iptcElsewhere.isEmpty())
@@ -1002,6 +1007,30 @@ QStringList madeSamples(const QString &folder)
     return made ? QStringList { dng, jpeg, small } : QStringList();
 }
 
+// Variants the samples do not hold, whose Exif a write edits where it
+// stands: a document of six pages in the byte order of Motorola's
+// processors, with values of its own, and camera photos whose maker notes
+// the library would move, their Exif in the other byte order.
+QStringList madeVariants(const QString &folder)
+{
+    const QString cameras = testsupport::testDataDir() + QStringLiteral("/cameras/");
+    const QString plain = folder + QStringLiteral("/plain-pages.tif");
+    const QStringList made { folder + QStringLiteral("/six-pages-big-endian.tif"),
+        folder + QStringLiteral("/Nikon-other-order.jpg"),
+        folder + QStringLiteral("/Panasonic-other-order.jpg") };
+    const bool all = testsupport::writePages(
+                         plain, { Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta }, true)
+        && secondreader::make({ QStringLiteral("-o"), made[0], QStringLiteral("-Artist=Someone Else"),
+            QStringLiteral("-ImageDescription=Six pages"), QStringLiteral("-Copyright=Once theirs"),
+            QStringLiteral("-DateTimeOriginal=2001:02:03 04:05:06"), QStringLiteral("-GPSLatitude=35.5598"),
+            QStringLiteral("-GPSLatitudeRef=S"), plain })
+        && camerasamples::copiedCameraData(
+            { { cameras + QStringLiteral("Nikon.jpg"), QString(), made[1], true },
+                { cameras + QStringLiteral("Panasonic.jpg"), QString(), made[2], true } });
+    QFile::remove(plain);
+    return all ? made : QStringList();
+}
+
 } // namespace
 
 TEST(SecondReader, WritesAndClearsOfEverySampleKeepWhatTheyDoNotName)
@@ -1022,7 +1051,9 @@ TEST(SecondReader, WritesAndClearsOfEverySampleKeepWhatTheyDoNotName)
     ASSERT_EQ(made.size(), 3);
     const QStringList cameraSamples = madeCameraSamples(dir.path());
     ASSERT_EQ(cameraSamples.size(), 5);
-    sources << made << cameraSamples;
+    const QStringList variants = madeVariants(dir.path());
+    ASSERT_EQ(variants.size(), 3);
+    sources << made << cameraSamples << variants;
 
     QStringList paths;
     std::vector<Result> results;

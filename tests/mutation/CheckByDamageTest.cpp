@@ -59,17 +59,13 @@ protected:
     }
     void TearDown() override { platform::Console::setSink(std::move(m_previous)); }
 
-    // The sample written or cleaned through the program, in memory.
-    QByteArray written(const QString &path,
-        const std::function<bool(const QString &, const MetadataOperation::Destination &)> &change)
+    // The sample written or cleaned in place through the program: the file
+    // it leaves.
+    QByteArray written(const QString &path, const std::function<bool(const QString &)> &change)
     {
-        QByteArray made;
-        const bool done = change(path, [&](const char *data, qint64 size) {
-            made = QByteArray(data, size);
-            return QString();
-        });
+        const bool done = change(path);
         EXPECT_TRUE(done) << qPrintable(MetadataOperation::lastFailure());
-        return made;
+        return done ? fileBytes(path) : QByteArray();
     }
 
     // Every damaged copy is refused, with a reason in words; every allowed
@@ -125,10 +121,8 @@ TEST_F(CheckByDamage, EveryDamageOutsideAWriteIsRefusedAndWhatItNamesMayChange)
         const QString path = m_dir.filePath(QFileInfo(sample).fileName());
         ASSERT_TRUE(sample == pages || QFile::copy(sample, path));
         const QByteArray original = fileBytes(path);
-        const QByteArray made
-            = written(path, [&](const QString &photo, const MetadataOperation::Destination &into) {
-                  return m_operation.setMetadata(photo, values, false, into);
-              });
+        const QByteArray made = written(
+            path, [&](const QString &photo) { return m_operation.setMetadata(photo, values, false); });
         ASSERT_FALSE(made.isEmpty());
         EXPECT_FALSE(engine::check::refusal(span(original), span(made), request).has_value());
         const damage::Copies copies = damage::copiesOf(made, named);
@@ -151,10 +145,9 @@ TEST_F(CheckByDamage, AThermalCamerasGpsRecordMayChangeWithACleanOfThePositionAn
     ASSERT_TRUE(
         QFile::copy(testsupport::testDataDir() + QStringLiteral("/cameras/FLIR_Vue_Pro_640.jpg"), path));
     const QByteArray original = fileBytes(path);
-    const QByteArray made
-        = written(path, [&](const QString &photo, const MetadataOperation::Destination &into) {
-              return m_operation.clearMetadata(photo, false, false, true, false, false, false, into);
-          });
+    const QByteArray made = written(path, [&](const QString &photo) {
+        return m_operation.clearMetadata(photo, false, false, true, false, false, false);
+    });
     engine::bridge::ClearChoices gps;
     gps.gps = true;
     const engine::check::WriteRequest request = engine::bridge::cleanRequest(gps);

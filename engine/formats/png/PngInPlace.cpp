@@ -129,8 +129,8 @@ std::optional<write::Splices> pngEditedInPlace(const write::ContainerEdit &edit)
         std::optional<QByteArray> exifChunk;
         if (key.first == Group::Exif && (after.empty() || !eXIfData(edit.rebuilt, after).empty())) {
             // The rebuild's eXIf chunk: its block is the Exif edit's.
-            const std::optional<QByteArray> block = editedExifBlock(
-                { eXIfData(edit.original, before), eXIfData(edit.rebuilt, after), std::size_t(0x7fffffff) });
+            const std::optional<QByteArray> block = editedExifBlock({ eXIfData(edit.original, before),
+                eXIfData(edit.rebuilt, after), std::size_t(0x7fffffff), edit.exifInPlace });
             if (!block)
                 return std::nullopt;
             if (!block->isEmpty())
