@@ -134,9 +134,16 @@ std::string_view uriOf(std::string_view prefix)
     return found != std::end(xmpNamespaces) ? found->uri : std::string_view();
 }
 
+// Whether two namespaces are one as the library writes them: the same
+// but for a closing slash (see namespaceKey).
 bool sameNamespace(std::string_view a, std::string_view b)
 {
-    return namespaceKey(std::string(a)) == namespaceKey(std::string(b));
+    const auto unslashed
+        = [](std::string_view ns) { return ns.ends_with('/') ? ns.substr(0, ns.size() - 1) : ns; };
+    const std::string_view x = unslashed(a);
+    const std::string_view y = unslashed(b);
+    // "...#" and "...#/" are not one: the library adds no slash after a hash.
+    return x == y && (a.size() == b.size() || !x.ends_with('#'));
 }
 
 bool isPosition(std::string_view ns, std::string_view name)
