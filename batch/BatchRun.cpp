@@ -269,7 +269,11 @@ BatchRun::Outcome BatchRun::processFile(Claim &claim, const BatchEvents &events)
     // the written file replaces the original.
     MetadataOperation::Destination into;
     if (claim.copy)
-        into = [&claim](const char *data, qint64 size) { return claim.copy->write(data, size); };
+        into = [&claim](const engine::SplicedContent &content, QString *written) {
+            const QString failure = claim.copy->write(content);
+            *written = claim.copy->path();
+            return failure;
+        };
     Outcome outcome;
     if (!isClean && !isEmpty && !edited.isEdited()) {
         // Nothing edited, nothing to change: the file is not written at all.

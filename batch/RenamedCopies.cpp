@@ -130,7 +130,7 @@ template <typename Make> QString RenamedCopies::Pending::makeTemporary(Make make
         .arg(QFileInfo(QFileInfo(m_target).path()).fileName());
 }
 
-QString RenamedCopies::Pending::write(const char *data, qint64 size)
+QString RenamedCopies::Pending::write(const engine::SplicedContent &content)
 {
     return makeTemporary([&](const QByteArray &name) -> Result {
         const QString shown = QFileInfo(m_target).path() + QLatin1Char('/') + QFile::decodeName(name);
@@ -142,8 +142,8 @@ QString RenamedCopies::Pending::write(const char *data, qint64 size)
         }
         // The creation mask may have narrowed the mode given to open().
         int error = 0;
-        if (::fchmod(fd, m_mode) != 0 || !engine::writeWhole(fd, shown, data, size))
-            error = errno;
+        if (::fchmod(fd, m_mode) != 0 || !engine::writeSpliced(fd, shown, content))
+            error = errno != 0 ? errno : ESTALE;
         if (::close(fd) != 0 && error == 0)
             error = errno;
         if (error == 0 && !engine::beforeRenameAllowed(shown))

@@ -13,6 +13,10 @@
 #include <mutex>
 #include <optional>
 
+namespace engine {
+struct SplicedContent;
+}
+
 // The copies of one batch in its destination folder, each under the name
 // the rename rule gives it, made unique there. The folder is opened once,
 // when the batch starts, and every copy is made relative to it, so a folder
@@ -54,7 +58,7 @@ public:
         // Writes the copy's whole content, once, into a new temporary file.
         // Not synced: the original stays as it was, so a crash costs at
         // most this copy. An empty text, or why it failed.
-        QString write(const char *data, qint64 size);
+        QString write(const engine::SplicedContent &content);
         // The source's bytes as they are, shared with it where the file
         // system can.
         QString copyContent(const QString &sourcePath);

@@ -9,11 +9,21 @@
 //             (exiv2 -M; exiftool -overwrite_original)
 //   strip     all metadata removed in place (exiv2 rm; exiftool -all=)
 //
+// Calvorn makes every file it writes durable before it takes its place, and
+// cp -r and the exiv2 program do not: the floor of its work is a durable
+// copy, timed in the same run as cp -r and then sync, and as eight cp at
+// once, each over its share of the files, and then sync.
+//
 // Each in-place run works on a fresh copy of the folder, made before the
 // clock starts; written data is flushed to disk between runs. The peak
-// memory is the process's peak resident size during each batch.
+// memory is the process's peak resident size during each batch. The folder
+// may hold JPEGs, TIFFs and raw files. After the batches: a TIFF of the
+// given size (256 MB unless --large says otherwise; 0 for none) written in
+// place by a process of its own, with its peak; and a file of each kind
+// written twelve times with values that grow, with how much it grew.
 //
-//   calvorn_bench_batch <folder> [--rounds n] [--settle seconds] [--calvorn-only]
+//   calvorn_bench_batch <folder> [--rounds n] [--settle seconds] [--calvorn-only] [--large megabytes]
+//   calvorn_bench_batch --write-one <file>    the five tags written into it in place, with the peak
 //
 // (make the folder with calvorn_make_corpus; the work folders go beside it)
 
@@ -25,6 +35,8 @@
 #include "common/Globals.h"
 #include "engine/FileInfo.h"
 #include "engine/Metadata.h"
+#include "engine/MetadataOperation.h"
+#include "engine/check/WholeFileCheck.h"
 #include "platform/Exiv2Setup.h"
 #include "platform/GlobalQueue.h"
 #include "platform/widgets/ScreenRegistry.h"
@@ -34,6 +46,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -110,11 +123,110 @@ bool run(const QString &program, const QStringList &arguments)
 
 QStringList filesIn(const QString &folder)
 {
+    static const QStringList photographs { QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+        QStringLiteral("*.tif"), QStringLiteral("*.tiff"), QStringLiteral("*.dng"), QStringLiteral("*.nef"),
+        QStringLiteral("*.cr2"), QStringLiteral("*.pef"), QStringLiteral("*.arw"), QStringLiteral("*.orf") };
     QStringList files;
     const QDir dir(folder);
-    for (const QString &name : dir.entryList({ QStringLiteral("*.jpg") }, QDir::Files, QDir::Name))
+    for (const QString &name : dir.entryList(photographs, QDir::Files, QDir::Name))
         files << dir.absoluteFilePath(name);
     return files;
+}
+
+// The five tags as the batch hands them to the bridge.
+const QVariantMap fiveValues {
+    { QStringLiteral("Exif.Image.Artist"), Artist },
+    { QStringLiteral("Exif.Image.Copyright"), Copyright },
+    { QStringLiteral("Exif.Image.ImageDescription"), Description },
+    { QStringLiteral("Exif.Photo.DateTimeOriginal"),
+        Original.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")) },
+    { QStringLiteral("Iptc.Application2.Keywords"), Keyword },
+};
+
+// One in-place write of the five tags in this process, as a batch writes
+// each file: prints the process's peak resident size and its size before.
+int writeOne(const QString &path)
+{
+    bench::silenceConsole();
+    const qint64 base = bench::statusKilobytes("VmRSS");
+    const MetadataOperation bridge(engine::check::refusal);
+    const bool done = bridge.setMetadata(path, fiveValues, false);
+    std::printf("%lld %lld %s\n", bench::statusKilobytes("VmHWM"), base,
+        done ? "done" : qPrintable(MetadataOperation::lastFailure()));
+    return done ? 0 : 1;
+}
+
+// A TIFF of megabytes of grey strips, and one process's in-place write of
+// it: its peak beside the file's size.
+void largeTiffWritten(const QString &folder, int megabytes)
+{
+    const QString path = folder + QStringLiteral("/large.tif");
+    const quint32 width = 4096;
+    const quint32 height = quint32((qint64(megabytes) << 20) / (width * 3));
+    const bench::PlainTiff tiff { width, height, "Someone", "A large picture", false };
+    if (!bench::writePlainTiff(path, tiff, [&](quint32 first, quint32 rows) {
+            return QByteArray(qsizetype(rows) * width * 3, char(first % 251));
+        })) {
+        std::printf("a TIFF of %d MB could not be made in %s\n", megabytes, qPrintable(folder));
+        return;
+    }
+    const double size = double(QFileInfo(path).size()) / (1 << 20);
+    ::sync();
+    QProcess one;
+    one.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--write-one"), path });
+    one.waitForFinished(-1);
+    const QList<QByteArray> figures = one.readAllStandardOutput().trimmed().split(' ');
+    QFile::remove(path);
+    if (figures.size() < 3) {
+        std::printf("a TIFF of %.0f MB: the write did not report\n", size);
+        return;
+    }
+    const double peak = figures[0].toDouble() / 1024;
+    const double before = figures[1].toDouble() / 1024;
+    std::printf("a TIFF of %.0f MB written in place: peak %.1f MB (%.1f MB before the write), %.2f times its "
+                "size (under 1.5); %s\n",
+        size, peak, before, peak / size, figures[2].constData());
+}
+
+// A copy of each kind of file in the folder written twelve times, each time
+// with an artist and a description longer than the last: how much the file
+// grew after the first write, beside how much the values grew.
+void twelveGrowingEdits(const QStringList &files, const QString &folder)
+{
+    const MetadataOperation bridge(engine::check::refusal);
+    QStringList seen;
+    for (const QString &file : files) {
+        const QString suffix = QFileInfo(file).suffix().toLower();
+        if (seen.contains(suffix))
+            continue;
+        seen << suffix;
+        const QString path = folder + QStringLiteral("/growing.") + suffix;
+        QFile::remove(path);
+        if (!QFile::copy(file, path))
+            continue;
+        const qint64 original = QFileInfo(path).size();
+        qint64 first = 0;
+        QString artist;
+        QString description;
+        bool done = true;
+        for (int i = 1; i <= 12 && done; ++i) {
+            artist += QStringLiteral("Artist %1, ").arg(i);
+            description += QStringLiteral("The harbour at dusk, %1. ").arg(i);
+            done = bridge.setMetadata(path,
+                { { QStringLiteral("Exif.Image.Artist"), artist },
+                    { QStringLiteral("Exif.Image.ImageDescription"), description } },
+                false);
+            if (i == 1)
+                first = QFileInfo(path).size();
+        }
+        const qint64 grown = QFileInfo(path).size() - first;
+        const qint64 values = artist.size() + description.size() + 2;
+        std::printf("twelve growing edits of a .%s of %lld bytes: %lld bytes after the first, grown %lld for "
+                    "values of %lld (at most); %s\n",
+            qPrintable(suffix), original, first, grown, values,
+            done ? "written" : qPrintable(MetadataOperation::lastFailure()));
+        QFile::remove(path);
+    }
 }
 
 // The loaded, marked records of files, each with its metadata read, as a
@@ -193,6 +305,32 @@ double median(std::vector<double> values)
     return values[values.size() / 2];
 }
 
+// A durable copy of the folder, as Calvorn makes each file it writes: cp
+// -r and then sync, timed together.
+double durableCopy(const QString &corpus, const QString &copies)
+{
+    ::sync();
+    QElapsedTimer timer;
+    timer.start();
+    if (!run(QStringLiteral("cp"), { QStringLiteral("-r"), corpus, copies }))
+        return -1;
+    ::sync();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
+// Eight cp at once, each over its share of the files, and then sync.
+double durableCopiesSideBySide(const QStringList &files, const QString &copies)
+{
+    QDir().mkpath(copies);
+    ::sync();
+    QElapsedTimer timer;
+    timer.start();
+    if (bench::timeProgramSideBySide(QStringLiteral("cp"), { QStringLiteral("-t"), copies }, files, 8) < 0)
+        return -1;
+    ::sync();
+    return double(timer.nsecsElapsed()) / 1e9;
+}
+
 struct Work
 {
     explicit Work(const char *title)
@@ -200,7 +338,7 @@ struct Work
     { }
 
     const char *name;
-    std::vector<double> calvorn, cp, exiv2, exiftool;
+    std::vector<double> calvorn, cp, exiv2, exiftool, floor, floorSideBySide;
     qint64 baseKilobytes = 0;
     qint64 peakKilobytes = 0;
 };
@@ -213,6 +351,10 @@ void printWork(const Work &work, double files)
         double(work.baseKilobytes) / 1024);
     if (!work.cp.empty())
         bench::printRatio("cp -r", median(work.cp), calvorn);
+    if (!work.floor.empty()) {
+        bench::printRatio("cp -r; sync", median(work.floor), calvorn);
+        bench::printRatio("8 x cp; sync", median(work.floorSideBySide), calvorn);
+    }
     bench::printRatio("exiv2", median(work.exiv2), calvorn);
     bench::printRatio("exiftool", median(work.exiftool), calvorn);
 }
@@ -222,6 +364,11 @@ void printWork(const Work &work, double files)
 int main(int argc, char **argv)
 {
     bench::prepareProcess();
+    if (argc == 3 && QLatin1String(argv[1]) == QLatin1String("--write-one")) {
+        QCoreApplication app(argc, argv);
+        initializeExiv2();
+        return writeOne(QString::fromLocal8Bit(argv[2]));
+    }
     // Settings of the benchmark's own: the stored rename rule and the
     // file-date setting at their defaults, the user's left alone.
     QTemporaryDir config;
@@ -230,7 +377,9 @@ int main(int argc, char **argv)
     const QStringList args = app.arguments();
     if (args.size() < 2) {
         std::fprintf(stderr,
-            "usage: %s <folder of photographs> [--rounds n] [--settle seconds] [--calvorn-only]\n", argv[0]);
+            "usage: %s <folder of photographs> [--rounds n] [--settle seconds] [--calvorn-only] [--large "
+            "megabytes]\n",
+            argv[0]);
         return 2;
     }
     const QString corpus = QDir(args.at(1)).absolutePath();
@@ -248,6 +397,8 @@ int main(int argc, char **argv)
     // the folder removed just before would slow the timed run down.
     const qsizetype settleAt = args.indexOf(QStringLiteral("--settle"));
     const int settle = settleAt > 0 && settleAt + 1 < args.size() ? args.at(settleAt + 1).toInt() : 0;
+    const qsizetype largeAt = args.indexOf(QStringLiteral("--large"));
+    const int large = largeAt > 0 && largeAt + 1 < args.size() ? args.at(largeAt + 1).toInt() : 256;
     initializeExiv2();
     bench::silenceConsole();
     platform::ScreenRegistry screens;
@@ -298,6 +449,14 @@ int main(int argc, char **argv)
             QDir(copies).removeRecursively();
             ::sync();
             QThread::sleep(settle);
+            copying.floor.push_back(durableCopy(corpus, copies));
+            QDir(copies).removeRecursively();
+            ::sync();
+            QThread::sleep(settle);
+            copying.floorSideBySide.push_back(durableCopiesSideBySide(files, copies));
+            QDir(copies).removeRecursively();
+            ::sync();
+            QThread::sleep(settle);
             QElapsedTimer both;
             both.start();
             const bool copied = run(QStringLiteral("cp"), { QStringLiteral("-r"), corpus, copies });
@@ -344,6 +503,10 @@ int main(int argc, char **argv)
     }
     displayedFiles().clear();
     allFiles().clear();
+    QDir().mkpath(work);
+    if (large > 0)
+        largeTiffWritten(work, large);
+    twelveGrowingEdits(files, work);
     QDir(work).removeRecursively();
 
     const double n = double(files.size());
@@ -357,16 +520,23 @@ int main(int argc, char **argv)
         std::printf("  only %lld of %lld files were edited\n", qlonglong(edited),
             qlonglong(3 * rounds * files.size()));
     printWork(copying, n);
+    if (peers) {
+        // The floor holds for every kind of work: what any of them must at
+        // least write.
+        writing.floor = stripping.floor = copying.floor;
+        writing.floorSideBySide = stripping.floorSideBySide = copying.floorSideBySide;
+    }
     printWork(writing, n);
     printWork(stripping, n);
     if (peers) {
         const double cp = median(copying.cp), exiv2InPlace = median(writing.exiv2),
                      exiv2Strip = median(stripping.exiv2);
-        std::printf("goals: copies / cp -r %.2f (at most 1.3); exiv2 / in place %.2f, exiv2 / strip %.2f (at "
-                    "least 2);"
-                    " peak %.1f MB (under 100)\n",
-            median(copying.calvorn) / cp, exiv2InPlace / median(writing.calvorn),
-            exiv2Strip / median(stripping.calvorn),
+        const double floor = std::min(median(copying.floor), median(copying.floorSideBySide));
+        std::printf(
+            "goals: copies / cp -r %.2f; in place / floor %.2f, strip / floor %.2f (at most 1.3); exiv2 / "
+            "in place %.2f, exiv2 / strip %.2f (at least 2); peak %.1f MB (under 100)\n",
+            median(copying.calvorn) / cp, median(writing.calvorn) / floor, median(stripping.calvorn) / floor,
+            exiv2InPlace / median(writing.calvorn), exiv2Strip / median(stripping.calvorn),
             double(std::max({ copying.peakKilobytes, writing.peakKilobytes, stripping.peakKilobytes }))
                 / 1024);
     }

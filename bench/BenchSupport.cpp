@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -84,6 +85,109 @@ double totalMegabytes(const QStringList &files)
     for (const QString &file : files)
         bytes += QFileInfo(file).size();
     return double(bytes) / 1e6;
+}
+
+bool writePlainTiff(const QString &path, const PlainTiff &tiff,
+    const std::function<QByteArray(quint32 firstRow, quint32 rows)> &rows)
+{
+    constexpr quint32 rowsPerStrip = 64;
+    const quint32 strips = (tiff.height + rowsPerStrip - 1) / rowsPerStrip;
+    const auto stripRows = [&](quint32 i) { return std::min(rowsPerStrip, tiff.height - i * rowsPerStrip); };
+    QByteArray head;
+    const auto number = [&](QByteArray &into, quint64 value, int width) {
+        for (int i = 0; i < width; ++i) {
+            const int shift = tiff.bigEndian ? 8 * (width - 1 - i) : 8 * i;
+            into.append(char((value >> shift) & 0xff));
+        }
+    };
+    struct Entry
+    {
+        quint16 tag;
+        quint16 type;
+        quint32 count;
+        QByteArray value;
+    };
+    QByteArray bits;
+    for (int i = 0; i < 3; ++i)
+        number(bits, 8, 2);
+    QByteArray offsets;
+    QByteArray counts;
+    QByteArray resolution;
+    number(resolution, 300, 4);
+    number(resolution, 1, 4);
+    const auto shortValue = [&](quint16 n) {
+        QByteArray v;
+        number(v, n, 2);
+        return v;
+    };
+    const auto longValue = [&](quint32 n) {
+        QByteArray v;
+        number(v, n, 4);
+        return v;
+    };
+    for (quint32 i = 0; i < strips; ++i)
+        number(counts, quint64(stripRows(i)) * tiff.width * 3, 4);
+    offsets.fill('\0', qsizetype(strips) * 4);
+    QList<Entry> entries { { 0x0100, 4, 1, longValue(tiff.width) }, { 0x0101, 4, 1, longValue(tiff.height) },
+        { 0x0102, 3, 3, bits }, { 0x0103, 3, 1, shortValue(1) }, { 0x0106, 3, 1, shortValue(2) },
+        { 0x010e, 2, quint32(tiff.description.size() + 1), tiff.description + '\0' },
+        { 0x0111, 4, strips, offsets }, { 0x0115, 3, 1, shortValue(3) },
+        { 0x0116, 4, 1, longValue(rowsPerStrip) }, { 0x0117, 4, strips, counts },
+        { 0x011a, 5, 1, resolution }, { 0x011b, 5, 1, resolution }, { 0x0128, 3, 1, shortValue(2) },
+        { 0x013b, 2, quint32(tiff.artist.size() + 1), tiff.artist + '\0' } };
+    // The header, the directory, the values that do not fit their entries,
+    // then the strips.
+    const quint32 directoryAt = 8;
+    const quint32 valuesAt = directoryAt + 2 + 12 * quint32(entries.size()) + 4;
+    QByteArray values;
+    QList<quint32> valueAt;
+    for (const Entry &e : entries) {
+        valueAt << valuesAt + quint32(values.size());
+        if (e.value.size() > 4) {
+            values += e.value;
+            if (values.size() % 2)
+                values += '\0';
+        }
+    }
+    quint64 stripAt = valuesAt + quint64(values.size());
+    stripAt += (16 - stripAt % 16) % 16;
+    QByteArray offsetBytes;
+    for (quint32 i = 0; i < strips; ++i) {
+        number(offsetBytes, stripAt, 4);
+        stripAt += quint64(stripRows(i)) * tiff.width * 3;
+    }
+    if (stripAt > 0xffffffffull)
+        return false;
+    const qsizetype offsetsInValues = qsizetype(valueAt[6] - valuesAt);
+    values.replace(offsetsInValues, offsetBytes.size(), offsetBytes);
+
+    head.append(tiff.bigEndian ? "MM\0*" : "II*\0", 4);
+    number(head, directoryAt, 4);
+    number(head, quint64(entries.size()), 2);
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const Entry &e = entries[i];
+        number(head, e.tag, 2);
+        number(head, e.type, 2);
+        number(head, e.count, 4);
+        if (e.value.size() > 4)
+            number(head, valueAt[i], 4);
+        else
+            head += e.value.leftJustified(4, '\0');
+    }
+    number(head, 0, 4);
+    head += values;
+    head += QByteArray(qsizetype(((16 - quint64(head.size()) % 16) % 16)), '\0');
+
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(head) != head.size())
+        return false;
+    for (quint32 i = 0; i < strips; ++i) {
+        const QByteArray strip = rows(i * rowsPerStrip, stripRows(i));
+        if (quint64(strip.size()) != quint64(stripRows(i)) * tiff.width * 3
+            || file.write(strip) != strip.size())
+            return false;
+    }
+    return true;
 }
 
 qint64 statusKilobytes(const char *field)

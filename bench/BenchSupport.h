@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // What the benchmarks share: timing the peer programs and printing ratios.
 namespace bench {
 
@@ -32,5 +34,21 @@ double totalMegabytes(const QStringList &files);
 
 // A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
 qint64 statusKilobytes(const char *field);
+
+// A TIFF of width by height RGB pixels in uncompressed strips, rows by
+// rows(y) (each of width * 3 bytes), holding no metadata but its own
+// structure and the artist and description given; in the byte order of
+// Motorola's processors where bigEndian says so. False where it cannot be
+// written.
+struct PlainTiff
+{
+    quint32 width = 0;
+    quint32 height = 0;
+    QByteArray artist;
+    QByteArray description;
+    bool bigEndian = false;
+};
+bool writePlainTiff(const QString &path, const PlainTiff &tiff,
+    const std::function<QByteArray(quint32 firstRow, quint32 rows)> &rows);
 
 } // namespace bench

@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-// Writes a folder of JPEG photographs with camera-like Exif, IPTC and XMP,
-// the same bytes on every run for the same arguments.
+// Writes a folder of photographs with camera-like Exif, IPTC and XMP, the
+// same bytes on every run for the same arguments: JPEGs, TIFFs of
+// uncompressed strips, or raw files (DNGs over such TIFFs).
 //
-//   calvorn_make_corpus <folder> [count = 2000] [kilobytes = 1000]
+//   calvorn_make_corpus <folder> [count = 2000] [kilobytes = 1000] [jpeg | tiff | dng]
+
+#include "BenchSupport.h"
 
 #include "platform/Exiv2Setup.h"
 
@@ -18,7 +21,9 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -218,18 +223,46 @@ void describe(Exiv2::Image &image, int index)
 
 } // namespace
 
+// A TIFF of the picture's pixels, of about the wanted size, uncompressed,
+// written through scratch. Its bytes, or none.
+QByteArray tiffOf(const QByteArray &picture, qint64 wanted, const QString &scratch)
+{
+    const double scale = std::sqrt(double(wanted) / (3.0 * 1600 * 1200));
+    const int width = std::max(16, int(1600 * scale) / 4 * 4);
+    const int height = std::max(16, int(1200 * scale));
+    const QImage pixels = QImage::fromData(picture)
+                              .scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+                              .convertToFormat(QImage::Format_RGB888);
+    bench::PlainTiff tiff { quint32(width), quint32(height), "Ana Ferreira", "A photograph", false };
+    if (!bench::writePlainTiff(scratch, tiff, [&](quint32 first, quint32 rows) {
+            QByteArray strip;
+            for (quint32 y = first; y < first + rows; ++y)
+                strip.append(reinterpret_cast<const char *>(pixels.constScanLine(int(y))), width * 3);
+            return strip;
+        }))
+        return QByteArray();
+    QFile file(scratch);
+    if (!file.open(QIODevice::ReadOnly))
+        return QByteArray();
+    return file.readAll();
+}
+
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: %s <folder> [count = 2000] [kilobytes = 1000]\n", argv[0]);
+        std::fprintf(
+            stderr, "usage: %s <folder> [count = 2000] [kilobytes = 1000] [jpeg | tiff | dng]\n", argv[0]);
         return 2;
     }
     const QString folder = args.at(1);
     const int count = args.size() > 2 ? args.at(2).toInt() : 2000;
     const qint64 wanted = (args.size() > 3 ? args.at(3).toLongLong() : 1000) * 1000;
-    if (!QDir().mkpath(folder) || count <= 0 || wanted <= 0) {
+    const QString kind = args.size() > 4 ? args.at(4) : QStringLiteral("jpeg");
+    const bool tiff = kind == QLatin1String("tiff") || kind == QLatin1String("dng");
+    const bool raw = kind == QLatin1String("dng");
+    if (!QDir().mkpath(folder) || count <= 0 || wanted <= 0 || (!tiff && kind != QLatin1String("jpeg"))) {
         std::fprintf(stderr, "cannot use %s\n", qPrintable(folder));
         return 1;
     }
@@ -244,25 +277,47 @@ int main(int argc, char **argv)
     QThreadPool pool;
     for (int v = 0; v < Variants; ++v)
         pool.start([&, v] {
-            pictures[size_t(v)] = pictureOfAbout(v, wanted);
+            // A TIFF's picture is its pixels, whatever the JPEG's size.
+            pictures[size_t(v)] = pictureOfAbout(v, tiff ? 200000 : wanted);
             thumbnails[size_t(v)] = smallThumbnail(pictures[size_t(v)]);
+            if (tiff)
+                pictures[size_t(v)]
+                    = tiffOf(pictures[size_t(v)], wanted, folder + QStringLiteral("/.picture-%1.tif").arg(v));
         });
     pool.waitForDone();
+    for (int v = 0; v < Variants; ++v) {
+        QFile::remove(folder + QStringLiteral("/.picture-%1.tif").arg(v));
+        if (pictures[size_t(v)].isEmpty()) {
+            std::fprintf(stderr, "cannot make the pictures\n");
+            return 1;
+        }
+    }
+    const QString suffix
+        = tiff ? (raw ? QStringLiteral("dng") : QStringLiteral("tif")) : QStringLiteral("jpg");
 
     std::atomic<int> failures { 0 };
     for (int i = 0; i < count; ++i)
         pool.start([&, i] {
-            const QString path = folder + QStringLiteral("/IMG_%1.jpg").arg(i, 5, 10, QLatin1Char('0'));
+            const QString path
+                = folder + QStringLiteral("/IMG_%1.%2").arg(i, 5, 10, QLatin1Char('0')).arg(suffix);
             try {
                 const QByteArray &picture = pictures[size_t(i % Variants)];
                 Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
                     reinterpret_cast<const Exiv2::byte *>(picture.constData()), long(picture.size()));
                 image->readMetadata();
                 describe(*image, i);
-                const QByteArray &thumb = thumbnails[size_t(i % Variants)];
-                Exiv2::ExifThumb(image->exifData())
-                    .setJpegThumbnail(
-                        reinterpret_cast<const Exiv2::byte *>(thumb.constData()), long(thumb.size()));
+                if (raw) {
+                    Exiv2::ExifData &exif = image->exifData();
+                    exif["Exif.Image.DNGVersion"] = "1 4 0 0";
+                    exif["Exif.Image.DNGBackwardVersion"] = "1 1 0 0";
+                    exif["Exif.Image.UniqueCameraModel"] = Cameras[i % 6][1];
+                }
+                if (!tiff) {
+                    const QByteArray &thumb = thumbnails[size_t(i % Variants)];
+                    Exiv2::ExifThumb(image->exifData())
+                        .setJpegThumbnail(
+                            reinterpret_cast<const Exiv2::byte *>(thumb.constData()), long(thumb.size()));
+                }
                 image->writeMetadata();
                 Exiv2::BasicIo &io = image->io();
                 io.seek(0, Exiv2::BasicIo::beg);
@@ -281,6 +336,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "%d files could not be written\n", failures.load());
         return 1;
     }
-    std::printf("%d photographs in %s\n", count, qPrintable(QDir(folder).absolutePath()));
+    std::printf(
+        "%d photographs (%s) in %s\n", count, qPrintable(suffix), qPrintable(QDir(folder).absolutePath()));
     return 0;
 }

@@ -4,11 +4,14 @@
 #include "engine/ImageStructure.h"
 #include "engine/MetadataOperation.h"
 #include "engine/formats/jpeg/JpegHead.h"
+#include "engine/formats/jpeg/SpacedXmpHeader.h"
 #include "engine/records/xmp/ToolkitCost.h"
 #include "engine/walks/CutShort.h"
 #include "engine/walks/LibraryCost.h"
 #include "engine/write/FailureWords.h"
+#include "engine/write/Splices.h"
 #include "engine/write/WriteSteps.h"
+#include "engine/write/WrittenFile.h"
 #include "platform/Console.h"
 #include "platform/RegularFile.h"
 #include "platform/XmpToolkit.h"
@@ -174,51 +177,36 @@ EditedImage openForEditing(const QString &path)
     const std::string name = pathBytes(path);
     QString reason;
     int error = 0;
-    EditedImage edited { ReplaceableFile::open(path, &reason, &error), nullptr, 0, nullptr, nullptr };
+    EditedImage edited { ReplaceableFile::open(path, &reason, &error), {}, 0, {}, nullptr, nullptr };
     if (!edited.file)
         throw WordedError(photoFileWords(error).toStdString(), reason.toStdString());
     const int fd = edited.file->file().descriptor();
     struct stat st = {};
     if (::fstat(fd, &st) != 0)
         failInWords(photoFileWords(errno).toStdString());
-
-    // One byte more than the file holds, so that the read that finds the
-    // end needs no second buffer; a file that grew meanwhile still fits.
-    std::size_t capacity = std::size_t(st.st_size) + 1;
-    edited.bytes = std::make_unique_for_overwrite<Exiv2::byte[]>(capacity);
-    std::size_t size = 0;
-    for (;;) {
-        if (size == capacity) {
-            auto larger = std::make_unique_for_overwrite<Exiv2::byte[]>(capacity * 2);
-            std::memcpy(larger.get(), edited.bytes.get(), size);
-            edited.bytes = std::move(larger);
-            capacity *= 2;
-        }
-        const ssize_t got = ::read(fd, edited.bytes.get() + size, capacity - size);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0)
-            failInWords(photoFileWords(errno).toStdString());
-        if (got == 0)
-            break;
-        size += std::size_t(got);
-    }
+    const std::size_t size = std::size_t(st.st_size);
+    std::optional<write::FileBytes> bytes = write::FileBytes::of(fd, size, write::FileBytes::Use::Reading);
+    std::optional<write::FileBytes> library = write::FileBytes::of(fd, size, write::FileBytes::Use::Editing);
+    if (!bytes || !library)
+        failInWords(photoFileWords(errno).toStdString());
+    edited.bytes = std::move(*bytes);
+    edited.libraryBytes = std::move(*library);
     edited.size = long(size);
     edited.budget = std::make_unique<WalkBudget>(WalkBudget::forFile(size));
-    // The library reads these bytes in place; what it writes goes to a
-    // buffer of its own (a TIFF it may change in place: the bytes are ours).
-    Exiv2::BasicIo::AutoPtr io(new Exiv2::MemIo(edited.bytes.get(), long(size)));
+    // The library reads its copy in place; what it writes goes to a buffer
+    // of its own (a TIFF it may change in place: that copy is its own).
+    Exiv2::BasicIo::AutoPtr io(new Exiv2::MemIo(edited.libraryBytes.get(), long(size)));
     try {
         edited.image.reset(
             readIn(platform::SupportedImages::open(std::move(io), name, Use::Writing), *edited.budget)
                 .release());
     } catch (const Exiv2::AnyError &) {
         // A file cut short is said to be so, not in the library's words.
-        if (const std::optional<std::string> cut
-            = cutShortReason(std::span<const Exiv2::byte>(edited.bytes.get(), size), *edited.budget))
+        if (const std::optional<std::string> cut = cutShortReason(edited.bytes.bytes(), *edited.budget))
             failInWords(*cut);
         throw;
     }
+    edited.spacedXmp = adoptSpacedXmp(*edited.image, edited.bytes.get(), long(size));
     edited.asRead = write::ValuesAsRead::of(edited.image->iptcData(), edited.image->xmpData());
     return edited;
 }
@@ -261,23 +249,19 @@ void saveEdits(const EditedImage &edited, const QString &path, const SavedConten
     std::optional<write::Finished> finished = write::editInPlace(edited, content, planned, rebuilt);
     if (!finished)
         finished = write::mendRebuild(edited, content, planned, rebuilt);
-    write::check(edited, path, planned, rebuilt, *finished, wholeFile, check);
-    write::replace(edited, path, *finished, into);
+    // The finished file, written out but not yet in the original's place,
+    // must read back and pass the checks first.
+    write::WrittenFile written = write::writeOut(edited, path, *finished, into);
+    write::check(edited, path, planned, rebuilt, *finished, written, wholeFile, check);
+    written.commit();
 }
 
-void keepAsItIs(Exiv2::Image &image, const MetadataOperation::Destination &into)
+void keepAsItIs(const EditedImage &edited, const MetadataOperation::Destination &into)
 {
     if (!into)
         return;
-    Exiv2::BasicIo &io = image.io();
-    if (io.open() != 0)
-        throw Exiv2::Error(Exiv2::kerImageWriteFailed);
-    Exiv2::IoCloser closer(io);
-    const char *bytes = reinterpret_cast<const char *>(io.mmap(false));
-    const QString failure = into(bytes, qint64(io.size()));
-    io.munmap();
-    if (!failure.isEmpty())
-        failInWords(failure.toStdString());
+    const write::Splices none(std::size_t(edited.size));
+    write::WrittenFile::into(into, { edited.file->file().descriptor(), &none });
 }
 
 } // namespace engine::bridge

@@ -5,8 +5,10 @@
 #include "engine/FileReplace.h"
 #include "engine/MetadataOperation.h"
 #include "engine/carry/PngExif.h"
+#include "engine/check/WriteRequest.h"
 #include "engine/walks/WalkBudget.h"
 #include "engine/write/FailureWords.h"
+#include "engine/write/FileBytes.h"
 #include "engine/write/ValuesAsRead.h"
 #include "platform/SupportedImages.h"
 
@@ -91,26 +93,31 @@ struct ShownFile
 };
 ShownFile openForShowing(const QString &path);
 
-// An image open for editing: the file, still open, its bytes, read into
-// memory once, and the library's image over them, so that the library never
-// rewrites the user's file itself. The bytes outlive the image that reads
-// them. The walks over the file's bytes, and over the bytes written from
-// them, spend its one budget, which an edit spends through a const image.
+// An image open for editing: the file, still open, its bytes as they stand
+// (a large file's mapped, never changed), and the library's image over a
+// copy of them that only its own writing may change, so that the library
+// never rewrites the user's file itself. The bytes outlive the image that
+// reads them. The walks over the file's bytes, and over the bytes written
+// from them, spend its one budget, which an edit spends through a const
+// image.
 struct EditedImage
 {
     std::optional<ReplaceableFile> file;
-    std::unique_ptr<Exiv2::byte[]> bytes;
+    write::FileBytes bytes;
     long size = 0;
+    write::FileBytes libraryBytes;
     std::unique_ptr<Exiv2::Image> image;
     std::unique_ptr<WalkBudget> budget;
     // The IPTC and XMP as read, beside which the image's show what an
     // edit set or removed.
     write::ValuesAsRead asRead = {};
+    // Whether the XMP was read from a JPEG segment whose header the library
+    // does not know (SpacedXmpHeader), which the write leaves out.
+    bool spacedXmp = false;
 };
 
-// Reads the whole file into one buffer sized from the file and its metadata
-// from there. Only a regular file whose content is of a supported type is
-// parsed.
+// Maps the file and reads its metadata from there. Only a regular file
+// whose content is of a supported type is parsed.
 EditedImage openForEditing(const QString &path);
 
 // Calls read with the bytes of the image's file as they are now; with none
@@ -120,10 +127,11 @@ void readFileBytes(const Exiv2::Image &image, const std::function<void(const Exi
 // Whether the image's format holds the group at all (read-only counts).
 bool supports(const Exiv2::Image &image, Exiv2::MetadataId group);
 
-// Writes the edited metadata into the in-memory image, checks that the
-// result reads back, hands it to check (which throws to keep the file as it
-// was), and gives the finished bytes to into: by default they replace the
-// file that was read, in one step. When the edit left the IPTC's content as
+// Writes the edited metadata into the in-memory image, writes the finished
+// file (by default beside the file that was read, else where into puts it),
+// checks that it reads back, hands it to check (which throws to keep the
+// file as it was), and only then lets it replace the file read, in one
+// step. When the edit left the IPTC's content as
 // it was, or changed its copies in the XMP with it, a Photoshop digest of it
 // that matched before matches after; when it changed the IPTC, a PNG's
 // Photoshop profile holds the new IPTC too. What the library leaves of the
@@ -143,13 +151,8 @@ struct SavedContent
     std::optional<QString> comment = {};
     // What else a write asks of a PNG's texts.
     PngTextWrite pngWrite = {};
-    // The Exif keys a write set or removed, and whether it emptied the
-    // values it did not name.
-    std::vector<std::string> exifWritten = {};
-    bool emptied = false;
-    // Whether a write declared the IPTC's texts UTF-8, setting its
-    // character set.
-    bool iptcDeclaredUtf8 = false;
+    // What the user asked, as the check of the written file reads it.
+    check::WriteRequest request = {};
     // The write leaves every Exif value as it was read, so that the Exif
     // may stay where it stands.
     bool exifKept = false;
@@ -171,6 +174,6 @@ PngTextEdit pngTextEdit(const Exiv2::Image &image, const SavedContent &content);
 
 // For an edit that changes nothing: the file stays as it is, and a copy in
 // the making takes its bytes as they are.
-void keepAsItIs(Exiv2::Image &image, const MetadataOperation::Destination &into);
+void keepAsItIs(const EditedImage &edited, const MetadataOperation::Destination &into);
 
 } // namespace engine::bridge

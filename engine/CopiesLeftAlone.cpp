@@ -27,12 +27,14 @@ namespace engine::bridge {
 
 namespace {
 
+constexpr Exiv2::byte app2 = 0xe2;
 constexpr Exiv2::byte app10 = 0xea;
 constexpr Exiv2::byte app12 = 0xec;
 constexpr uint16_t xmpPacketTag = 0x02bc;
 // An IPTC stream starts with its application record's version.
 constexpr std::string_view iptcStart("\x1c\x02\x00\x00\x02", 5);
 constexpr std::string_view unicodeComment("UNICODE\0", 8);
+constexpr std::string_view infiRay("IJPEG\0", 6);
 constexpr std::string_view ducky("Ducky", 5);
 // The picture editor's tags in its "Ducky" segment that hold texts.
 constexpr uint16_t duckyComment = 2;
@@ -138,6 +140,11 @@ void readSegments(const Exiv2::byte *data, long size, CopiesLeftAlone &copies, W
                   copies.commentSegment = QStringLiteral("APP10");
               if (cameraSegmentOf(segment, budget) == CameraSegment::Unreadable)
                   copies.unreadableCameraSegments << markerName(segment.marker);
+              // An InfiRay thermal camera's segments open with its version
+              // and "IJPEG" in APP2.
+              ByteCursor afterVersion = payload;
+              if (segment.marker == app2 && afterVersion.skip(4) && afterVersion.startsWith(infiRay))
+                  copies.thermalData = true;
           });
     if (!jpeg)
         return;
@@ -342,6 +349,10 @@ void reportKeptCopies(const CopiesLeftAlone &copies, const ClearChoices &clear, 
             QStringLiteral("a thermal camera's own segments stay, as thermal software reads the picture's "
                            "temperatures from them, and with them the camera's model, serial numbers and "
                            "date taken"));
+    if (clear.exif && copies.thermalData)
+        kept("exif",
+            QStringLiteral("a thermal camera's own data stays, as thermal software reads the picture's "
+                           "temperatures from it, and with it the camera's settings"));
     if ((clear.gps || clear.exif) && copies.thermalSegments.present && !copies.thermalSegments.readable)
         kept(clear.gps ? "gps" : "exif",
             QStringLiteral("a thermal camera's own segments cannot be read within their bounds, so any "

@@ -52,8 +52,10 @@ struct CopiesLeftAlone
     // The segments that begin as a camera's own but do not parse ("APP0").
     QStringList unreadableCameraSegments;
     // A thermal camera's own segments, which hold its data beside the
-    // thermal picture and may hold a GPS record of its own.
+    // thermal picture and may hold a GPS record of its own; another's,
+    // which hold its data and settings.
     ThermalSegments thermalSegments;
+    bool thermalData = false;
     // The XMP holds a position in a drone's or a camera's own namespace.
     bool ownXmpPosition = false;
     // The rotation the maker note keeps of its own, as the orientation it

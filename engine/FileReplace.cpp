@@ -1,7 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/FileReplace.h"
 
+#include "engine/write/Splices.h"
+
 #include "platform/ExtendedAttributes.h"
+#include "platform/FileOps.h"
 #include "platform/TemporaryFiles.h"
 
 #include <QFile>
@@ -51,7 +54,7 @@ public:
     {
         for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
             m_name = platform::TemporaryFiles::nextName(besideName);
-            m_fd = ::openat(m_folder, m_name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            m_fd = ::openat(m_folder, m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
             if (m_fd < 0 && errno != EEXIST)
                 break;
         }
@@ -152,89 +155,162 @@ ReplaceableFile::~ReplaceableFile()
         ::close(m_folder);
 }
 
-QString replaceFileContents(const ReplaceableFile &read, const QString & /*path*/, const char *data,
-    qint64 size, std::optional<FolderFault> *fault)
+class Replacement::Temporary : public TemporaryFile
 {
-    const QString folderPath = QFile::decodeName(read.m_folderPath);
-    // What went wrong with the photo itself, and what with its folder, where
-    // the photo's copy is made beside it.
-    const auto ofPhoto = [](int error) { return photoFileWords(error); };
-    const auto ofFolder = [&](int error) {
+public:
+    using TemporaryFile::TemporaryFile;
+    struct stat original = {};
+};
+
+namespace {
+
+// What went wrong with the photo itself, and what with its folder, where
+// the photo's new content is made beside it.
+struct FailureWords
+{
+    QString folderPath;
+    std::optional<FolderFault> *fault = nullptr;
+
+    QString ofPhoto(int error) const { return photoFileWords(error); }
+    QString ofFolder(int error) const
+    {
         const std::optional<FolderFault> found = folderFault(error, folderPath);
         if (fault)
             *fault = found;
         return found ? folderFaultWords(*found) : photoFileWords(error);
+    }
+};
+
+} // namespace
+
+std::optional<Replacement> Replacement::write(const ReplaceableFile &read, const SplicedContent &content,
+    QString *failure, std::optional<FolderFault> *fault)
+{
+    const FailureWords words { QFile::decodeName(read.m_folderPath), fault };
+    const auto failed = [&](QString why) -> std::optional<Replacement> {
+        *failure = std::move(why);
+        return std::nullopt;
     };
     if (read.m_folder < 0)
-        return ofPhoto(ENOENT);
+        return failed(words.ofPhoto(ENOENT));
     const int folder = read.m_folder;
-    const QByteArray &name = read.m_name;
     struct stat original
     {
     };
     if (::fstat(read.file().descriptor(), &original) != 0)
-        return ofPhoto(errno);
+        return failed(words.ofPhoto(errno));
     // A file the user made read-only stays as it is, as an in-place write would.
     if (::access(read.file().reopenPath().constData(), W_OK) != 0)
-        return errno == EROFS ? ofFolder(EROFS) : ofPhoto(errno);
+        return failed(errno == EROFS ? words.ofFolder(EROFS) : words.ofPhoto(errno));
 
     // What a killed write left behind here goes first.
     platform::TemporaryFiles::removeStale(folder);
     // Hidden, so a folder scan running meanwhile does not pick it up.
-    TemporaryFile temporary(folder, read.m_folderPath, name);
-    if (!temporary.isOpen())
-        return ofFolder(errno);
+    auto temporary = std::make_unique<Temporary>(folder, read.m_folderPath, read.m_name);
+    if (!temporary->isOpen())
+        return failed(words.ofFolder(errno));
+    temporary->original = original;
 
-    if (::fchmod(temporary.fd(), original.st_mode & 07777) != 0)
-        return ofFolder(errno);
-    if (::fchown(temporary.fd(), original.st_uid, original.st_gid) != 0)
-        (void)::fchown(temporary.fd(), static_cast<uid_t>(-1), original.st_gid);
+    if (::fchmod(temporary->fd(), original.st_mode & 07777) != 0)
+        return failed(words.ofFolder(errno));
+    if (::fchown(temporary->fd(), original.st_uid, original.st_gid) != 0)
+        (void)::fchown(temporary->fd(), static_cast<uid_t>(-1), original.st_gid);
     // After the mode: an access control list carries its own mode bits.
-    if (const QString failed = platform::copyExtendedAttributes(read.file().reopenPath(), temporary.fd());
-        !failed.isEmpty())
-        return QStringLiteral("the photo's extended attributes could not be kept");
+    if (const QString why = platform::copyExtendedAttributes(read.file().reopenPath(), temporary->fd());
+        !why.isEmpty())
+        return failed(QStringLiteral("the photo's extended attributes could not be kept"));
+    if (!writeSpliced(temporary->fd(), QFile::decodeName(temporary->path()), content))
+        return failed(errno != 0 ? words.ofFolder(errno) : words.ofPhoto(ESTALE));
+    return Replacement(read, std::move(temporary));
+}
 
-    if (!writeWhole(temporary.fd(), QFile::decodeName(temporary.path()), data, size))
-        return ofFolder(errno);
+Replacement::Replacement(const ReplaceableFile &read, std::unique_ptr<Temporary> temporary)
+    : m_read(&read)
+    , m_temporary(std::move(temporary))
+{ }
+
+Replacement::Replacement(Replacement &&other) noexcept
+    : m_read(other.m_read)
+    , m_temporary(std::move(other.m_temporary))
+{ }
+
+Replacement &Replacement::operator=(Replacement &&other) noexcept = default;
+
+Replacement::~Replacement() = default;
+
+int Replacement::descriptor() const
+{
+    return m_temporary ? m_temporary->fd() : -1;
+}
+
+QString Replacement::commit(std::optional<FolderFault> *fault)
+{
+    const FailureWords words { QFile::decodeName(m_read->m_folderPath), fault };
+    if (!m_temporary || !m_temporary->isOpen())
+        return words.ofFolder(EBADF);
     // The new content is on disk before it takes the original's place, so a
     // crash leaves either file whole.
-    if (::fsync(temporary.fd()) != 0)
-        return ofFolder(errno);
-    if (temporary.close() != 0)
-        return ofFolder(errno);
+    if (::fsync(m_temporary->fd()) != 0)
+        return words.ofFolder(errno);
+    if (m_temporary->close() != 0)
+        return words.ofFolder(errno);
 
-    if (!stepAllowed(ReplaceStep::BeforeRename, temporary.path()))
-        return ofFolder(EIO);
+    if (!stepAllowed(ReplaceStep::BeforeRename, m_temporary->path()))
+        return words.ofFolder(EIO);
     // Only the file that was read is replaced: the name, not followed if it
     // is a link now, must still lead to that very file. A file removed
     // meanwhile is not brought back; one another program put in its place,
     // or a link to another file, is left as it is.
+    const int folder = m_read->m_folder;
+    const QByteArray &name = m_read->m_name;
     struct stat current
     {
     };
     if (::fstatat(folder, name.constData(), &current, AT_SYMLINK_NOFOLLOW) != 0)
-        return ofPhoto(errno);
-    if (current.st_dev != original.st_dev || current.st_ino != original.st_ino)
+        return words.ofPhoto(errno);
+    if (current.st_dev != m_temporary->original.st_dev || current.st_ino != m_temporary->original.st_ino)
         return QStringLiteral(
             "another file took the photo's name while it was written, so it was left as it is");
-    if (::renameat(folder, temporary.name().constData(), folder, name.constData()) != 0)
-        return ofFolder(errno);
-    temporary.markRenamed();
+    if (::renameat(folder, m_temporary->name().constData(), folder, name.constData()) != 0)
+        return words.ofFolder(errno);
+    m_temporary->markRenamed();
     // And the new name is on disk before the batch counts the file as done.
     ::fsync(folder);
     return QString();
 }
 
-bool writeWhole(int fd, const QString &temporaryPath, const char *data, qint64 size)
+bool writeSpliced(int fd, const QString &temporaryPath, const SplicedContent &content)
 {
-    const qint64 half = size / 2;
-    if (!writeAll(fd, data, half))
-        return false;
-    if (!stepAllowed(ReplaceStep::PartWritten, QFile::encodeName(temporaryPath))) {
+    const write::Splices &splices = *content.splices;
+    const std::uint64_t half = splices.finishedSize() / 2;
+    const QByteArray native = QFile::encodeName(temporaryPath);
+    std::uint64_t written = 0;
+    bool asked = false;
+    // Asks the hook once the write passes halfway; a write it stops fails
+    // as on a full disk.
+    const auto wrote = [&](std::uint64_t count) {
+        written += count;
+        if (asked || written < half)
+            return true;
+        asked = true;
+        if (stepAllowed(ReplaceStep::PartWritten, native))
+            return true;
         errno = ENOSPC;
         return false;
+    };
+    const auto copied = [&](std::uint64_t from, std::uint64_t to) {
+        return to <= from || platform::FileOps::copyRange(content.original, from, fd, to - from);
+    };
+    std::uint64_t at = 0;
+    for (const write::Splice &splice : splices.list()) {
+        if (!copied(at, splice.at) || !wrote(splice.at - at))
+            return false;
+        if (!writeAll(fd, splice.bytes.constData(), splice.bytes.size())
+            || !wrote(std::uint64_t(splice.bytes.size())))
+            return false;
+        at = splice.at + splice.length;
     }
-    return writeAll(fd, data + half, size - half);
+    return copied(at, splices.originalSize()) && wrote(splices.originalSize() - at) && (asked || wrote(half));
 }
 
 bool beforeRenameAllowed(const QString &temporaryPath)

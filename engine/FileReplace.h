@@ -8,9 +8,22 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
+namespace engine::write {
+class Splices;
+}
+
 namespace engine {
+
+// What a write puts in a file: the bytes of the original's open file with
+// the splices made over them.
+struct SplicedContent
+{
+    int original = -1;
+    const write::Splices *splices = nullptr;
+};
 
 // A file opened for reading that an in-place write may replace later: the
 // open file, and where it stood right after it was opened, its folder kept
@@ -34,8 +47,7 @@ public:
 
 private:
     explicit ReplaceableFile(platform::RegularFile file);
-    friend QString replaceFileContents(
-        const ReplaceableFile &, const QString &, const char *, qint64, std::optional<FolderFault> *);
+    friend class Replacement;
 
     platform::RegularFile m_file;
     // -1 when the file had no name left to find it by.
@@ -44,27 +56,55 @@ private:
     QByteArray m_name;
 };
 
-// Replaces the whole content of the writable file read (opened as path) so
-// that at every moment the file holds either its old bytes or all of its new
-// ones: the new bytes go to a temporary file in the file's folder, are
-// flushed to disk and then renamed over the original, which keeps its
+// The whole new content of the writable file read (opened as path), so that
+// at every moment the file holds either its old bytes or all of its new
+// ones: the new bytes go to a temporary file in the file's folder, where
+// they can be read before they take the original's place; committed, they
+// are flushed to disk and then renamed over the original, which keeps its
 // permissions, its extended attributes (and, where allowed, its owner).
 // Only the file read is replaced: when its name leads to another file by
 // then (another program put a file, or a symbolic link, in its place, or
 // removed it), nothing is. A file read through a symbolic link is replaced
 // where it is; the link stays a link. A file with several hard links becomes
-// a file of its own: the other names keep the old content.
-// Returns an empty text on success, else the reason in a photographer's
-// words, and in *fault the folder's fault where it was the folder's (the
-// disk full, the folder read-only); on failure the original is untouched
-// and the temporary file is gone.
-QString replaceFileContents(const ReplaceableFile &read, const QString &path, const char *data, qint64 size,
-    std::optional<FolderFault> *fault = nullptr);
+// a file of its own: the other names keep the old content. Until it is
+// committed, and whenever that fails, the original is untouched; the
+// temporary file goes with the object unless it took the original's place.
+// A failure is said in a photographer's words, and where it was the
+// folder's (the disk full, the folder read-only), *fault says which.
+class Replacement
+{
+public:
+    // Writes the content; none, and why in *failure, where it cannot.
+    static std::optional<Replacement> write(const ReplaceableFile &read, const SplicedContent &content,
+        QString *failure, std::optional<FolderFault> *fault = nullptr);
 
-// Writes all of data into the open file fd, a temporary file, the fault
-// hook asked halfway (PartWritten; a write it stops there fails as on a
-// full disk). True when all of it was written; otherwise errno says why.
-bool writeWhole(int fd, const QString &temporaryPath, const char *data, qint64 size);
+    Replacement(Replacement &&other) noexcept;
+    Replacement &operator=(Replacement &&other) noexcept;
+    Replacement(const Replacement &) = delete;
+    Replacement &operator=(const Replacement &) = delete;
+    ~Replacement();
+
+    // The temporary file, open for reading and writing.
+    int descriptor() const;
+    // An empty text, or why the original was not replaced.
+    QString commit(std::optional<FolderFault> *fault = nullptr);
+
+private:
+    class Temporary;
+    Replacement(const ReplaceableFile &read, std::unique_ptr<Temporary> temporary);
+
+    const ReplaceableFile *m_read = nullptr;
+    std::unique_ptr<Temporary> m_temporary;
+};
+
+// Writes the content into the open file fd, a temporary file: the
+// original's unchanged ranges copied from its file, sharing its extents
+// where the file system can and never through a buffer of the whole file,
+// and the splices' bytes; the fault hook asked halfway (PartWritten; a
+// write it stops there fails as on a full disk). True when all of it was
+// written; otherwise errno says why (0 where the original held fewer bytes
+// than it did when it was read).
+bool writeSpliced(int fd, const QString &temporaryPath, const SplicedContent &content);
 // Asks the fault hook whether a written temporary file may take its name.
 bool beforeRenameAllowed(const QString &temporaryPath);
 

@@ -100,6 +100,9 @@ constexpr uint16_t otherStructureTags[] = { 0x0120, 0x0121, 0x0129, 0x0151, 0x01
     0x02bc, 0x8824, 0x8828, 0x9102, 0x9217, 0xa480, 0xa481, 0xc5d8, 0xc5d9, 0xc5e0 };
 constexpr uint16_t firstDngTag = 0xc612;
 constexpr uint16_t lastDngTag = 0xcfff;
+// Of the DNG tags, the camera's serial number tells who took the picture,
+// not how to show it: it goes with the Exif.
+constexpr uint16_t cameraSerialNumberTag = 0xc62f;
 
 // What the first directory of a format other than TIFF may say of the
 // picture: resolution and colour.
@@ -122,7 +125,7 @@ template <size_t N> bool contains(const uint16_t (&tags)[N], uint16_t tag)
 bool isStructureTag(uint16_t tag)
 {
     return contains(structureTags, tag) || contains(otherStructureTags, tag)
-        || (tag >= firstDngTag && tag <= lastDngTag);
+        || (tag >= firstDngTag && tag <= lastDngTag && tag != cameraSerialNumberTag);
 }
 
 // The TIFF directories of the image chain: the first, the thumbnail's,

@@ -7,10 +7,12 @@
 #include "engine/IptcAsRead.h"
 #include "engine/MisplacedExif.h"
 #include "engine/WriteReport.h"
+#include "engine/WrittenFileRequest.h"
 #include "engine/XmpPacket.h"
 #include "engine/XmpPositions.h"
 #include "engine/carry/PgfUserData.h"
 #include "engine/carry/PngExif.h"
+#include "engine/records/iptc/CleanedResources.h"
 #include "engine/walks/CameraSegments.h"
 #include "engine/walks/JpegSegments.h"
 #include "engine/walks/ThermalSegments.h"
@@ -301,13 +303,22 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
                 xmpCopiesRead = true;
             }
         }
+        // The Photoshop resources that repeat what the clean takes.
+        const std::vector<uint16_t> resources = resourcesTakenBy(clear);
+        if (kind.tiffBased && supports(*image, Exiv2::mdExif)
+            && takeResources(image->exifData(), resources)) {
+            changed = true;
+            exifKept = false;
+        }
+        changed = changed
+            || !withoutResources(edited.bytes.get(), edited.size, image->imageType(), resources).isNull();
         const PngTexts texts = textsOf(*image, edited.bytes.get(), edited.size, clear);
         if (!changed && !texts.found.any()) {
             // Nothing to take: the file stays as it is, byte for byte.
             keepWhatTextsKeep(texts, clear, keep);
             reportKeptCopies(
                 copiesLeftAlone(*image, edited.bytes.get(), edited.size, *edited.budget), clear, keep);
-            keepAsItIs(*image, into);
+            keepAsItIs(edited, into);
             return;
         }
         if (supports(*image, Exiv2::mdExif)
@@ -319,7 +330,8 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             kept.append(leftOut.shortfalls());
             exifKept = exifKept && !leftOut.leftOutAny();
         }
-        SavedContent content { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear };
+        SavedContent content { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear, {}, {},
+            cleanRequest(clear) };
         content.exifKept = exifKept;
         saveEdits(
             edited, path, content, m_check,

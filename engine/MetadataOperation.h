@@ -16,6 +16,10 @@
 #include <string>
 #include <unordered_set>
 
+namespace engine {
+struct SplicedContent;
+}
+
 // What a write was asked for and the written file does not hold as asked,
 // or what a clear was asked to take and left; the rest was done.
 struct Shortfall
@@ -111,10 +115,12 @@ public:
     std::optional<QVariantMap> getShownMetadata(const QString &path, const ShownKeys &shown) const;
 
     // Where a write or a clear puts the file it made: by default the
-    // finished bytes replace the file that was read, in one step; a copy
-    // in the making takes them into a new file instead, leaving the
-    // original as it was. Answers an empty text, or why it failed.
-    using Destination = std::function<QString(const char *data, qint64 size)>;
+    // finished content replaces the file that was read, in one step, once
+    // its check passed; a copy in the making takes it into a new file
+    // instead, leaving the original as it was, and gives the path that
+    // reads the new file in *written, for the check. Answers an empty
+    // text, or why it failed.
+    using Destination = std::function<QString(const engine::SplicedContent &content, QString *written)>;
 
     // Writes the values of the known keys (others are ignored) into the
     // file; a null value, or an empty date, removes its key. With empty set,

@@ -12,6 +12,7 @@
 #include "engine/MetadataTag.h"
 #include "engine/MisplacedExif.h"
 #include "engine/WriteReport.h"
+#include "engine/WrittenFileRequest.h"
 #include "engine/XmpCopies.h"
 #include "engine/XmpPacket.h"
 #include "engine/carry/PngTextCopies.h"
@@ -325,9 +326,9 @@ QVariantMap withIptcMomentsInTheirZone(const QVariantMap &values, const Exiv2::I
     return moved;
 }
 
-// Whether the write declares the IPTC's texts UTF-8, which sets its
-// character set even where it said so already.
-bool writeIptc(Exiv2::IptcData &iptc, const QVariantMap &values, WriteReport &report)
+// A write of texts beyond ASCII declares the IPTC's texts UTF-8, which
+// sets its character set even where it said so already.
+void writeIptc(Exiv2::IptcData &iptc, const QVariantMap &values, WriteReport &report)
 {
     const std::vector<WriteKey> given = givenKeys(values, Group::Iptc);
     const bool writesUtf8 = std::any_of(given.begin(), given.end(), [&](const WriteKey &key) {
@@ -343,7 +344,6 @@ bool writeIptc(Exiv2::IptcData &iptc, const QVariantMap &values, WriteReport &re
         else
             writeIptcDataset(iptc, Exiv2::IptcKey(row.key), textOf(value), report);
     }
-    return writesUtf8;
 }
 
 void writeXmp(Exiv2::XmpData &xmp, const QVariantMap &values)
@@ -566,7 +566,6 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         else
             refuseGroup(report, values, Group::Exif, format);
 
-        bool declaresUtf8 = false;
         if (supports(*image, Exiv2::mdIptc)) {
             const std::vector<StoredDataset> stored = storedIptc(*image);
             const QVariantMap moments = withIptcCopiesOfTheDateTaken(
@@ -577,7 +576,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
             Exiv2::IptcData &iptc = image->iptcData();
             if (empty)
                 iptc.clear();
-            declaresUtf8 = writeIptc(iptc, moments, report);
+            writeIptc(iptc, moments, report);
             iptcWritten = keysOf(givenKeys(moments, Group::Iptc));
             keepStoredDatesAndTimes(iptc, stored, iptcWritten);
             keepTimesWithoutZone(iptc, stored, iptcWritten);
@@ -602,7 +601,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         written.insert(written.end(), iptcWritten.begin(), iptcWritten.end());
         written.insert(written.end(), xmpWritten.begin(), xmpWritten.end());
         const SavedContent content { iptc, {}, commentOf(*image, values),
-            pngTextWriteOf(*image, empty, written), exifWritten, empty, declaresUtf8,
+            pngTextWriteOf(*image, empty, written), writeRequest(values, empty),
             exifWritten.empty() && !empty && !report.leftOutAny() };
         saveEdits(
             edited, path, content, m_check,

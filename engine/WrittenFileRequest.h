@@ -1,32 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/BridgeFrame.h"
+#include "engine/ClearChoices.h"
 #include "engine/check/WriteRequest.h"
 
-#include <exiv2/exif.hpp>
-#include <exiv2/image.hpp>
+#include <QVariantMap>
 
-#include <string>
-#include <vector>
-
-// What a write or a clean asked for, handed to the check of the whole
-// written file as the plain data it reads: where each Exif value it set or
-// removed stands, what a clean takes, which other groups may change and by
-// which of their datasets and properties (what the edit set or removed,
-// the copies the engine keeps in step among them), and the library's
-// decoding of the maker note, a second reading of it beside the check's
-// own.
+// What the user asked of a write or a clean, handed to the check of the
+// whole written file as the user gave it: the values named by their keys,
+// with their values or their removal, whether the write empties the rest,
+// and the groups a clean takes. Nothing of what the writing did goes into
+// it: the check turns it into what may differ through its own tables.
 namespace engine::bridge {
 
-// The place of an Exif key's value ("Exif.Photo.FNumber": the Exif
-// directory's tag 0x829d).
-check::NamedTag namedTag(const Exiv2::ExifKey &key);
-
-// Made from the image about to be written, before the write hands its
-// maker note over as its bytes; whether the write sets the IPTC's digest
-// anew.
-check::WriteRequest writtenFileRequest(
-    const EditedImage &edited, const SavedContent &content, bool refreshesDigest);
+check::WriteRequest writeRequest(const QVariantMap &values, bool empty);
+check::WriteRequest cleanRequest(const ClearChoices &clear);
 
 } // namespace engine::bridge

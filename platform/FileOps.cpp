@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
@@ -81,40 +82,10 @@ struct Descriptor
 
 bool copyContents(int from, int to)
 {
-    // copy_file_range shares extents where the file system can; plain
-    // reads and writes cover the rest (other file systems, old kernels).
-    for (;;) {
-        const ssize_t n = ::copy_file_range(from, nullptr, to, nullptr, 1 << 30, 0);
-        if (n == 0)
-            return true;
-        if (n > 0)
-            continue;
-        if (errno == EINTR)
-            continue;
-        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
-            break;
+    struct stat st = {};
+    if (::fstat(from, &st) != 0)
         return false;
-    }
-    char buffer[1 << 16];
-    for (;;) {
-        const ssize_t n = ::read(from, buffer, sizeof buffer);
-        if (n == 0)
-            return true;
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            return false;
-        }
-        for (ssize_t done = 0; done < n;) {
-            const ssize_t w = ::write(to, buffer + done, size_t(n - done));
-            if (w < 0) {
-                if (errno == EINTR)
-                    continue;
-                return false;
-            }
-            done += w;
-        }
-    }
+    return copyRange(from, 0, to, std::uint64_t(st.st_size));
 }
 
 } // namespace
@@ -139,6 +110,49 @@ std::optional<Attributes> attributes(const QString &path, Links links, QString *
     a.permissions = permissionsOf(st.stx_mode);
     a.ownerId = st.stx_uid;
     return a;
+}
+
+bool copyRange(int from, std::uint64_t at, int to, std::uint64_t count)
+{
+    errno = 0;
+    loff_t in = loff_t(at);
+    while (count > 0) {
+        const ssize_t n = ::copy_file_range(
+            from, &in, to, nullptr, std::size_t(std::min<std::uint64_t>(count, std::uint64_t(1) << 30)), 0);
+        if (n > 0) {
+            count -= std::uint64_t(n);
+            continue;
+        }
+        if (n == 0)
+            return false;
+        if (errno == EINTR)
+            continue;
+        // Other file systems, old kernels: plain reads and writes.
+        if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)
+            break;
+        return false;
+    }
+    char buffer[1 << 16];
+    while (count > 0) {
+        const ssize_t n
+            = ::pread(from, buffer, std::size_t(std::min<std::uint64_t>(count, sizeof buffer)), in);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        for (ssize_t done = 0; done < n;) {
+            const ssize_t w = ::write(to, buffer + done, std::size_t(n - done));
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w < 0)
+                return false;
+            done += w;
+        }
+        in += n;
+        count -= std::uint64_t(n);
+    }
+    errno = 0;
+    return true;
 }
 
 Result copyNew(const QString &source, const QString &target)

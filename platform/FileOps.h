@@ -5,6 +5,7 @@
 #include <QFileDevice>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
 
 namespace platform {
@@ -55,6 +56,12 @@ Result copyNew(const QString &source, const QString &target);
 // The same in a folder given as an open descriptor, target being a name
 // in it (AT_FDCWD: as copyNew above).
 Result copyNew(const QString &source, int folder, const QString &target);
+
+// Copies count bytes of the open file from, from its offset at on, to the
+// end of the open file to: sharing the file system's extents where it can,
+// else through a small buffer, never through one of the whole range. False
+// where from holds fewer bytes (then errno is 0) or a copy fails.
+bool copyRange(int from, std::uint64_t at, int to, std::uint64_t count);
 
 // Gives the file from in the folder (an open descriptor) the name to,
 // without replacing anything: Exists when the name is taken.

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/carry/PngExif.h"
 
+#include "engine/records/iptc/CleanedResources.h"
+
 #include "engine/carry/PngTextCopies.h"
 #include "engine/walks/PhotoshopResources.h"
 #include "engine/walks/RawProfile.h"
@@ -58,9 +60,16 @@ ChunkEdit profileEdit(const PngChunk &chunk, const PngTextEdit &edit, PngTexts &
     texts.profileHoldsXmp = texts.profileHoldsXmp || holds(xmpResource);
     texts.profileHoldsExif
         = texts.profileHoldsExif || std::any_of(std::begin(exifResources), std::end(exifResources), holds);
-    if (!edit.iptc)
-        return {};
-    const QByteArray inStep = withIptcResource(block, *resources, *edit.iptc);
+    QByteArray inStep = edit.iptc ? withIptcResource(block, *resources, *edit.iptc) : QByteArray();
+    // The resources that repeat a group the clear takes go with it.
+    const QByteArray &stepped = inStep.isNull() ? profile->bytes : inStep;
+    if (const std::optional<QByteArray> without
+        = resourcesWithout(std::span(reinterpret_cast<const Exiv2::byte *>(stepped.constData()),
+                               std::size_t(stepped.size())),
+            resourcesTakenBy(edit.taken))) {
+        inStep = *without;
+        texts.found |= edit.taken & ClearChoices { true, false, false, false, true, true };
+    }
     if (inStep.isNull() || inStep == profile->bytes)
         return {};
     if (inStep.isEmpty()) {

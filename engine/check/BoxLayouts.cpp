@@ -2,8 +2,8 @@
 // The formats that keep their parts in boxes of a size and a name: WebP's
 // chunks, a Photoshop file's image resources, JPEG 2000's boxes.
 #include "engine/check/FileLayout.h"
+#include "engine/check/GroupNames.h"
 
-#include <cstdio>
 #include <string_view>
 
 namespace engine::check {
@@ -12,20 +12,18 @@ namespace {
 
 using Kind = FilePart::Kind;
 
-std::string hex(std::uint32_t number)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%04x", number);
-    return text;
-}
-
 } // namespace
 
 void readWebP(ByteView webp, FileLayout &layout, ReadBudget &budget)
 {
     constexpr std::uint64_t firstChunk = 12;
     constexpr std::uint64_t flagsInChunk = 8;
+    // The flags that say a colour profile, Exif or XMP follows; those of
+    // an alpha channel and an animation stay.
+    constexpr Byte metadataFlags = 0x20 | 0x08 | 0x04;
     std::uint64_t at = firstChunk;
+    std::optional<Byte> flags;
+    Byte found = 0;
     while (at + 8 <= webp.size()) {
         const std::optional<std::uint32_t> size = webp.u32(at + 4, Order::Little);
         // Chunks are padded to an even length.
@@ -33,11 +31,12 @@ void readWebP(ByteView webp, FileLayout &layout, ReadBudget &budget)
         const std::optional<ByteView> chunk = webp.view(at, 8 + padded);
         const std::optional<ByteView> data = webp.view(at + 8, *size);
         if (!chunk || !data || !budget.spend(16)) {
-            layout.unreadable = "a chunk of the file runs past its end";
+            layout.unreadable = "the file is damaged: a chunk runs past its end";
             return;
         }
         const std::string_view type(reinterpret_cast<const char *>(chunk->all().data()), 4);
         at += chunk->size();
+        found |= type == "EXIF" ? 0x08 : type == "XMP " ? 0x04 : type == "ICCP" ? 0x20 : 0;
         if (type == "EXIF" && !layout.exif) {
             const ByteView tiff = withoutExifHeader(*data);
             layout.exif = ExifPlace { tiff, offsetIn(webp.all(), tiff.all()), true };
@@ -45,12 +44,16 @@ void readWebP(ByteView webp, FileLayout &layout, ReadBudget &budget)
             layout.parts.push_back({ Kind::Xmp, "its XMP", chunk->all() });
         } else if (type == "VP8X") {
             // Its flags say which chunks follow, the Exif and XMP among them.
-            layout.parts.push_back(
-                { Kind::KeptWhereBoth, "its WebP header", chunk->all(), { { flagsInChunk, 1 } } });
+            flags = data->u8(0);
+            FilePart header { Kind::AddedOrKept, "its WebP header", chunk->all() };
+            header.maskedBits.emplace_back(flagsInChunk, metadataFlags);
+            layout.parts.push_back(std::move(header));
         } else {
-            layout.parts.push_back({ Kind::Kept, "its WebP chunk " + std::string(type), chunk->all() });
+            layout.parts.push_back({ Kind::Kept, webpChunkWords(type), chunk->all() });
         }
     }
+    if (flags && (*flags & metadataFlags) != found)
+        layout.misdescribed = "its WebP header would not say which metadata follows";
 }
 
 void readPsd(ByteView psd, FileLayout &layout, ReadBudget &budget)
@@ -65,7 +68,7 @@ void readPsd(ByteView psd, FileLayout &layout, ReadBudget &budget)
     const std::optional<std::uint32_t> resources = psd.u32(resourcesAt, Order::Big);
     const std::uint64_t pictureAt = resourcesAt + 4 + resources.value_or(0);
     if (!colours || !resources || pictureAt > psd.size()) {
-        layout.unreadable = "its sections run past its end";
+        layout.unreadable = "the file is damaged: its sections run past its end";
         return;
     }
     layout.parts.push_back({ Kind::Kept, "its Photoshop header", *psd.span(0, resourcesAt) });
@@ -80,7 +83,7 @@ void readPsd(ByteView psd, FileLayout &layout, ReadBudget &budget)
         const std::optional<std::uint32_t> size = psd.u32(sizeAt, Order::Big);
         const std::uint64_t end = sizeAt + 4 + std::uint64_t(size.value_or(0)) + (size.value_or(0) & 1u);
         if (!id || !size || end > pictureAt || !budget.spend(16)) {
-            layout.unreadable = "an image resource of the file runs past its end";
+            layout.unreadable = "the file is damaged: a Photoshop resource runs past its end";
             return;
         }
         const ByteSpan block = *psd.span(at, end - at);
@@ -92,7 +95,9 @@ void readPsd(ByteView psd, FileLayout &layout, ReadBudget &budget)
         } else if (*id == iptcResource || *id == digestResource) {
             layout.parts.push_back({ Kind::Iptc, "its IPTC", block });
         } else {
-            layout.parts.push_back({ Kind::Kept, "its Photoshop resource " + hex(*id), block });
+            FilePart resource { Kind::Kept, resourceWords(*id), block };
+            resource.resource = *id;
+            layout.parts.push_back(std::move(resource));
         }
         at = end;
     }
@@ -116,7 +121,7 @@ void readJpeg2000(ByteView jp2, FileLayout &layout, ReadBudget &budget)
             const std::optional<std::uint32_t> high = jp2.u32(at + 8, Order::Big);
             const std::optional<std::uint32_t> low = jp2.u32(at + 12, Order::Big);
             if (!high || !low) {
-                layout.unreadable = "a box of the file runs past its end";
+                layout.unreadable = "the file is damaged: a box runs past its end";
                 return;
             }
             length = std::uint64_t(*high) << 32 | *low;
@@ -126,7 +131,7 @@ void readJpeg2000(ByteView jp2, FileLayout &layout, ReadBudget &budget)
         }
         const std::optional<ByteView> box = length >= headerSize ? jp2.view(at, length) : std::nullopt;
         if (!box || !budget.spend(16)) {
-            layout.unreadable = "a box of the file runs past its end";
+            layout.unreadable = "the file is damaged: a box runs past its end";
             return;
         }
         const std::string_view type(reinterpret_cast<const char *>(box->all().data()) + 4, 4);
@@ -140,9 +145,7 @@ void readJpeg2000(ByteView jp2, FileLayout &layout, ReadBudget &budget)
         } else if (type == "uuid" && data.holds(iptcUuid)) {
             layout.parts.push_back({ Kind::Iptc, "its IPTC", box->all() });
         } else {
-            layout.parts.push_back({ Kind::Kept,
-                type == "jp2c" ? std::string("its picture") : "its JPEG 2000 box " + std::string(type),
-                box->all() });
+            layout.parts.push_back({ Kind::Kept, jpeg2000BoxWords(type), box->all() });
         }
     }
 }

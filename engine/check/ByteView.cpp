@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/check/ByteView.h"
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdint>
 
 namespace engine::check {
 
@@ -54,9 +58,61 @@ bool ByteView::holds(std::string_view text, std::uint64_t at) const
     return b && std::equal(text.begin(), text.end(), b->begin(), [](char c, Byte x) { return Byte(c) == x; });
 }
 
+namespace {
+
+thread_local const ComparedPagesGoBack *pagesGoBack = nullptr;
+// Large enough that a window's work dwarfs the call that lets it go; and
+// what is smaller than a picture's strip stays, as values read again do.
+constexpr std::size_t window = std::size_t(4) << 20;
+constexpr std::size_t smallestLetGo = std::size_t(64) << 10;
+
+// The whole pages of bytes that lie within file.
+void letGo(ByteSpan bytes, ByteSpan file)
+{
+    static const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
+    const std::uintptr_t from = std::max(std::uintptr_t(bytes.data()), std::uintptr_t(file.data()));
+    const std::uintptr_t to
+        = std::min(std::uintptr_t(bytes.data()) + bytes.size(), std::uintptr_t(file.data()) + file.size());
+    const std::uintptr_t start = (from + page - 1) / page * page;
+    const std::uintptr_t end = to / page * page;
+    if (end > start)
+        ::madvise(reinterpret_cast<void *>(start), end - start, MADV_DONTNEED);
+}
+
+} // namespace
+
 bool sameBytes(ByteSpan a, ByteSpan b)
 {
-    return std::equal(a.begin(), a.end(), b.begin(), b.end());
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t at = 0; at < a.size(); at += window) {
+        const std::size_t count = std::min(window, a.size() - at);
+        const ByteSpan x = a.subspan(at, count);
+        const ByteSpan y = b.subspan(at, count);
+        const bool same = std::equal(x.begin(), x.end(), y.begin());
+        if (pagesGoBack && count >= smallestLetGo) {
+            for (const ByteSpan file : { pagesGoBack->m_one, pagesGoBack->m_other }) {
+                letGo(x, file);
+                letGo(y, file);
+            }
+        }
+        if (!same)
+            return false;
+    }
+    return true;
+}
+
+ComparedPagesGoBack::ComparedPagesGoBack(bool filesMapped, ByteSpan one, ByteSpan other)
+    : m_before(pagesGoBack)
+    , m_one(one)
+    , m_other(other)
+{
+    pagesGoBack = filesMapped ? this : nullptr;
+}
+
+ComparedPagesGoBack::~ComparedPagesGoBack()
+{
+    pagesGoBack = m_before;
 }
 
 ReadBudget ReadBudget::forFile(std::uint64_t size)

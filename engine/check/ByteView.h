@@ -49,7 +49,27 @@ inline std::uint64_t offsetIn(ByteSpan whole, ByteSpan part)
     return std::uint64_t(part.data() - whole.data());
 }
 
+// Compares large spans window by window.
 bool sameBytes(ByteSpan a, ByteSpan b);
+
+// While one lives on a thread, made for two files' pages mapped for
+// reading, the pages of them that sameBytes compared there go back to the
+// files window by window: the system reads them again from the files where
+// they are touched again. Bytes elsewhere (read out of a text) stay.
+class ComparedPagesGoBack
+{
+public:
+    ComparedPagesGoBack(bool filesMapped, ByteSpan one, ByteSpan other);
+    ~ComparedPagesGoBack();
+    ComparedPagesGoBack(const ComparedPagesGoBack &) = delete;
+    ComparedPagesGoBack &operator=(const ComparedPagesGoBack &) = delete;
+
+private:
+    const ComparedPagesGoBack *m_before = nullptr;
+    ByteSpan m_one;
+    ByteSpan m_other;
+    friend bool sameBytes(ByteSpan a, ByteSpan b);
+};
 
 // What one file's reading may spend: every directory, entry and probe it
 // reads, and every byte it compares, counted against an allowance in

@@ -2,26 +2,14 @@
 #include "engine/check/ExifComparison.h"
 
 #include "engine/check/ExifTags.h"
+#include "engine/check/ExifWords.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <unordered_map>
 
 namespace engine::check {
 
 namespace {
-
-bool inNote(const Directory &directory)
-{
-    return directory.kind == DirectoryKind::MakerNote || directory.kind == DirectoryKind::NoteDirectory;
-}
-
-std::string hex(std::uint16_t tag)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04x", tag);
-    return text;
-}
 
 // Whether two values of one type read the same, each in its own byte
 // order: a write may turn the whole Exif into the other.
@@ -46,13 +34,12 @@ public:
         : m_was(was)
         , m_is(is)
         , m_allowed(allowed)
-        , m_tiff(format == Format::Tiff)
+        , m_words(was, format == Format::Tiff)
     { }
 
     std::optional<std::string> difference() const;
 
 private:
-    std::string directoryName(const Directory &directory) const;
     std::string lost(const Directory &directory) const;
     std::string entryName(const Directory &directory, const Entry &entry) const;
     std::optional<std::string> entryDifference(
@@ -63,83 +50,17 @@ private:
     const ExifInventory &m_was;
     const ExifInventory &m_is;
     const WhatMayChange &m_allowed;
-    bool m_tiff = false;
+    ExifWords m_words;
 };
-
-std::string Comparison::directoryName(const Directory &directory) const
-{
-    switch (directory.kind) {
-    case DirectoryKind::Page:
-        if (m_tiff && m_was.pages > 1)
-            return "page " + std::to_string(directory.page) + "'s directory";
-        return directory.page == 1           ? "first directory"
-            : directory.page == 2 && !m_tiff ? "thumbnail's directory"
-                                             : "further directory";
-    case DirectoryKind::SubImage:
-        return "sub-image's directory";
-    case DirectoryKind::Exif:
-        return "Exif directory";
-    case DirectoryKind::Gps:
-        return "GPS directory";
-    case DirectoryKind::Interoperability:
-        return "interoperability directory";
-    case DirectoryKind::MakersOwn:
-        return makerName(m_was) + " directory";
-    case DirectoryKind::MakerNote:
-    case DirectoryKind::NoteDirectory:
-        return "maker note";
-    case DirectoryKind::RawHeader:
-        return "raw file's header";
-    }
-    return "Exif";
-}
 
 std::string Comparison::lost(const Directory &directory) const
 {
-    switch (directory.kind) {
-    case DirectoryKind::Page:
-        if (m_tiff)
-            return "page " + std::to_string(directory.page) + " of " + std::to_string(m_was.pages)
-                + " would be lost";
-        return directory.page == 1 ? "its Exif would be lost"
-            : directory.page == 2  ? "its thumbnail would be lost"
-                                   : "a further directory of its Exif would be lost";
-    case DirectoryKind::SubImage:
-        return "a picture it holds beside the main one would be lost";
-    case DirectoryKind::Exif:
-        return "its Exif directory would be lost";
-    case DirectoryKind::Gps:
-        return "its GPS position would be lost";
-    case DirectoryKind::Interoperability:
-        return "its interoperability directory would be lost";
-    case DirectoryKind::MakersOwn:
-        return "a " + makerName(m_was) + " directory would no longer be found";
-    case DirectoryKind::MakerNote:
-        return "its maker note would no longer be found";
-    case DirectoryKind::NoteDirectory:
-        return "a directory of its maker note would no longer be found";
-    case DirectoryKind::RawHeader:
-        return "its raw picture would no longer be found";
-    }
-    return "its Exif would be lost";
+    return m_words.lost(directory);
 }
 
 std::string Comparison::entryName(const Directory &directory, const Entry &entry) const
 {
-    if (entry.names == Entry::Names::MakerNote)
-        return "its maker note";
-    if (entry.names == Entry::Names::Blocks) {
-        if (inNote(directory))
-            return "a preview its maker note names";
-        if (!m_tiff || entry.tag == tags::thumbnail)
-            return "its thumbnail";
-        if (directory.kind == DirectoryKind::SubImage)
-            return "a picture it holds beside the main one";
-        return directory.page == 1 ? "its picture" : "the picture of page " + std::to_string(directory.page);
-    }
-    if (inNote(directory))
-        return "its maker note's value " + hex(entry.tag);
-    return "the value " + hex(entry.tag) + " of its " + directoryName(directory);
+    return m_words.entry(directory, entry);
 }
 
 std::optional<std::string> Comparison::entryDifference(
@@ -190,12 +111,14 @@ std::optional<std::string> Comparison::noteDifference() const
 {
     if (!m_was.makerNote)
         return std::nullopt;
-    if (m_was.makerNote->unreadable)
-        return m_was.makerNote->unreadable;
     if (!m_is.makerNote)
         return std::string("its maker note would no longer be found");
     const MakerNote &was = *m_was.makerNote;
     const MakerNote &is = *m_is.makerNote;
+    // A note the check cannot read stays byte for byte where it stood, so
+    // that whatever its offsets name they name still.
+    if (was.unreadable)
+        return was.at == is.at && sameBytes(was.bytes, is.bytes) ? std::nullopt : was.unreadable;
     const std::string differs = "its maker note would no longer read the same";
     if (!was.reading)
         return sameBytes(was.bytes, is.bytes) ? std::nullopt : std::optional<std::string>(differs);
@@ -222,10 +145,13 @@ std::optional<std::string> Comparison::directoryDifference(const Directory &was,
         const Entry *now = was.counterpart(is, i);
         if (now && !entryDifference(was, entry, is, *now))
             continue;
+        if (!now) {
+            if (m_allowed.mayGo(was, entry))
+                continue;
+            return entryName(was, entry) + " would be lost";
+        }
         if (m_allowed.mayChange(was, entry))
             continue;
-        if (!now)
-            return entryName(was, entry) + " would be lost";
         return entryDifference(was, entry, is, *now);
     }
     for (std::size_t i = 0; i < is.entries.size(); ++i) {

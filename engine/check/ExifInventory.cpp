@@ -56,15 +56,14 @@ bool inNote(DirectoryKind kind)
 class Walk
 {
 public:
-    Walk(const ExifPlace &place, ByteSpan file, ReadBudget &budget, std::span<const DecodedNoteValue> decoded,
-        const ExifInventory *original, ExifInventory &out)
+    Walk(const ExifPlace &place, ByteSpan file, ReadBudget &budget, const ExifInventory *original,
+        ExifInventory &out)
         : m_tiff(place.tiff)
         , m_file(file)
         , m_inFile(place.offsetInFile)
         , m_segment(place.segment)
         , m_sidecar(place.sidecar)
         , m_budget(budget)
-        , m_decoded(decoded)
         , m_original(original)
         , m_out(out)
     { }
@@ -103,7 +102,6 @@ private:
     bool m_segment = true;
     bool m_sidecar = false;
     ReadBudget &m_budget;
-    std::span<const DecodedNoteValue> m_decoded;
     const ExifInventory *m_original = nullptr;
     ExifInventory &m_out;
     Order m_order = Order::Little;
@@ -124,7 +122,7 @@ std::string Walk::pastTheEnd(bool block) const
     if (!m_segment)
         return block ? "the file is cut short: its picture data ends before the file does"
                      : "the file is cut short: what its directories name lies past its end";
-    return "a value of its Exif lies past the end of its Exif segment";
+    return "the file is damaged: a value of its Exif lies past the Exif's end";
 }
 
 std::optional<ByteSpan> Walk::bytesAt(std::int64_t pos, std::uint64_t size, bool outsideToo) const
@@ -191,21 +189,25 @@ void Walk::read(Pending pending)
             const std::int64_t pos = frame.base + std::int64_t(*m_tiff.u32(entry.fieldAt, frame.order));
             const std::optional<ByteSpan> value = bytesAt(pos, size, note);
             if (value && !m_budget.spend(size)) {
-                fail("its Exif cannot be read within the time its size allows");
+                fail(
+                    "its Exif is laid out in more than a file of its size holds, so it cannot be read whole");
                 return;
             }
-            if (!value) {
-                fail(note ? "its maker note points past the end of the file" : pastTheEnd(false));
+            // A value of the note that already lay past the file's end (a
+            // preview earlier software cut away) holds nothing a reader
+            // finds, and so does the written file's where it does too.
+            if (!value && !note) {
+                fail(pastTheEnd(false));
                 return;
             }
             // A value that begins in its segment and ends past it no reader
             // finds whole.
             const bool inside = pos >= 0 && std::uint64_t(pos) < m_tiff.size();
             if (inside && std::uint64_t(pos) + size > m_tiff.size()) {
-                fail("its maker note names a value across the end of its Exif segment");
+                fail("the file is damaged: its maker note names a value across the Exif's end");
                 return;
             }
-            entry.value = *value;
+            entry.value = value.value_or(ByteSpan());
         }
         if (frame.kind == DirectoryKind::Page && directory.page == 1 && entry.tag == tags::make
             && entry.type == 2) {
@@ -391,15 +393,16 @@ void Walk::nameBlocks(Directory &directory, const Frame &frame)
                 : bytesAt(frame.base + std::int64_t(at[i]), sizes[i], true);
             if (block && !m_budget.spend(block->size()))
                 return false;
-            if (!block && m_sidecar) {
-                // A sidecar holds no pictures: none is there to lose.
+            if (!block && (m_sidecar || note)) {
+                // A sidecar holds no pictures: none is there to lose. A
+                // picture the note names past the file's end was cut away
+                // before: nothing a reader finds stands there.
                 offsets->blocks.emplace_back();
                 continue;
             }
             if (!block)
-                return fail(m_segment ? (note ? "a picture its maker note names lies past the end of the file"
-                                              : "its thumbnail lies past the end of the file")
-                                      : pastTheEnd(true));
+                return fail(
+                    m_segment ? "the file is damaged: its thumbnail lies past its end" : pastTheEnd(true));
             offsets->blocks.push_back(*block);
         }
         return true;
@@ -444,7 +447,7 @@ void Walk::readMakerNote(const Directory &directory, Entry &entry)
         const std::int64_t after
             = m_inFile ? std::int64_t(m_file.size()) - std::int64_t(*m_inFile) : std::int64_t(m_tiff.size());
         const NoteChoice choice
-            = chooseReading({ m_tiff, noteAt, bytes, before, after }, m_out.make, m_decoded, m_budget);
+            = chooseReading({ m_tiff, noteAt, bytes, before, after }, m_out.make, m_budget);
         note.reading = choice.reading;
         note.unreadable = choice.unreadable;
     }
@@ -592,14 +595,14 @@ void Walk::findMakersDirectories()
 void Walk::run()
 {
     if (!(m_tiff.holds("II") || m_tiff.holds("MM"))) {
-        fail("its Exif cannot be read");
+        fail("the file is damaged: its Exif cannot be read");
         return;
     }
     m_order = m_tiff.holds("II") ? Order::Little : Order::Big;
     const std::optional<std::uint32_t> first = m_tiff.u32(4, m_order);
     const Frame page { m_order, 0, DirectoryKind::Page };
     if (!first || !plainDirectoryAt(*first, page)) {
-        fail(m_segment ? "its Exif cannot be read"
+        fail(m_segment ? "the file is damaged: its Exif cannot be read"
                        : "the file is cut short: its first directory cannot be read");
         return;
     }
@@ -688,11 +691,11 @@ void ExifInventory::add(Directory directory)
     directories.push_back(std::move(directory));
 }
 
-ExifInventory inventoryOf(const ExifPlace &place, ByteSpan file, ReadBudget &budget,
-    std::span<const DecodedNoteValue> decoded, const ExifInventory *original)
+ExifInventory inventoryOf(
+    const ExifPlace &place, ByteSpan file, ReadBudget &budget, const ExifInventory *original)
 {
     ExifInventory inventory;
-    Walk(place, file, budget, decoded, original, inventory).run();
+    Walk(place, file, budget, original, inventory).run();
     if (inventory.makerNote && inventory.makerNote->reading) {
         // The numbers in the note that are offsets: those of values outside
         // their entries and of what its entries name.
@@ -717,7 +720,8 @@ ExifInventory inventoryOf(const ExifPlace &place, ByteSpan file, ReadBudget &bud
         }
     }
     if (budget.spent())
-        inventory.unreadable = "its Exif cannot be read within the time its size allows";
+        inventory.unreadable
+            = "its Exif is laid out in more than a file of its size holds, so it cannot be read whole";
     return inventory;
 }
 

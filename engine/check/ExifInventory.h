@@ -4,7 +4,6 @@
 #include "engine/check/ByteView.h"
 #include "engine/check/FileLayout.h"
 #include "engine/check/MakerNoteReadings.h"
-#include "engine/check/WriteRequest.h"
 
 #include <cstdint>
 #include <optional>
@@ -127,8 +126,8 @@ private:
 // The inventory of the Exif at place in the file. The written file's is
 // read as the original's was: its maker note in the same reading, and the
 // numbers the original's reading found to name directories read as such.
-ExifInventory inventoryOf(const ExifPlace &place, ByteSpan file, ReadBudget &budget,
-    std::span<const DecodedNoteValue> decoded, const ExifInventory *original = nullptr);
+ExifInventory inventoryOf(
+    const ExifPlace &place, ByteSpan file, ReadBudget &budget, const ExifInventory *original = nullptr);
 
 // As the result screen names the maker: "Kodak".
 std::string makerName(const ExifInventory &inventory);

@@ -30,6 +30,7 @@ inline constexpr std::uint16_t pixelWidth = 0xa002;
 inline constexpr std::uint16_t pixelHeight = 0xa003;
 inline constexpr std::uint16_t interoperability = 0xa005;
 inline constexpr std::uint16_t dngVersion = 0xc612;
+inline constexpr std::uint16_t cameraSerialNumber = 0xc62f;
 
 inline constexpr std::uint16_t shortType = 3;
 inline constexpr std::uint16_t longType = 4;

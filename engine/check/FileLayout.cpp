@@ -10,8 +10,38 @@ namespace {
 
 using Kind = FilePart::Kind;
 
-constexpr std::string_view xmpHeader("http://ns.adobe.com/xap/1.0/\0", 29);
 constexpr std::string_view extendedXmpHeader("http://ns.adobe.com/xmp/extension/\0", 35);
+
+// The segments cameras keep their own data in, beside the Exif, which go
+// with it as a maker note does: a Canon CIFF heap in APP0, a Casio QVCI
+// block in APP1, a Kodak's FlashPix extensions in APP2, a phone's camera attributes in APP7, a GoPro's
+// settings and serial number in APP6, a Ricoh's notes in APP5, older cameras' text of their settings in
+// APP12.
+bool isCameraSegment(std::uint8_t marker, ByteView payload)
+{
+    switch (marker) {
+    case 0xe0:
+        return payload.holds(std::string_view("II\x1a\0\0\0HEAPJPGM", 14))
+            || payload.holds(std::string_view("MM\0\0\0\x1aHEAPJPGM", 14));
+    case 0xe1:
+        return payload.holds(std::string_view("QVCI\0", 5));
+    case 0xe2:
+        return payload.holds(std::string_view("FPXR\0", 5));
+    case 0xe5:
+        return payload.holds(std::string_view("RMETA\0", 6));
+    case 0xe6:
+        return payload.holds(std::string_view("GoPro\0", 6));
+    case 0xe7:
+        return payload.holds(std::string_view("\x1aQualcomm Camera Attributes", 27));
+    case 0xec: {
+        const ByteSpan head = payload.all().first(std::min<std::size_t>(payload.all().size(), 64));
+        constexpr std::string_view pictureInfo("[picture info]");
+        return std::search(head.begin(), head.end(), pictureInfo.begin(), pictureInfo.end()) != head.end();
+    }
+    default:
+        return false;
+    }
+}
 
 bool isFrameHeader(std::uint8_t marker)
 {
@@ -120,7 +150,7 @@ void readSegmentsFrom(
         const std::optional<ByteView> segment
             = length && *length >= 2 ? bytes.view(start, at - start + *length) : std::nullopt;
         if (!segment) {
-            layout.unreadable = "a segment of the file runs past its end";
+            layout.unreadable = "the file is damaged: a segment runs past its end";
             return;
         }
         const ByteView payload = *segment->from(at - start + 2);
@@ -128,10 +158,12 @@ void readSegmentsFrom(
         if (*marker == 0xe1 && payload.holds(exifHeader) && !layout.exif) {
             const ByteView tiff = *payload.from(exifHeader.size());
             layout.exif = ExifPlace { tiff, offsetIn(file, tiff.all()), true };
-        } else if (*marker == 0xe1 && (payload.holds(xmpHeader) || payload.holds(extendedXmpHeader))) {
+        } else if (*marker == 0xe1 && (xmpHeaderSize(payload) || payload.holds(extendedXmpHeader))) {
             addPart(layout, Kind::Xmp, "its XMP", segment->all());
         } else if (*marker == 0xe1 && payload.holds(std::string_view("FLIR\0", 5))) {
             addPart(layout, Kind::Thermal, "its thermal camera's records", segment->all());
+        } else if (isCameraSegment(*marker, payload)) {
+            addPart(layout, Kind::Camera, "the camera's own data in " + appName(*marker), segment->all());
         } else if (*marker == 0xe0 && payload.holds(std::string_view("JFIF\0", 5))) {
             const std::optional<std::uint8_t> unit = payload.u8(7);
             const std::optional<std::uint16_t> x = payload.u16(8, Order::Big);
@@ -153,9 +185,7 @@ void readSegmentsFrom(
         } else if (*marker == 0xe2 && payload.holds(std::string_view("ICC_PROFILE\0", 12))) {
             profile.add(payload);
         } else if (*marker >= 0xe0 && *marker <= 0xef) {
-            const bool standard = (*marker == 0xee && payload.holds("Adobe"))
-                || (*marker == 0xe0 && payload.holds(std::string_view("JFXX\0", 5)));
-            addPart(layout, standard ? Kind::Kept : Kind::Camera, appName(*marker), segment->all());
+            addPart(layout, Kind::Kept, appName(*marker), segment->all());
         } else {
             if (isFrameHeader(*marker)) {
                 const std::optional<std::uint16_t> height = payload.u16(1, Order::Big);
@@ -175,6 +205,7 @@ void readSegments(ByteSpan file, std::uint64_t at, FileLayout &layout, ReadBudge
     ProfilePieces profile;
     readSegmentsFrom(file, at, layout, budget, profile);
     profile.addTo(layout);
+    markThermalPosition(layout, budget);
 }
 
 bool isTiffHeader(ByteView bytes)
@@ -189,6 +220,14 @@ FilePart decodedPart(FilePart::Kind kind, std::string name, std::vector<Byte> by
 {
     auto decoded = std::make_shared<const std::vector<Byte>>(std::move(bytes));
     return { kind, std::move(name), ByteSpan(*decoded), {}, {}, decoded };
+}
+
+std::uint64_t xmpHeaderSize(ByteView payload)
+{
+    constexpr std::string_view header("http://ns.adobe.com/xap/1.0/\0", 29);
+    // Some converters put a space before the zero, which readers accept.
+    constexpr std::string_view spaced("http://ns.adobe.com/xap/1.0/ \0", 30);
+    return payload.holds(header) ? header.size() : payload.holds(spaced) ? spaced.size() : 0;
 }
 
 ByteView withoutExifHeader(ByteView bytes)
@@ -228,10 +267,11 @@ FileLayout layoutOf(ByteSpan file, ReadBudget &budget)
         layout.format = Format::Pgf;
         readPgf(bytes, layout, budget);
     } else {
-        layout.unreadable = "the check cannot read files of its kind";
+        layout.unreadable = "files of its kind cannot be checked after a write, so it is not written";
     }
     if (budget.spent())
-        layout.unreadable = "its structure cannot be read within the time its size allows";
+        layout.unreadable
+            = "its structure repeats itself more than any file of its size would, so it cannot be read whole";
     return layout;
 }
 

@@ -37,6 +37,9 @@ struct ExifPlace
     bool sidecar = false;
 };
 
+// Stretches of a part's bytes: an offset and a length.
+using Stretches = std::vector<std::pair<std::uint64_t, std::uint64_t>>;
+
 // A part of the file beside its Exif, and what a write may do to it.
 struct FilePart
 {
@@ -52,26 +55,37 @@ struct FilePart
         Profile,
         // A camera's own segment, which goes with the Exif.
         Camera,
-        // A thermal camera's records, whose position goes with the GPS and
-        // with the Exif.
+        // A thermal camera's records, which stay but for their GPS record,
+        // which may go with the position.
         Thermal,
-        // Kept where both files have it (a header a write may add).
-        KeptWhereBoth,
-        // The texts another part of the writing keeps in step.
-        Unchecked,
+        // Kept, where a write may add one the original does not have (a
+        // header that says what metadata follows).
+        AddedOrKept,
+        // A PNG's text beside the library's own, which stays unless the
+        // request names it by its keyword (an image converter's copy of a
+        // value).
+        Text,
     };
     Kind kind = Kind::Kept;
     // As a person reads it: "its APP2 segment".
     std::string name;
     ByteSpan bytes;
-    // Stretches (offset, length) of bytes that may differ: offsets a move
-    // changes, flags a write sets.
-    std::vector<std::pair<std::uint64_t, std::uint64_t>> masked = {};
+    // Stretches of bytes that may differ: offsets a move changes.
+    Stretches masked = {};
     // What its offsets name, where they may differ: the further pictures
     // of a multi-picture index, compared by their bytes.
     std::vector<std::optional<ByteSpan>> named = {};
     // The bytes the part is read into, where they are not the file's own.
     std::shared_ptr<const std::vector<Byte>> decoded = {};
+    // A text's keyword; a Photoshop resource's number.
+    std::string keyword = {};
+    std::optional<std::uint16_t> resource = {};
+    // The bytes that hold a position, which may differ where the position
+    // may go: a thermal camera's GPS record.
+    Stretches position = {};
+    // Bits of single bytes that may differ (offset, bits): a header's
+    // flags that say which metadata follows.
+    std::vector<std::pair<std::uint64_t, Byte>> maskedBits = {};
 };
 
 struct FileLayout
@@ -91,6 +105,9 @@ struct FileLayout
     std::optional<Density> jfif;
     // Why the file cannot be read whole, where it cannot.
     std::optional<std::string> unreadable;
+    // Where a header says what follows, and says otherwise than what
+    // follows (a WebP's flags of its metadata), which readers take it by.
+    std::optional<std::string> misdescribed;
 };
 
 FileLayout layoutOf(ByteSpan file, ReadBudget &budget);
@@ -98,6 +115,9 @@ FileLayout layoutOf(ByteSpan file, ReadBudget &budget);
 // What opens an Exif block outside a TIFF, which some containers hold and
 // others leave out.
 inline constexpr std::string_view exifHeader("Exif\0\0", 6);
+// The length of the header that opens an XMP packet's APP1 segment's
+// payload; 0 where none does.
+std::uint64_t xmpHeaderSize(ByteView payload);
 // The TIFF structure, past the header where there is one.
 ByteView withoutExifHeader(ByteView bytes);
 
@@ -115,5 +135,8 @@ void readWebP(ByteView webp, FileLayout &layout, ReadBudget &budget);
 void readPsd(ByteView psd, FileLayout &layout, ReadBudget &budget);
 void readJpeg2000(ByteView jp2, FileLayout &layout, ReadBudget &budget);
 void readPgf(ByteView pgf, FileLayout &layout, ReadBudget &budget);
+// Marks where the thermal camera's records among the parts keep their GPS
+// record, where they join and read whole.
+void markThermalPosition(FileLayout &layout, ReadBudget &budget);
 
 } // namespace engine::check

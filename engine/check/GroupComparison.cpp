@@ -2,11 +2,11 @@
 #include "engine/check/GroupComparison.h"
 
 #include "engine/check/ExifTags.h"
+#include "engine/check/GroupNames.h"
 #include "engine/check/IptcReading.h"
 #include "engine/check/XmpReading.h"
 
 #include <algorithm>
-#include <cstdio>
 
 namespace engine::check {
 
@@ -14,7 +14,6 @@ namespace {
 
 using Kind = FilePart::Kind;
 
-constexpr std::string_view xmpHeader("http://ns.adobe.com/xap/1.0/\0", 29);
 constexpr std::string_view extendedXmpHeader("http://ns.adobe.com/xmp/extension/\0", 35);
 constexpr std::string_view photoshopHeader("Photoshop 3.0\0", 14);
 
@@ -27,11 +26,11 @@ struct GroupBytes
     std::vector<ByteView> extended;
     // IPTC blocks of their own (a TIFF's, a JPEG 2000 file's), and the
     // Photoshop resources that hold IPTC too, joined as a reader joins
-    // them.
+    // them; and Photoshop resources that only wrap the IPTC of its own (a
+    // PNG's IPTC text holds its datasets bare or so wrapped).
     std::vector<ByteSpan> datasets;
     std::vector<Byte> resources;
-    // Whether the format keeps its groups where the check finds them.
-    bool found = true;
+    std::vector<Byte> wrapped;
 };
 
 void addResources(GroupBytes &bytes, ByteSpan resources)
@@ -45,8 +44,8 @@ void addSegment(GroupBytes &bytes, const FilePart &part)
     const std::optional<ByteView> payload = ByteView(part.bytes).from(4);
     if (!payload)
         return;
-    if (payload->holds(xmpHeader))
-        bytes.packets.push_back(payload->from(xmpHeader.size())->all());
+    if (const std::uint64_t header = xmpHeaderSize(*payload))
+        bytes.packets.push_back(payload->from(header)->all());
     else if (payload->holds(extendedXmpHeader))
         bytes.extended.push_back(*payload->from(extendedXmpHeader.size()));
     else if (payload->holds(photoshopHeader))
@@ -115,11 +114,23 @@ GroupBytes groupBytes(const FileLayout &layout, const ExifInventory &exif, ReadB
         case Format::Jpeg2000:
             addBox(bytes, part);
             break;
+        case Format::Png:
+        case Format::Pgf:
+            // Texts decoded: a packet; the IPTC, as its datasets or wrapped
+            // as Photoshop resources; Photoshop resources that hold a copy.
+            if (part.kind == Kind::Xmp)
+                bytes.packets.push_back(part.bytes);
+            else if (part.keyword != "Raw profile type iptc")
+                addResources(bytes, part.bytes);
+            else if (ByteView(part.bytes).holds("8BIM"))
+                bytes.wrapped.insert(bytes.wrapped.end(), part.bytes.begin(), part.bytes.end());
+            else
+                bytes.datasets.push_back(part.bytes);
+            break;
         default:
             break;
         }
     }
-    bytes.found = layout.format != Format::Png && layout.format != Format::Pgf;
     return bytes;
 }
 
@@ -131,7 +142,9 @@ struct Groups
     Datasets inResources;
     std::vector<PhotoshopResource> otherResources;
     XmpProperties xmp;
+    // Whether the datasets, and the resources that hold them, read whole.
     bool iptcRead = true;
+    bool resourcesRead = true;
     bool xmpRead = true;
 };
 
@@ -170,39 +183,43 @@ std::optional<std::vector<Byte>> extendedPacket(
     return packet;
 }
 
-Groups readGroups(const GroupBytes &bytes, ReadBudget &budget)
+// The resources' IPTC into datasets, their others beside.
+void readResources(ByteSpan bytes, Datasets &datasets, Groups &groups, ReadBudget &budget)
 {
-    Groups groups;
+    const std::optional<std::vector<PhotoshopResource>> resources = photoshopResources(bytes, budget);
+    if (!resources) {
+        groups.iptcRead = groups.resourcesRead = false;
+        return;
+    }
+    for (const PhotoshopResource &resource : *resources) {
+        if (resource.id == iptcResource)
+            groups.iptcRead = readDatasets(resource.data, datasets, budget) && groups.iptcRead;
+        else
+            groups.otherResources.push_back(resource);
+    }
+}
+
+void readIptc(const GroupBytes &bytes, Groups &groups, ReadBudget &budget)
+{
     for (const ByteSpan block : bytes.datasets)
         groups.iptcRead = readDatasets(block, groups.datasets, budget) && groups.iptcRead;
-    if (const std::optional<std::vector<PhotoshopResource>> resources
-        = photoshopResources(bytes.resources, budget)) {
-        for (const PhotoshopResource &resource : *resources) {
-            if (resource.id == iptcResource)
-                groups.iptcRead = readDatasets(resource.data, groups.inResources, budget) && groups.iptcRead;
-            else
-                groups.otherResources.push_back(resource);
-        }
-    } else {
-        groups.iptcRead = false;
-    }
+    readResources(bytes.wrapped, groups.datasets, groups, budget);
+    readResources(bytes.resources, groups.inResources, groups, budget);
+}
+
+void readXmpGroup(const GroupBytes &bytes, Groups &groups, ReadBudget &budget, const FieldFilter &filter)
+{
     for (const ByteSpan packet : bytes.packets)
-        groups.xmpRead = readXmp(packet, groups.xmp, budget) && groups.xmpRead;
+        groups.xmpRead = readXmp(packet, groups.xmp, budget, filter) && groups.xmpRead;
     // The pieces a packet names as its extension belong to it; others no
     // reader takes.
     if (const std::optional<std::string> id = plainText(groups.xmp, xmpNoteNamespace, "HasExtendedXMP")) {
         const std::optional<std::vector<Byte>> packet = extendedPacket(bytes.extended, *id, budget);
         groups.xmpRead
-            = packet && (packet->empty() || readXmp(*packet, groups.xmp, budget)) && groups.xmpRead;
+            = packet && (packet->empty() || readXmp(*packet, groups.xmp, budget, filter)) && groups.xmpRead;
     }
     for (auto &[key, values] : groups.xmp)
         std::sort(values.begin(), values.end());
-    return groups;
-}
-
-std::string datasetName(const std::pair<std::uint8_t, std::uint8_t> &key)
-{
-    return std::to_string(key.first) + ":" + std::to_string(key.second);
 }
 
 std::string times(std::size_t count)
@@ -212,57 +229,112 @@ std::string times(std::size_t count)
                       : std::to_string(count) + " times";
 }
 
+// Whether the IPTC declares its texts UTF-8 (the character set ESC % G).
+bool declaresUtf8(const Datasets &datasets)
+{
+    const auto set = datasets.find({ 1, 90 });
+    if (set == datasets.end() || set->second.empty())
+        return false;
+    const ByteSpan value = set->second.front();
+    return value.size() == 3 && value[0] == 0x1b && value[1] == '%' && value[2] == 'G';
+}
+
+// Whether the bytes read as UTF-8 throughout.
+bool isUtf8(ByteSpan text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const Byte b = text[i];
+        const std::size_t length = b < 0x80 ? 1
+            : (b & 0xe0) == 0xc0            ? 2
+            : (b & 0xf0) == 0xe0            ? 3
+            : (b & 0xf8) == 0xf0            ? 4
+                                            : 0;
+        if (length == 0 || (length == 2 && b < 0xc2) || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((text[i + k] & 0xc0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
+// A text as UTF-8: one not declared so is read as UTF-8 where it reads as
+// such throughout, as readers that find the character set from the text
+// do, and otherwise as Latin-1.
+std::vector<Byte> asUtf8(ByteSpan text, bool utf8)
+{
+    if (utf8 || isUtf8(text))
+        return std::vector<Byte>(text.begin(), text.end());
+    std::vector<Byte> converted;
+    for (const Byte b : text) {
+        if (b < 0x80) {
+            converted.push_back(b);
+        } else {
+            converted.push_back(Byte(0xc0 | b >> 6));
+            converted.push_back(Byte(0x80 | (b & 0x3f)));
+        }
+    }
+    return converted;
+}
+
 std::optional<std::string> datasetsDifference(
-    const Datasets &was, const Datasets &is, const WriteRequest &request)
+    const Datasets &was, const Datasets &is, const RequestedChanges &changes)
 {
     const auto named = [&](const std::pair<std::uint8_t, std::uint8_t> &key) {
-        return std::find(request.iptcWritten.begin(), request.iptcWritten.end(),
-                   NamedDataset { key.first, key.second })
-            != request.iptcWritten.end();
+        return changes.datasetMayChange(key.first, key.second);
+    };
+    // Where one file declares UTF-8 and the other does not, the texts
+    // compare as what they read: a write that declares it gives the other
+    // texts in it.
+    const bool wasUtf8 = declaresUtf8(was);
+    const bool isUtf8 = declaresUtf8(is);
+    // The record's texts: all its datasets but its version and the preview
+    // it may hold.
+    const auto isText = [](const std::pair<std::uint8_t, std::uint8_t> &key) {
+        return key.first == 2 && key.second != 0 && (key.second < 200 || key.second > 202);
     };
     // A dataset given over with the very same value reads as given once:
     // the library keeps one of a dataset that may stand only once, and the
     // value stays the same.
-    const auto same = [](const std::vector<ByteSpan> &a, const std::vector<ByteSpan> &b) {
+    const auto same = [&](const std::pair<std::uint8_t, std::uint8_t> &key, const std::vector<ByteSpan> &a,
+                          const std::vector<ByteSpan> &b) {
+        const auto sameValue = [&](ByteSpan x, ByteSpan y) {
+            return wasUtf8 == isUtf8 || !isText(key) ? sameBytes(x, y)
+                                                     : asUtf8(x, wasUtf8) == asUtf8(y, isUtf8);
+        };
         const bool givenOver = b.size() == 1
-            && std::all_of(a.begin(), a.end(), [&](ByteSpan value) { return sameBytes(value, b.front()); });
-        return givenOver || std::equal(a.begin(), a.end(), b.begin(), b.end(), sameBytes);
+            && std::all_of(a.begin(), a.end(), [&](ByteSpan value) { return sameValue(value, b.front()); });
+        return givenOver || std::equal(a.begin(), a.end(), b.begin(), b.end(), sameValue);
     };
     for (const auto &[key, values] : was) {
         const auto written = is.find(key);
-        if (named(key) || (written != is.end() && same(values, written->second)))
+        if (named(key) || (written != is.end() && same(key, values, written->second)))
             continue;
+        const std::string name = datasetWords(key.first, key.second);
         if (written == is.end())
-            return "its IPTC dataset " + datasetName(key)
-                + " would be lost, which the write was not asked to";
+            return name + " would be lost";
         const std::size_t after = written->second.size();
         if (after != values.size())
-            return "its IPTC dataset " + datasetName(key) + " would stand " + times(after) + " rather than "
-                + times(values.size()) + ", which the write was not asked to";
-        return "its IPTC dataset " + datasetName(key) + " would change, which the write was not asked to";
+            return name + " would stand " + times(after) + " rather than " + times(values.size());
+        return name + " would change";
     }
     for (const auto &[key, values] : is) {
         if (!named(key) && !was.contains(key))
-            return "its IPTC would gain a dataset the write was not asked for: " + datasetName(key);
+            return "the write would add " + datasetWords(key.first, key.second)
+                + ", which it was not asked for";
     }
     return std::nullopt;
 }
 
-std::string hex(std::uint16_t number)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "0x%04x", number);
-    return text;
-}
-
 std::optional<std::string> resourcesDifference(const std::vector<PhotoshopResource> &was,
-    const std::vector<PhotoshopResource> &is, const WriteRequest &request)
+    const std::vector<PhotoshopResource> &is, const RequestedChanges &changes)
 {
     const auto kept = [&](const std::vector<PhotoshopResource> &resources) {
         std::vector<const PhotoshopResource *> found;
         for (const PhotoshopResource &resource : resources) {
-            if (std::find(request.resourcesWritten.begin(), request.resourcesWritten.end(), resource.id)
-                == request.resourcesWritten.end())
+            if (!changes.resourceMayChange(resource.id))
                 found.push_back(&resource);
         }
         return found;
@@ -270,73 +342,92 @@ std::optional<std::string> resourcesDifference(const std::vector<PhotoshopResour
     const std::vector<const PhotoshopResource *> before = kept(was);
     const std::vector<const PhotoshopResource *> after = kept(is);
     for (std::size_t i = 0; i < before.size(); ++i) {
-        if (i >= after.size() || after[i]->id != before[i]->id || !sameBytes(after[i]->name, before[i]->name)
-            || !sameBytes(after[i]->data, before[i]->data))
-            return "its Photoshop resource " + hex(before[i]->id) + " would change";
+        if (i >= after.size() || after[i]->id != before[i]->id)
+            return resourceWords(before[i]->id) + " would be lost";
+        if (!sameBytes(after[i]->name, before[i]->name) || !sameBytes(after[i]->data, before[i]->data))
+            return resourceWords(before[i]->id) + " would change";
     }
     if (after.size() > before.size())
-        return "its Photoshop resources would gain one the write was not asked for: "
-            + hex(after[before.size()]->id);
+        return "the write would add " + resourceWords(after[before.size()]->id)
+            + ", which it was not asked for";
     return std::nullopt;
 }
 
 std::optional<std::string> propertiesDifference(
-    const XmpProperties &was, const XmpProperties &is, const WriteRequest &request)
+    const XmpProperties &was, const XmpProperties &is, const RequestedChanges &changes)
 {
     const auto named = [&](const std::pair<std::string, std::string> &key) {
-        return std::any_of(
-            request.xmpWritten.begin(), request.xmpWritten.end(), [&](const NamedProperty &name) {
-                return name.name == key.second && namespaceKey(name.ns) == key.first;
-            });
+        return changes.propertyMayChange(key.first, key.second);
     };
     for (const auto &[key, values] : was) {
         const auto written = is.find(key);
-        if (!named(key) && (written == is.end() || values != written->second))
-            return "its XMP value " + key.second + " (" + key.first
-                + ") would change, which the write was not asked to";
+        if (named(key))
+            continue;
+        if (written == is.end())
+            return propertyWords(key.second) + " would be lost";
+        if (values != written->second)
+            return propertyWords(key.second) + " would change";
     }
     for (const auto &[key, values] : is) {
         if (!named(key) && !was.contains(key))
-            return "its XMP would gain a value the write was not asked for: " + key.second + " (" + key.first
-                + ")";
+            return "the write would add " + propertyWords(key.second) + ", which it was not asked for";
     }
     return std::nullopt;
+}
+
+// Whether the two files keep a group in the same bytes, so that no reading
+// of it is needed to tell it is the same.
+bool sameGroupBytes(const std::vector<ByteSpan> &a, const std::vector<ByteSpan> &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), sameBytes);
 }
 
 } // namespace
 
 std::optional<std::string> groupsDifference(const FileLayout &was, const ExifInventory &wasExif,
-    const FileLayout &is, const ExifInventory &isExif, const WriteRequest &request, ReadBudget &budget)
+    const FileLayout &is, const ExifInventory &isExif, const RequestedChanges &changes, ReadBudget &budget)
 {
-    const bool iptcByValue = request.iptcMayChange && !request.iptcTaken;
-    const bool xmpByValue = request.xmpMayChange && !request.xmpTaken;
-    if (!iptcByValue && !xmpByValue)
-        return std::nullopt;
     const GroupBytes wasBytes = groupBytes(was, wasExif, budget);
     const GroupBytes isBytes = groupBytes(is, isExif, budget);
-    if (!wasBytes.found)
-        return std::nullopt;
-    const Groups before = readGroups(wasBytes, budget);
-    const Groups after = readGroups(isBytes, budget);
-    if (iptcByValue) {
-        if (!before.iptcRead)
-            return std::string("its IPTC could not be read whole, so a change to it could not be checked");
-        if (!after.iptcRead)
-            return std::string("the written file's IPTC would not read whole");
+    const FieldFilter positions
+        = [&](std::string_view propertyNs, std::string_view ns, std::string_view name) {
+              return changes.fieldMayGo(propertyNs, ns, name);
+          };
+    Groups before;
+    Groups after;
+    const bool iptcAsItWas = sameGroupBytes(wasBytes.datasets, isBytes.datasets)
+        && sameBytes(wasBytes.resources, isBytes.resources) && sameBytes(wasBytes.wrapped, isBytes.wrapped);
+    if (!iptcAsItWas) {
+        readIptc(wasBytes, before, budget);
+        readIptc(isBytes, after, budget);
+        // A clean of the IPTC needs only the resources beside it read.
+        const auto read = [&](const Groups &groups) {
+            return groups.resourcesRead && (changes.iptcTaken || groups.iptcRead);
+        };
+        if (!read(before))
+            return std::string("its IPTC is damaged, so a change to it could not be checked");
+        if (!read(after))
+            return std::string("the written file's IPTC would be damaged");
         for (const std::optional<std::string> &why :
-            { datasetsDifference(before.datasets, after.datasets, request),
-                datasetsDifference(before.inResources, after.inResources, request),
-                resourcesDifference(before.otherResources, after.otherResources, request) }) {
+            { datasetsDifference(before.datasets, after.datasets, changes),
+                datasetsDifference(before.inResources, after.inResources, changes),
+                resourcesDifference(before.otherResources, after.otherResources, changes) }) {
             if (why)
                 return why;
         }
     }
-    if (xmpByValue) {
+    const bool xmpAsItWas = sameGroupBytes(wasBytes.packets, isBytes.packets)
+        && wasBytes.extended.size() == isBytes.extended.size()
+        && std::equal(wasBytes.extended.begin(), wasBytes.extended.end(), isBytes.extended.begin(),
+            [](const ByteView &a, const ByteView &b) { return sameBytes(a.all(), b.all()); });
+    if (!xmpAsItWas && !changes.xmpTaken) {
+        readXmpGroup(wasBytes, before, budget, positions);
+        readXmpGroup(isBytes, after, budget, positions);
         if (!before.xmpRead)
-            return std::string("its XMP could not be read whole, so a change to it could not be checked");
+            return std::string("its XMP is damaged, so a change to it could not be checked");
         if (!after.xmpRead)
-            return std::string("the written file's XMP would not read whole");
-        return propertiesDifference(before.xmp, after.xmp, request);
+            return std::string("the written file's XMP would be damaged");
+        return propertiesDifference(before.xmp, after.xmp, changes);
     }
     return std::nullopt;
 }

@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <iterator>
-#include <unordered_map>
 #include <vector>
 
 namespace engine::check {
@@ -124,14 +123,18 @@ struct Trial
     NoteReading reading;
     Fit fit = Fit::Nowhere;
     std::vector<TrialEntry> entries;
-    // Whether the layout itself gives this reading, rather than a guess.
-    bool primary = false;
+    // How near the layout the reading is: its own (0), its own start and
+    // base in the other byte order (1, where a note's order mark does not
+    // tell its order), or a guess (2).
+    int rank = 2;
 };
 
-// The entries of the directory at the reading's start, where each is of a
-// type TIFF defines and the table lies within the note.
+// The entries of the directory at the reading's start, where the table
+// lies within the note and each is of a type TIFF defines. Where its
+// layout gives the reading, a few entries of no type may stand among them,
+// as some cameras write them, holding nothing.
 std::optional<std::vector<TrialEntry>> trialEntries(
-    const NotePlace &place, std::uint64_t directoryAt, Order order, ReadBudget &budget)
+    const NotePlace &place, std::uint64_t directoryAt, Order order, bool ofLayout, ReadBudget &budget)
 {
     const std::optional<std::uint16_t> count = place.note.u16(directoryAt, order);
     if (!count || *count == 0 || !place.note.span(directoryAt, 2 + 12 * std::uint64_t(*count))
@@ -139,12 +142,13 @@ std::optional<std::vector<TrialEntry>> trialEntries(
         return std::nullopt;
     std::vector<TrialEntry> entries;
     entries.reserve(*count);
+    std::uint32_t untyped = 0;
     for (std::uint32_t i = 0; i < *count; ++i) {
         const std::uint64_t at = directoryAt + 2 + 12 * std::uint64_t(i);
         TrialEntry entry { *place.note.u16(at, order), *place.note.u16(at + 2, order),
             *place.note.u32(at + 4, order) };
         const std::uint64_t unit = typeSize(entry.type);
-        if (unit == 0)
+        if (unit == 0 && (!ofLayout || ++untyped > std::max<std::uint32_t>(1, *count / 4)))
             return std::nullopt;
         entry.size = unit * entry.count;
         if (entry.size <= 4)
@@ -207,39 +211,6 @@ std::vector<Byte> littleEndianValue(
             std::reverse(value.begin() + long(at), value.begin() + long(at + unit));
     }
     return value;
-}
-
-// Whether the library's decoding agrees with the trial: some of the
-// values whose place the reading decides read the same in both, and none
-// reads otherwise.
-// The library's decoded values by their tag, type and count.
-using DecodedIndex = std::unordered_multimap<std::uint64_t, const DecodedNoteValue *>;
-
-std::uint64_t decodedKey(std::uint16_t tag, std::uint16_t type, std::uint32_t count)
-{
-    return std::uint64_t(tag) << 48 | std::uint64_t(type) << 32 | count;
-}
-
-bool libraryAgrees(
-    const NotePlace &place, const Trial &trial, const DecodedIndex &decoded, ReadBudget &budget)
-{
-    const std::optional<std::int64_t> base = baseOf(trial.reading, place.note, place.noteAt);
-    if (!base || decoded.empty())
-        return false;
-    int same = 0;
-    for (const TrialEntry &entry : trial.entries) {
-        if (!entry.valueAt)
-            continue;
-        const auto [first, last] = decoded.equal_range(decodedKey(entry.tag, entry.type, entry.count));
-        if (first == last)
-            continue;
-        const std::vector<Byte> value = littleEndianValue(place, *base, entry, trial.reading.order, budget);
-        if (budget.spent()
-            || std::none_of(first, last, [&](const auto &library) { return library.second->bytes == value; }))
-            return false;
-        ++same;
-    }
-    return same > 0;
 }
 
 bool sameValues(const NotePlace &place, const Trial &a, const Trial &b, ReadBudget &budget)
@@ -345,6 +316,9 @@ std::uint64_t typeSize(std::uint16_t type)
     case 5: // rational
     case 10: // signed rational
     case 12: // double
+    case 16: // 8-byte unsigned, as BigTIFF and recent phones' notes give
+    case 17: // 8-byte signed
+    case 18: // 8-byte directory offset
         return 8;
     default:
         return 0;
@@ -388,19 +362,17 @@ std::optional<std::int64_t> baseOf(const NoteReading &reading, ByteView note, st
     return std::nullopt;
 }
 
-NoteChoice chooseReading(const NotePlace &place, std::string_view make,
-    std::span<const DecodedNoteValue> decoded, ReadBudget &budget)
+// The readings that read plausibly, of the layout's or, without one, the
+// guesses'.
+std::vector<Trial> trialsOf(
+    const NotePlace &place, const NoteLayout *layout, Order fileOrder, ReadBudget &budget)
 {
-    const NoteLayout *layout = noteLayout(place.note, make);
-    if (layout && layout->start == Start::None)
-        return {};
-    const Order fileOrder = place.structure.holds("MM") ? Order::Big : Order::Little;
     std::vector<Trial> trials;
     const std::vector<NoteReading> readings = readingsToTry(place, layout, fileOrder);
     for (std::size_t i = 0; i < readings.size(); ++i) {
         const NoteReading &reading = readings[i];
         std::optional<std::vector<TrialEntry>> entries
-            = trialEntries(place, reading.directoryAt, reading.order, budget);
+            = trialEntries(place, reading.directoryAt, reading.order, layout != nullptr, budget);
         const std::optional<std::int64_t> base = baseOf(reading, place.note, place.noteAt);
         if (!entries || !base || (!layout && !plainlyADirectory(*entries)))
             continue;
@@ -408,43 +380,62 @@ NoteChoice chooseReading(const NotePlace &place, std::string_view make,
         // Values that merely lie somewhere in the file bear out no guess:
         // a reading its layout does not give must find them all in the
         // note itself, as a maker's directory holds them.
-        const bool primary = layout && i == 0;
-        if (fit == Fit::InNote || (primary && fit != Fit::Nowhere))
-            trials.push_back({ reading, fit, std::move(*entries), primary });
+        const int rank = !layout ? 2
+            : i == 0             ? 0
+            : reading.base == readings.front().base && reading.directoryAt == readings.front().directoryAt
+            ? 1
+            : 2;
+        if (fit == Fit::InNote || (rank < 2 && fit != Fit::Nowhere))
+            trials.push_back({ reading, fit, std::move(*entries), rank });
         // The layout's own reading with every value in the note settles it.
-        if (primary && fit == Fit::InNote)
+        if (rank == 0 && fit == Fit::InNote)
             break;
     }
+    return trials;
+}
+
+NoteChoice chooseReading(const NotePlace &place, std::string_view make, ReadBudget &budget)
+{
+    const NoteLayout *layout = noteLayout(place.note, make);
+    if (layout && layout->start == Start::None)
+        return {};
+    const Order fileOrder = place.structure.holds("MM") ? Order::Big : Order::Little;
+    std::vector<Trial> trials = trialsOf(place, layout, fileOrder, budget);
+    // A note its layout does not read may be one of another form of the
+    // maker's, which reads plainly as a directory somewhere near its start.
+    if (trials.empty() && layout)
+        trials = trialsOf(place, nullptr, fileOrder, budget);
     if (budget.spent())
         return { std::nullopt, "its maker note cannot be read within the time its size allows" };
     if (trials.empty()) {
-        if (layout)
+        // A note told by the camera's make alone may be of a form that is
+        // no directory at all: only its bytes.
+        if (layout && !layout->signature.empty())
             return { std::nullopt, "its maker note cannot be read whole" };
         return {};
     }
-    // The readings whose values lie best; the layout's own among them
-    // settles it, else the only one, else the one whose values all the
-    // others read too, else the one the library's decoding agrees with.
+    // The readings whose values lie best; of those, the nearest the layout
+    // settles it where it is the only one so near, else the one whose
+    // values all the others read too.
     const Fit best = std::min_element(trials.begin(), trials.end(), [](const Trial &a, const Trial &b) {
         return a.fit < b.fit;
     })->fit;
     std::erase_if(trials, [&](const Trial &trial) { return trial.fit != best; });
-    const auto primary
-        = std::find_if(trials.begin(), trials.end(), [&](const Trial &trial) { return trial.primary; });
-    if (primary != trials.end())
-        return { primary->reading };
+    const int nearest = std::min_element(trials.begin(), trials.end(), [](const Trial &a, const Trial &b) {
+        return a.rank < b.rank;
+    })->rank;
+    if (nearest < 2 && std::count_if(trials.begin(), trials.end(), [&](const Trial &trial) {
+            return trial.rank == nearest;
+        }) == 1) {
+        return { std::find_if(trials.begin(), trials.end(), [&](const Trial &trial) {
+            return trial.rank == nearest;
+        })->reading };
+    }
     if (std::all_of(trials.begin(), trials.end(),
             [&](const Trial &trial) { return sameValues(place, trials.front(), trial, budget); }))
         return { trials.front().reading };
-    DecodedIndex index;
-    index.reserve(decoded.size());
-    for (const DecodedNoteValue &value : decoded)
-        index.emplace(decodedKey(value.tag, value.type, value.count), &value);
-    std::erase_if(trials, [&](const Trial &trial) { return !libraryAgrees(place, trial, index, budget); });
     if (budget.spent())
         return { std::nullopt, "its maker note cannot be read within the time its size allows" };
-    if (trials.size() == 1)
-        return { trials.front().reading };
     return { std::nullopt, "its maker note could be read in more than one way, and nothing tells which" };
 }
 

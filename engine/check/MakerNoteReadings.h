@@ -2,7 +2,6 @@
 #pragma once
 
 #include "engine/check/ByteView.h"
-#include "engine/check/WriteRequest.h"
 
 #include <cstdint>
 #include <optional>
@@ -14,8 +13,8 @@
 // knows (where the directory starts, where its offsets count from, its byte
 // order, which entries name further directories and pictures), and, for a
 // note no layout settles, the one reading every entry of which is
-// plausible, or that the library's own decoding confirms. A note that reads
-// plausibly in no way and of no known maker is only its bytes.
+// plausible. A note that reads plausibly in no way and of no known maker is
+// only its bytes.
 namespace engine::check {
 
 // Where the note's offsets count from.
@@ -131,8 +130,7 @@ struct NoteChoice
 };
 
 // How the original's note reads.
-NoteChoice chooseReading(const NotePlace &place, std::string_view make,
-    std::span<const DecodedNoteValue> decoded, ReadBudget &budget);
+NoteChoice chooseReading(const NotePlace &place, std::string_view make, ReadBudget &budget);
 
 // The size of one value of a TIFF type; 0 for a type TIFF does not define.
 std::uint64_t typeSize(std::uint16_t type);

@@ -2,6 +2,8 @@
 // A PNG's chunks, and the small PNG in which a PGF file's header keeps its
 // metadata.
 #include "engine/check/FileLayout.h"
+#include "engine/check/GroupNames.h"
+#include "engine/check/IptcReading.h"
 
 #include <zlib.h>
 
@@ -64,41 +66,59 @@ std::optional<std::vector<Byte>> rawProfile(ByteSpan text)
     return bytes.size() == length ? std::optional<std::vector<Byte>>(std::move(bytes)) : std::nullopt;
 }
 
-// The text of a text chunk whose keyword is one of those that hold Exif:
-// tEXt, zTXt and iTXt, compressed or not.
-std::optional<std::vector<Byte>> exifProfileText(std::string_view type, ByteView data, ReadBudget &budget)
+// A text chunk's keyword and its text, decoded: tEXt, zTXt and iTXt,
+// compressed or not; none for the text where it cannot be read.
+struct PngText
 {
-    constexpr std::string_view exifKeyword("Raw profile type exif\0", 22);
-    constexpr std::string_view app1Keyword("Raw profile type APP1\0", 22);
-    if (!data.holds(exifKeyword) && !data.holds(app1Keyword))
-        return std::nullopt;
-    const std::uint64_t afterKeyword = exifKeyword.size();
+    std::string keyword;
+    std::optional<std::vector<Byte>> text;
+};
+
+PngText pngText(std::string_view type, ByteView data, ReadBudget &budget)
+{
+    const auto zero = std::find(data.all().begin(), data.all().end(), Byte(0));
+    PngText read { std::string(data.all().begin(), zero), std::nullopt };
+    const std::uint64_t afterKeyword = read.keyword.size() + 1;
+    if (afterKeyword > data.size())
+        return read;
     if (type == "tEXt") {
-        const ByteSpan text = *data.span(afterKeyword, data.size() - std::min(data.size(), afterKeyword));
-        return std::vector<Byte>(text.begin(), text.end());
+        const ByteSpan text = *data.span(afterKeyword, data.size() - afterKeyword);
+        read.text = std::vector<Byte>(text.begin(), text.end());
+        return read;
     }
     if (type == "zTXt") {
         const std::optional<ByteSpan> compressed
-            = data.span(afterKeyword + 1, data.size() - afterKeyword - 1);
-        return compressed ? inflated(*compressed, budget) : std::nullopt;
+            = data.span(afterKeyword + 1, data.size() - std::min(data.size(), afterKeyword + 1));
+        read.text = compressed ? inflated(*compressed, budget) : std::nullopt;
+        return read;
     }
     // iTXt: compression flag and method, then a language and a translated
     // keyword, each ended by a zero.
     const std::optional<std::uint8_t> compressedFlag = data.u8(afterKeyword);
     std::uint64_t at = afterKeyword + 2;
-    for (int ended = 0; ended < 2 && at < data.size(); ++at) {
+    int ended = 0;
+    for (; ended < 2 && at < data.size(); ++at) {
         if (data.u8(at) == 0)
             ++ended;
     }
     const std::optional<ByteSpan> text = data.span(at, data.size() - std::min(data.size(), at));
-    if (!compressedFlag || !text)
-        return std::nullopt;
+    if (!compressedFlag || !text || ended < 2)
+        return read;
     if (*compressedFlag)
-        return inflated(*text, budget);
-    return std::vector<Byte>(text->begin(), text->end());
+        read.text = inflated(*text, budget);
+    else
+        read.text = std::vector<Byte>(text->begin(), text->end());
+    return read;
 }
 
-std::optional<ExifPlace> profileExif(std::vector<Byte> text)
+bool isKeyword(std::string_view keyword, std::string_view expected)
+{
+    return keyword.size() == expected.size()
+        && std::equal(keyword.begin(), keyword.end(), expected.begin(),
+            [](char a, char b) { return std::tolower((unsigned char)a) == std::tolower((unsigned char)b); });
+}
+
+std::optional<ExifPlace> profileExif(const std::vector<Byte> &text)
 {
     const std::optional<std::vector<Byte>> bytes = rawProfile(text);
     if (!bytes)
@@ -109,7 +129,77 @@ std::optional<ExifPlace> profileExif(std::vector<Byte> text)
     return ExifPlace { ByteView(*decoded), std::nullopt, true, decoded };
 }
 
-void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &budget, bool withParts)
+// What a text holds, by its keyword: the XMP, the IPTC, the Photoshop
+// resources (with a copy of the IPTC), a copy of the Exif, the comment
+// (the library's under "Description", others' under "Comment"); every
+// other text is one of its own, as is one of these that cannot be read.
+void readText(std::string_view type, ByteView chunk, ByteView data, FileLayout &layout,
+    std::optional<ExifPlace> &fromText, ReadBudget &budget)
+{
+    const PngText text = pngText(type, data, budget);
+    const std::string &keyword = text.keyword;
+    // A text of the metadata that cannot be read whole must stay as it
+    // is, byte for byte, as any other text of its own.
+    const auto asItIs = [&] {
+        FilePart part { Kind::Text, "its PNG text \"" + keyword + "\"", chunk.all() };
+        part.keyword = keyword;
+        layout.parts.push_back(std::move(part));
+    };
+    const bool exifProfile = keyword == "Raw profile type exif" || keyword == "Raw profile type APP1";
+    if (exifProfile && !fromText && !layout.exif) {
+        if (text.text)
+            fromText = profileExif(*text.text);
+        if (!fromText)
+            asItIs();
+        return;
+    }
+    if (keyword == "XML:com.adobe.xmp" || keyword == "Raw profile type xmp") {
+        std::optional<std::vector<Byte>> packet = text.text;
+        if (packet && keyword != "XML:com.adobe.xmp")
+            packet = rawProfile(*packet);
+        if (!packet)
+            return asItIs();
+        layout.parts.push_back(decodedPart(Kind::Xmp, "its XMP", std::move(*packet)));
+        return;
+    }
+    if (keyword == "Raw profile type iptc" || keyword == "Raw profile type 8bim") {
+        std::optional<std::vector<Byte>> profile = text.text ? rawProfile(*text.text) : std::nullopt;
+        Datasets datasets;
+        if (!profile
+            || !(ByteView(*profile).holds("8BIM") ? photoshopResources(*profile, budget).has_value()
+                                                  : readDatasets(*profile, datasets, budget)))
+            return asItIs();
+        FilePart part = decodedPart(Kind::Iptc, "its IPTC", std::move(*profile));
+        part.keyword = keyword;
+        layout.parts.push_back(std::move(part));
+        return;
+    }
+    if ((isKeyword(keyword, "Comment") || keyword == "Description") && text.text) {
+        // Readers end a comment at its first zero.
+        std::vector<Byte> comment = *text.text;
+        comment.erase(std::find(comment.begin(), comment.end(), Byte(0)), comment.end());
+        layout.parts.push_back(decodedPart(Kind::Comment, "its comment", std::move(comment)));
+        return;
+    }
+    asItIs();
+}
+
+// Whether the chunk's check sum, over its type and data, holds.
+bool soundChunk(ByteView chunk, ReadBudget &budget)
+{
+    const std::uint64_t covered = chunk.size() - 8;
+    if (!budget.spend(covered))
+        return false;
+    uLong sum = crc32(0L, Z_NULL, 0);
+    for (std::uint64_t at = 4; at < 4 + covered;) {
+        const uInt piece = uInt(std::min<std::uint64_t>(4 + covered - at, 1u << 30));
+        sum = crc32(sum, chunk.all().data() + at, piece);
+        at += piece;
+    }
+    return chunk.u32(chunk.size() - 4, Order::Big) == std::uint32_t(sum);
+}
+
+void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &budget)
 {
     std::optional<ExifPlace> fromText;
     std::uint64_t at = pngSignature;
@@ -118,18 +208,26 @@ void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &bud
         const std::optional<ByteView> chunk
             = length ? png.view(at, 12 + std::uint64_t(*length)) : std::nullopt;
         if (!chunk || !budget.spend(16)) {
-            layout.unreadable = "a chunk of the file runs past its end";
+            layout.unreadable = "the file is damaged: a chunk runs past its end";
             return;
         }
         const std::string_view type(reinterpret_cast<const char *>(chunk->all().data()) + 4, 4);
         const ByteView data = *chunk->view(8, *length);
         at += chunk->size();
+        // A chunk whose check sum does not hold is damaged: readers pass it
+        // by or stop at it, so it is what it is, byte for byte.
+        if (!soundChunk(*chunk, budget)) {
+            FilePart part { Kind::Text, pngChunkWords(type), chunk->all() };
+            part.keyword = std::string(type);
+            layout.parts.push_back(std::move(part));
+            continue;
+        }
         if (type == "eXIf" && !layout.exif) {
             const ByteView tiff = withoutExifHeader(data);
             layout.exif = ExifPlace { tiff, offsetIn(file, tiff.all()), true };
             continue;
         }
-        if (type == "iCCP" && withParts) {
+        if (type == "iCCP") {
             // A name, a zero, the compression method, the profile.
             const auto name = std::find(data.all().begin(), data.all().end(), Byte(0));
             const std::uint64_t nameSize = std::uint64_t(name - data.all().begin());
@@ -138,7 +236,7 @@ void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &bud
             std::optional<std::vector<Byte>> profile
                 = compressed ? inflated(*compressed, budget) : std::nullopt;
             if (!profile) {
-                layout.unreadable = "its colour profile cannot be read";
+                layout.unreadable = "the file is damaged: its colour profile cannot be read";
                 return;
             }
             profile->insert(profile->begin(), data.all().begin(), name);
@@ -146,16 +244,10 @@ void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &bud
             continue;
         }
         if (type == "tEXt" || type == "zTXt" || type == "iTXt") {
-            if (!fromText) {
-                if (std::optional<std::vector<Byte>> text = exifProfileText(type, data, budget))
-                    fromText = profileExif(std::move(*text));
-            }
-            if (withParts)
-                layout.parts.push_back({ Kind::Unchecked, "its texts", chunk->all() });
+            readText(type, *chunk, data, layout, fromText, budget);
             continue;
         }
-        if (withParts)
-            layout.parts.push_back({ Kind::Kept, "its PNG chunk " + std::string(type), chunk->all() });
+        layout.parts.push_back({ Kind::Kept, pngChunkWords(type), chunk->all() });
         if (type == "IEND")
             break;
     }
@@ -194,7 +286,7 @@ std::optional<std::vector<Byte>> inflated(ByteSpan compressed, ReadBudget &budge
 
 void readPng(ByteView png, FileLayout &layout, ReadBudget &budget)
 {
-    readChunks(png, png.all(), layout, budget, true);
+    readChunks(png, png.all(), layout, budget);
 }
 
 void readPgf(ByteView pgf, FileLayout &layout, ReadBudget &budget)
@@ -212,18 +304,16 @@ void readPgf(ByteView pgf, FileLayout &layout, ReadBudget &budget)
     const std::uint64_t userData = preHeader + header + (mode == indexedMode ? colourTable : 0);
     const std::uint64_t pictureAt = preHeader + std::uint64_t(headerSize.value_or(0));
     if (!headerSize || !mode || pictureAt < userData || pictureAt > pgf.size()) {
-        layout.unreadable = "its header cannot be read whole";
+        layout.unreadable = "the file is damaged: its header cannot be read whole";
         return;
     }
     layout.parts.push_back({ Kind::Kept, "its PGF header", *pgf.span(0, 4) });
     layout.parts.push_back({ Kind::Kept, "its PGF header", *pgf.span(preHeader, userData - preHeader) });
     const ByteView metadata = *pgf.view(userData, pictureAt - userData);
     if (metadata.holds("\x89PNG\r\n\x1a\n")) {
-        FileLayout inner;
-        readChunks(metadata, pgf.all(), inner, budget, false);
-        layout.exif = inner.exif;
-        if (inner.unreadable)
-            layout.unreadable = inner.unreadable;
+        readChunks(metadata, pgf.all(), layout, budget);
+    } else if (metadata.size() > 0) {
+        layout.parts.push_back({ Kind::Kept, "its PGF metadata", metadata.all() });
     }
     layout.parts.push_back({ Kind::Kept, "its picture", *pgf.span(pictureAt, pgf.size() - pictureAt) });
 }

@@ -2,6 +2,7 @@
 #include "engine/check/WhatMayChange.h"
 
 #include "engine/check/ExifTags.h"
+#include "engine/check/ExifWords.h"
 
 #include <algorithm>
 #include <iterator>
@@ -14,7 +15,8 @@ namespace {
 
 // What a TIFF's page needs for its picture to be read, which a clean of
 // the general Exif keeps: its size, samples and their layout, strips and
-// tiles, resolution, colour, sub-images, and the DNG tags.
+// tiles, resolution, colour, sub-images, and the DNG tags but the camera's
+// serial number.
 constexpr std::uint16_t pictureNeeds[] = { 0x00fe, 0x0100, 0x0101, 0x0102, 0x0103, 0x0106, 0x0111, 0x0115,
     0x0116, 0x0117, 0x011a, 0x011b, 0x011c, 0x0128, 0x013d, 0x0140, 0x0142, 0x0143, 0x0144, 0x0145, 0x014a,
     0x0152, 0x0153, 0x015b, 0x0201, 0x0202, 0x0211, 0x0212, 0x0213, 0x0214, 0x828d, 0x828e, 0x8773 };
@@ -80,9 +82,9 @@ bool isEmptyContainer(const Directory &directory, const Entry &entry)
 
 } // namespace
 
-WhatMayChange::WhatMayChange(const WriteRequest &request, const FileLayout &original,
+WhatMayChange::WhatMayChange(const RequestedChanges &changes, const FileLayout &original,
     const ExifInventory &was, const FileLayout &written)
-    : m_request(request)
+    : m_request(changes)
     , m_original(original)
     , m_was(was)
     , m_written(written)
@@ -91,7 +93,7 @@ WhatMayChange::WhatMayChange(const WriteRequest &request, const FileLayout &orig
 
 bool WhatMayChange::named(const Directory &directory, std::uint16_t tag) const
 {
-    return std::any_of(m_request.written.begin(), m_request.written.end(), [&](const NamedTag &name) {
+    return std::any_of(m_request.tags.begin(), m_request.tags.end(), [&](const NamedTag &name) {
         if (name.tag != tag)
             return false;
         switch (name.place) {
@@ -106,10 +108,6 @@ bool WhatMayChange::named(const Directory &directory, std::uint16_t tag) const
             return directory.kind == DirectoryKind::Gps;
         case Place::Interoperability:
             return directory.path == "p1/exif/iop";
-        case Place::SubImage:
-            return directory.path == "p1/sub" + std::to_string(name.index);
-        case Place::MakerNote:
-            return inNote(directory);
         }
         return false;
     });
@@ -143,7 +141,8 @@ bool WhatMayChange::takenByGeneralExif(const Directory &directory, const Entry &
         return !m_tiff && directory.page != 1;
     if (m_tiff) {
         const bool camera = m_was.raw && (tag == tags::make || tag == tags::model);
-        return !among(pictureNeeds, tag) && !(tag >= firstDngTag && tag <= lastDngTag) && !camera;
+        const bool dng = tag >= firstDngTag && tag <= lastDngTag && tag != tags::cameraSerialNumber;
+        return !among(pictureNeeds, tag) && !dng && !camera;
     }
     return true;
 }
@@ -162,10 +161,8 @@ bool WhatMayChange::taken(const Directory &directory, const Entry &entry) const
         && (isPage(directory, 1) || directory.kind == DirectoryKind::Exif))
         return true;
     // A TIFF keeps its IPTC, Photoshop resources and XMP in its first
-    // directory.
-    if (m_request.iptcMayChange && isPage(directory, 1) && (tag == tags::iptc || tag == tags::photoshop))
-        return true;
-    if (m_request.xmpMayChange && isPage(directory, 1) && tag == tags::xmp)
+    // directory, which are compared as what they hold (GroupComparison).
+    if (isPage(directory, 1) && (tag == tags::iptc || tag == tags::photoshop || tag == tags::xmp))
         return true;
     return m_request.exifTaken && takenByGeneralExif(directory, entry);
 }
@@ -240,6 +237,12 @@ bool WhatMayChange::goesIdle(const Directory &directory, const Entry &entry) con
 
 bool WhatMayChange::mayChange(const Directory &directory, const Entry &entry) const
 {
+    return named(directory, entry.tag) || taken(directory, entry)
+        || (entry.names == Entry::Names::Directories && goes(directory, entry, 0));
+}
+
+bool WhatMayChange::mayGo(const Directory &directory, const Entry &entry) const
+{
     return goes(directory, entry, 0);
 }
 
@@ -252,8 +255,7 @@ bool WhatMayChange::mayDifferUnnamed(const Directory &directory, const Entry &en
 {
     // A write raises the Exif version to that of the tags it writes there.
     return directory.kind == DirectoryKind::Exif && entry.tag == tags::exifVersion
-        && std::any_of(m_request.written.begin(), m_request.written.end(),
-            [](const NamedTag &named) { return named.place == Place::Exif; });
+        && m_request.setsExifDirectory();
 }
 
 std::optional<std::string> WhatMayChange::refusesAdded(const Directory &directory, const Entry &entry) const
@@ -283,7 +285,8 @@ std::optional<std::string> WhatMayChange::refusesAdded(const Directory &director
     }
     if (directory.kind == DirectoryKind::Gps && among(newGpsTags, entry.tag))
         return std::nullopt;
-    return std::string("a value the write was not asked for would be added to its Exif");
+    return "the write would add " + ExifWords(m_was, m_tiff).entry(directory, entry)
+        + ", which it was not asked for";
 }
 
 } // namespace engine::check

@@ -3,7 +3,7 @@
 
 #include "engine/check/ExifInventory.h"
 #include "engine/check/FileLayout.h"
-#include "engine/check/WriteRequest.h"
+#include "engine/check/RequestedChanges.h"
 
 #include <optional>
 #include <string>
@@ -22,10 +22,16 @@ namespace engine::check {
 class WhatMayChange
 {
 public:
-    WhatMayChange(const WriteRequest &request, const FileLayout &original, const ExifInventory &was,
+    WhatMayChange(const RequestedChanges &changes, const FileLayout &original, const ExifInventory &was,
         const FileLayout &written);
 
+    // Whether the entry may hold another value: one named or taken (a clean
+    // takes an entry where it leaves the directory), or a pointer whose
+    // directories may go.
     bool mayChange(const Directory &directory, const Entry &entry) const;
+    // Whether it may be gone: as above, or one that describes what its
+    // directory holds where all that goes.
+    bool mayGo(const Directory &directory, const Entry &entry) const;
     // Whether the directory may be gone from the written file: each of its
     // entries may go.
     bool mayVanish(const Directory &directory) const;
@@ -43,7 +49,7 @@ private:
     bool vanishes(const Directory &directory, int depth) const;
     bool goesIdle(const Directory &directory, const Entry &entry) const;
 
-    const WriteRequest &m_request;
+    const RequestedChanges &m_request;
     const FileLayout &m_original;
     const ExifInventory &m_was;
     const FileLayout &m_written;

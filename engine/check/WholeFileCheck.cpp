@@ -5,6 +5,7 @@
 #include "engine/check/ExifInventory.h"
 #include "engine/check/FileLayout.h"
 #include "engine/check/GroupComparison.h"
+#include "engine/check/RequestedChanges.h"
 #include "engine/check/WhatMayChange.h"
 
 #include <algorithm>
@@ -15,42 +16,39 @@ namespace {
 
 using Kind = FilePart::Kind;
 
-bool checked(const FilePart &part, const WriteRequest &request)
+bool checked(const FilePart &part, const RequestedChanges &changes)
 {
     switch (part.kind) {
     case Kind::Kept:
-    case Kind::KeptWhereBoth:
+        // A Photoshop resource that repeats a group a clean takes.
+        return !(part.resource && changes.resourceMayChange(*part.resource));
+    case Kind::AddedOrKept:
     case Kind::Profile:
+    case Kind::Thermal:
         return true;
     case Kind::Xmp:
-        return !request.xmpMayChange;
     case Kind::Iptc:
-        return !request.iptcMayChange;
-    case Kind::Comment:
-        return !request.commentMayChange;
-    case Kind::Camera:
-        return !request.exifTaken;
-    case Kind::Thermal:
-        return !request.exifTaken && !request.gpsTaken;
-    case Kind::Unchecked:
+        // Compared as what they hold (GroupComparison), however a write
+        // lays them out.
         return false;
+    case Kind::Comment:
+        return !changes.commentMayChange;
+    case Kind::Camera:
+        return !changes.cameraSegmentsMayGo();
+    case Kind::Text:
+        return !changes.textMayChange(part.keyword);
     }
     return true;
 }
 
 // Which parts keep their order among which: the picture's and the other
 // programs' parts among themselves; the parts the library writes anew (the
-// XMP, whose extended pieces any order holds, the IPTC, the comments, the
-// colour profile) apart, wherever the library puts them.
-enum class Sequence : std::uint8_t { Kept, Xmp, Iptc, Comment, Profile };
+// comments, the colour profile) apart, wherever the library puts them.
+enum class Sequence : std::uint8_t { Kept, Comment, Profile };
 
 Sequence sequenceOf(Kind kind)
 {
     switch (kind) {
-    case Kind::Xmp:
-        return Sequence::Xmp;
-    case Kind::Iptc:
-        return Sequence::Iptc;
     case Kind::Comment:
         return Sequence::Comment;
     case Kind::Profile:
@@ -60,43 +58,51 @@ Sequence sequenceOf(Kind kind)
     }
 }
 
-// The parts a write must keep, of one sequence, in their order; a part
-// kept only where both files have it, where the other has one of its name.
+// The parts a write must keep, of one sequence, in their order. A header
+// a write may add (a WebP's, which says what metadata follows) counts in
+// the written file only where the original has one of its name.
 std::vector<const FilePart *> keptParts(
-    const FileLayout &layout, const FileLayout &other, const WriteRequest &request, Sequence sequence)
+    const FileLayout &layout, const FileLayout *original, const RequestedChanges &changes, Sequence sequence)
 {
     std::vector<const FilePart *> parts;
     for (const FilePart &part : layout.parts) {
-        if (sequenceOf(part.kind) != sequence || !checked(part, request))
+        if (sequenceOf(part.kind) != sequence || !checked(part, changes))
             continue;
-        if (part.kind == Kind::KeptWhereBoth
-            && std::none_of(other.parts.begin(), other.parts.end(),
+        if (part.kind == Kind::AddedOrKept && original
+            && std::none_of(original->parts.begin(), original->parts.end(),
                 [&](const FilePart &o) { return o.kind == part.kind && o.name == part.name; }))
             continue;
         parts.push_back(&part);
     }
-    if (sequence == Sequence::Xmp) {
-        std::sort(parts.begin(), parts.end(), [](const FilePart *a, const FilePart *b) {
-            return std::lexicographical_compare(
-                a->bytes.begin(), a->bytes.end(), b->bytes.begin(), b->bytes.end());
-        });
-    }
     return parts;
 }
 
-bool samePart(const FilePart &was, const FilePart &is)
+// Whether the part reads the same but for the stretches and bits that may
+// differ: offsets a move changes, the flags of what metadata follows, a
+// position the request lets go.
+bool samePart(const FilePart &was, const FilePart &is, const RequestedChanges &changes)
 {
     if (was.name != is.name || was.bytes.size() != is.bytes.size() || was.named.size() != is.named.size())
         return false;
-    if (was.masked.empty() && was.named.empty())
+    const bool positionMayGo = changes.thermalPositionMayGo() && !was.position.empty();
+    if (was.masked.empty() && was.named.empty() && was.maskedBits.empty() && !positionMayGo)
         return sameBytes(was.bytes, is.bytes);
-    std::vector<bool> masked(was.bytes.size(), false);
-    for (const auto &[at, length] : was.masked) {
-        for (std::uint64_t i = at; i < at + length && i < masked.size(); ++i)
-            masked[i] = true;
+    std::vector<Byte> mask(was.bytes.size(), 0xff);
+    const auto clear = [&](const Stretches &stretches) {
+        for (const auto &[at, length] : stretches) {
+            for (std::uint64_t i = at; i < at + length && i < mask.size(); ++i)
+                mask[std::size_t(i)] = 0;
+        }
+    };
+    clear(was.masked);
+    if (positionMayGo)
+        clear(was.position);
+    for (const auto &[at, bits] : was.maskedBits) {
+        if (at < mask.size())
+            mask[std::size_t(at)] &= Byte(~bits);
     }
     for (std::size_t i = 0; i < was.bytes.size(); ++i) {
-        if (!masked[i] && was.bytes[i] != is.bytes[i])
+        if ((was.bytes[i] ^ is.bytes[i]) & mask[i])
             return false;
     }
     for (std::size_t i = 0; i < was.named.size(); ++i) {
@@ -108,20 +114,19 @@ bool samePart(const FilePart &was, const FilePart &is)
 }
 
 std::optional<std::string> partsDifference(
-    const FileLayout &was, const FileLayout &is, const WriteRequest &request)
+    const FileLayout &was, const FileLayout &is, const RequestedChanges &changes)
 {
-    for (const Sequence sequence :
-        { Sequence::Kept, Sequence::Xmp, Sequence::Iptc, Sequence::Comment, Sequence::Profile }) {
-        const std::vector<const FilePart *> before = keptParts(was, is, request, sequence);
-        const std::vector<const FilePart *> after = keptParts(is, was, request, sequence);
+    for (const Sequence sequence : { Sequence::Kept, Sequence::Comment, Sequence::Profile }) {
+        const std::vector<const FilePart *> before = keptParts(was, nullptr, changes, sequence);
+        const std::vector<const FilePart *> after = keptParts(is, &was, changes, sequence);
         for (std::size_t i = 0; i < before.size(); ++i) {
-            if (i >= after.size())
+            if (i >= after.size() || before[i]->name != after[i]->name)
                 return before[i]->name + " would be lost";
-            if (!samePart(*before[i], *after[i]))
+            if (!samePart(*before[i], *after[i], changes))
                 return before[i]->name + " would change";
         }
         if (after.size() > before.size())
-            return "the written file would hold a part the original did not: " + after[before.size()]->name;
+            return "the write would add what it was not asked for: " + after[before.size()]->name;
     }
     return std::nullopt;
 }
@@ -131,30 +136,34 @@ std::optional<std::string> partsDifference(
 std::optional<std::string> refusal(std::span<const std::uint8_t> original,
     std::span<const std::uint8_t> written, const WriteRequest &request)
 {
+    const ComparedPagesGoBack pages(request.filesMapped, original, written);
+    const RequestedChanges changes(request);
     ReadBudget budget = ReadBudget::forFile(original.size() + written.size());
     const FileLayout was = layoutOf(original, budget);
     if (was.unreadable)
         return was.unreadable;
     const FileLayout is = layoutOf(written, budget);
     if (is.unreadable || is.format != was.format)
-        return std::string("the written file would not read whole");
+        return std::string("the written file would be damaged");
+    if (is.misdescribed && !was.misdescribed)
+        return is.misdescribed;
     ExifInventory wasExif;
     if (was.exif) {
-        wasExif = inventoryOf(*was.exif, original, budget, request.decodedNote);
+        wasExif = inventoryOf(*was.exif, original, budget);
         if (wasExif.unreadable)
             return wasExif.unreadable;
     }
     ExifInventory isExif;
     if (is.exif) {
-        isExif = inventoryOf(*is.exif, written, budget, {}, &wasExif);
+        isExif = inventoryOf(*is.exif, written, budget, &wasExif);
         if (isExif.unreadable)
-            return std::string("the written file's Exif would not read whole");
+            return std::string("the written file's Exif would be damaged");
     }
-    if (std::optional<std::string> why = partsDifference(was, is, request))
+    if (std::optional<std::string> why = partsDifference(was, is, changes))
         return why;
-    if (std::optional<std::string> why = groupsDifference(was, wasExif, is, isExif, request, budget))
+    if (std::optional<std::string> why = groupsDifference(was, wasExif, is, isExif, changes, budget))
         return why;
-    const WhatMayChange allowed(request, was, wasExif, is);
+    const WhatMayChange allowed(changes, was, wasExif, is);
     return exifDifference(wasExif, isExif, allowed, was.format);
 }
 

@@ -1,95 +1,58 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
-// What a write or a clean was asked to change, as the check of the whole
-// written file needs to know it: plain data, which the writing hands over
-// without sharing any code or table with the check.
+// What a user asked a write or a clean to change, as the user gave it: the
+// values named by their keys, whether the write empties the rest, and the
+// groups a clean takes. The writing hands it over as it received it, and
+// says nothing of what it did; the check turns it into what may differ
+// through tables of its own (RequestedChanges).
 namespace engine::check {
 
-// The directory an Exif value stands in, as the library groups the values.
-enum class Place : std::uint8_t {
-    // A page's own directory: the first, the second (a JPEG's thumbnail's),
-    // and so on.
-    Page,
-    Exif,
-    Gps,
-    Interoperability,
-    // A directory the first page's SubIFDs entry names.
-    SubImage,
-    MakerNote,
+struct RequestedValue
+{
+    // The value's key as a write receives it ("Exif.Image.Artist",
+    // "Iptc.Application2.City", "Xmp.aux.Lens").
+    std::string key;
+    // Its value as text, UTF-8; none where the write removes it.
+    std::optional<std::string> value;
+
+    bool operator==(const RequestedValue &) const = default;
 };
 
-struct NamedTag
+// The groups a clean takes.
+struct CleanChoices
 {
-    Place place = Place::Page;
-    // A page's number, or a sub-image's, counted from 1.
-    std::uint16_t index = 1;
-    std::uint16_t tag = 0;
+    // Every Exif value but the position, the orientation and the user
+    // comment, and but what the picture needs.
+    bool exif = false;
+    bool orientation = false;
+    bool gps = false;
+    // The user comment and the file's own comments.
+    bool comment = false;
+    bool iptc = false;
+    bool xmp = false;
 
-    bool operator==(const NamedTag &) const = default;
-};
-
-// An IPTC dataset, by its record and number (2:80, the by-line).
-struct NamedDataset
-{
-    std::uint8_t record = 0;
-    std::uint8_t dataset = 0;
-
-    bool operator==(const NamedDataset &) const = default;
-};
-
-// An XMP property by its namespace's URI and its name; an array or a
-// structure is named by its top-level property as a whole.
-struct NamedProperty
-{
-    std::string ns;
-    std::string name;
-
-    bool operator==(const NamedProperty &) const = default;
-};
-
-// A value of the original's maker note as the library decodes it, its
-// numbers in little-endian order: a second reading of the note, where the
-// library knows its maker's layout.
-struct DecodedNoteValue
-{
-    std::uint16_t tag = 0;
-    std::uint16_t type = 0;
-    std::uint32_t count = 0;
-    std::vector<std::uint8_t> bytes;
+    bool operator==(const CleanChoices &) const = default;
 };
 
 struct WriteRequest
 {
-    // The Exif values a write set or removed (a copy another program keeps
-    // of one in the other of the first and the Exif directory follows it).
-    std::vector<NamedTag> written;
-    // What a clean takes: the general Exif (all but the position, the
-    // orientation, the user comment and what the picture needs), the
-    // orientation, the GPS position, the user comment. A write that empties
-    // the values it does not name takes all four.
-    bool exifTaken = false;
-    bool orientationTaken = false;
-    bool gpsTaken = false;
-    bool commentTaken = false;
-    // Whether the IPTC, the XMP and the file's own comment may change.
-    bool iptcMayChange = false;
-    bool xmpMayChange = false;
-    bool commentMayChange = false;
-    // Where the IPTC or the XMP may change, whether it may as a whole (a
-    // clean takes it, a write empties what it does not name); otherwise
-    // only the datasets and properties the write set or removed may, and
-    // the Photoshop resources beside the IPTC it set (its digest).
-    bool iptcTaken = false;
-    bool xmpTaken = false;
-    std::vector<NamedDataset> iptcWritten;
-    std::vector<NamedProperty> xmpWritten;
-    std::vector<std::uint16_t> resourcesWritten;
-    std::vector<DecodedNoteValue> decodedNote;
+    std::vector<RequestedValue> values;
+    // A write that empties the Exif, IPTC and XMP values it does not name,
+    // but for what the picture needs.
+    bool emptiesTheRest = false;
+    CleanChoices clean;
+    // Not what was asked, but how the files are handed: whether the
+    // original and the written file are their files' own pages, mapped for
+    // reading, so that the check lets the pages of each large block it
+    // compared go back to the files and never holds both files whole.
+    bool filesMapped = false;
+
+    bool operator==(const WriteRequest &) const = default;
 };
 
 } // namespace engine::check

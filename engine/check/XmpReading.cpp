@@ -42,10 +42,11 @@ bool isRdf(const QXmlStreamReader &xml, QStringView name)
 class RdfReader
 {
 public:
-    RdfReader(ByteSpan packet, ReadBudget &budget)
+    RdfReader(ByteSpan packet, ReadBudget &budget, const FieldFilter &leftOut)
         : m_xml(
             QByteArray::fromRawData(reinterpret_cast<const char *>(packet.data()), qsizetype(packet.size())))
         , m_budget(budget)
+        , m_leftOut(leftOut)
     { }
 
     bool read(XmpProperties &into)
@@ -62,8 +63,10 @@ public:
             Fields fields;
             if (!isRdf(m_xml, u"Description") || !readDescription(0, fields))
                 return false;
-            for (auto &[key, value] : fields)
-                into[key].push_back(std::move(value));
+            for (auto &[key, value] : fields) {
+                if (!value.empty())
+                    into[key].push_back(std::move(value));
+            }
             return true;
         });
         addInstanceOf(subject, into);
@@ -119,18 +122,29 @@ private:
     // A description's properties, given as its attributes or its elements.
     bool readDescription(int depth, Fields &fields)
     {
-        attributeFields(fields);
+        attributeFields(depth, fields);
         return eachChild([&] {
             Key key = keyOf(m_xml.namespaceUri(), m_xml.name());
+            if (depth == 0)
+                m_propertyNs = key.first;
+            const bool leftOut = depth > 0 && isLeftOut(key);
             std::optional<std::string> value = propertyValue(depth + 1);
-            if (value)
+            if (value && !leftOut)
                 fields.emplace_back(std::move(key), std::move(*value));
+            else if (leftOut)
+                m_leftOutOne = true;
             return value.has_value();
         });
     }
 
-    // The attributes that are properties, not RDF's nor XML's own.
-    void attributeFields(Fields &fields)
+    bool isLeftOut(const Key &field) const
+    {
+        return m_leftOut && m_leftOut(m_propertyNs, field.first, field.second);
+    }
+
+    // The attributes that are properties, not RDF's nor XML's own; a
+    // nested one where the filter leaves it in.
+    void attributeFields(int depth, Fields &fields)
     {
         for (const QXmlStreamAttribute &attribute : m_xml.attributes()) {
             if (attribute.namespaceUri() == rdfNamespace || attribute.namespaceUri() == xmlNamespace)
@@ -141,13 +155,20 @@ private:
                 && (attribute.name() == u"about" || attribute.name() == u"ID"
                     || attribute.name() == u"nodeID"))
                 continue;
-            fields.emplace_back(
-                keyOf(attribute.namespaceUri(), attribute.name()), counted('=', attribute.value()));
+            Key key = keyOf(attribute.namespaceUri(), attribute.name());
+            if (depth == 0) {
+                m_propertyNs = key.first;
+            } else if (isLeftOut(key)) {
+                m_leftOutOne = true;
+                continue;
+            }
+            fields.emplace_back(std::move(key), counted('=', attribute.value()));
         }
     }
 
     static std::string structureOf(Fields &fields)
     {
+        std::erase_if(fields, [](const auto &field) { return field.second.empty(); });
         std::sort(fields.begin(), fields.end());
         std::string form;
         for (const auto &[key, value] : fields)
@@ -161,7 +182,7 @@ private:
         std::vector<std::string> items;
         const bool read = eachChild([&] {
             std::optional<std::string> item = isRdf(m_xml, u"li") ? propertyValue(depth + 1) : std::nullopt;
-            if (item)
+            if (item && !item->empty())
                 items.push_back(std::move(*item));
             return item.has_value();
         });
@@ -182,6 +203,9 @@ private:
     {
         if (depth > deepest)
             return std::nullopt;
+        // Whether the filter left a field out within this value.
+        const bool leftOutBefore = m_leftOutOne;
+        m_leftOutOne = false;
         const QXmlStreamAttributes attributes = m_xml.attributes();
         const QString language = attributes.value(xmlNamespace.toString(), QStringLiteral("lang")).toString();
         const QString resource
@@ -198,7 +222,7 @@ private:
         if (!parseType.isEmpty() && !resourceType)
             return std::nullopt;
         Fields fields;
-        attributeFields(fields);
+        attributeFields(depth, fields);
         QString text;
         std::optional<std::string> node;
         for (;;) {
@@ -214,10 +238,14 @@ private:
                 continue;
             if (resourceType) {
                 Key key = keyOf(m_xml.namespaceUri(), m_xml.name());
+                const bool leftOut = isLeftOut(key);
                 std::optional<std::string> value = propertyValue(depth + 1);
                 if (!value)
                     return std::nullopt;
-                fields.emplace_back(std::move(key), std::move(*value));
+                if (leftOut)
+                    m_leftOutOne = true;
+                else
+                    fields.emplace_back(std::move(key), std::move(*value));
                 continue;
             }
             if (node)
@@ -226,7 +254,7 @@ private:
                 // A bag and a sequence read alike, items in their order: writers
                 // take one for the other, and readers list both the same.
                 const char kind = m_xml.name() == u"Alt" ? 'A' : 'S';
-                attributeFields(fields);
+                attributeFields(depth, fields);
                 if (!(node = arrayValue(kind, depth + 1)))
                     return std::nullopt;
             } else if (isRdf(m_xml, u"Description")) {
@@ -239,6 +267,12 @@ private:
             }
         }
         const bool textless = std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+        std::erase_if(fields, [](const auto &field) { return field.second.empty(); });
+        if (m_leftOutOne && textless && fields.empty() && (!node || node->empty() || isEmptyForm(*node))) {
+            m_leftOutOne = true;
+            return std::string();
+        }
+        m_leftOutOne = m_leftOutOne || leftOutBefore;
         std::string value;
         if (node && fields.empty() && textless)
             value = *node;
@@ -257,17 +291,28 @@ private:
         return value;
     }
 
+    // An array or a structure with nothing in it.
+    static bool isEmptyForm(const std::string &form)
+    {
+        return form.size() == 3 && (form[0] == 'S' || form[0] == 'A' || form[0] == '{')
+            && form.substr(1) == "0:";
+    }
+
     QXmlStreamReader m_xml;
     ReadBudget &m_budget;
+    const FieldFilter &m_leftOut;
+    // The namespace of the top-level property being read.
+    std::string m_propertyNs;
+    bool m_leftOutOne = false;
 };
 
 } // namespace
 
-bool readXmp(ByteSpan packet, XmpProperties &into, ReadBudget &budget)
+bool readXmp(ByteSpan packet, XmpProperties &into, ReadBudget &budget, const FieldFilter &leftOut)
 {
     if (!budget.spend(packet.size()))
         return false;
-    return RdfReader(packet, budget).read(into);
+    return RdfReader(packet, budget, leftOut).read(into);
 }
 
 std::string namespaceKey(std::string ns)

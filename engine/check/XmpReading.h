@@ -3,9 +3,11 @@
 
 #include "engine/check/ByteView.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,9 +33,15 @@ using XmpProperties = std::map<std::pair<std::string, std::string>, std::vector<
 
 inline constexpr const char *xmpNoteNamespace = "http://ns.adobe.com/xmp/note/";
 
+// Which fields of a structure to leave out of its value: by the namespace
+// of the property that holds it, and the field's namespace and name. A
+// structure or an array left with nothing is left out in turn.
+using FieldFilter
+    = std::function<bool(std::string_view propertyNs, std::string_view ns, std::string_view name)>;
+
 // Adds the properties of a packet; false where it does not read whole as
 // XML or as RDF.
-bool readXmp(ByteSpan packet, XmpProperties &into, ReadBudget &budget);
+bool readXmp(ByteSpan packet, XmpProperties &into, ReadBudget &budget, const FieldFilter &leftOut = {});
 
 // A property's text, where it is one plain text.
 std::optional<std::string> plainText(

@@ -4,6 +4,7 @@
 #include "engine/walks/ByteCursor.h"
 #include "engine/walks/WalkBudget.h"
 
+#include <algorithm>
 #include <optional>
 #include <set>
 #include <span>
@@ -16,12 +17,22 @@ namespace {
 
 constexpr Exiv2::byte app0 = 0xe0;
 constexpr Exiv2::byte app1 = 0xe1;
+constexpr Exiv2::byte app2 = 0xe2;
+constexpr Exiv2::byte app5 = 0xe5;
+constexpr Exiv2::byte app6 = 0xe6;
 constexpr Exiv2::byte app7 = 0xe7;
+constexpr Exiv2::byte app12 = 0xec;
 constexpr std::string_view ciffLittleEndian("II\x1a\0\0\0HEAPJPGM", 14);
 constexpr std::string_view ciffBigEndian("MM\0\0\0\x1aHEAPJPGM", 14);
 constexpr std::size_t ciffHeaderSize = 0x1a;
 constexpr std::string_view qvci("QVCI\0", 5);
 constexpr std::string_view qualcomm("\x1aQualcomm Camera Attributes", 27);
+constexpr std::string_view goPro("GoPro\0", 6);
+constexpr std::string_view flashPix("FPXR\0", 5);
+constexpr std::string_view ricoh("RMETA\0", 6);
+// Older cameras' text of their settings, after their maker's name.
+constexpr std::string_view pictureInfo("[picture info]");
+constexpr std::size_t pictureInfoWithin = 64;
 
 // A CIFF entry's tag says where its value is (in the heap, or in the entry
 // itself) and what it holds; a heap of its own is a further directory.
@@ -87,8 +98,20 @@ CameraSegment cameraSegmentOf(const JpegSegment &segment, WalkBudget &budget)
     const ByteCursor payload(segment.payload, segment.payloadSize);
     if (segment.marker == app1)
         return payload.startsWith(qvci) ? CameraSegment::Readable : CameraSegment::None;
+    if (segment.marker == app2)
+        return payload.startsWith(flashPix) ? CameraSegment::Readable : CameraSegment::None;
     if (segment.marker == app7)
         return payload.startsWith(qualcomm) ? CameraSegment::Readable : CameraSegment::None;
+    if (segment.marker == app6)
+        return payload.startsWith(goPro) ? CameraSegment::Readable : CameraSegment::None;
+    if (segment.marker == app5)
+        return payload.startsWith(ricoh) ? CameraSegment::Readable : CameraSegment::None;
+    if (segment.marker == app12) {
+        const std::string_view head(reinterpret_cast<const char *>(segment.payload),
+            std::size_t(std::min<long>(segment.payloadSize, long(pictureInfoWithin))));
+        return head.find(pictureInfo) != std::string_view::npos ? CameraSegment::Readable
+                                                                : CameraSegment::None;
+    }
     if (segment.marker != app0)
         return CameraSegment::None;
     const bool little = payload.startsWith(ciffLittleEndian);

@@ -27,7 +27,6 @@ constexpr std::string_view photoshopSegment("Photoshop 3.0\0", 14);
 constexpr int mostPhotoshopSegments = 64;
 // A WebP holds one EXIF and one XMP chunk.
 constexpr int mostWebpMetadataChunks = 8;
-constexpr uint16_t subImagesTag = 0x014a;
 constexpr uint16_t makeTag = 0x010f;
 constexpr int deepestDirectory = 8;
 

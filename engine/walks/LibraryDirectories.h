@@ -66,26 +66,4 @@ struct ByteRange
     std::size_t end = 0;
 };
 
-// What the directories and the data their entries name take of the
-// structure: each directory's own bytes, each value outside its entry, and
-// the strips, tiles and thumbnail their offsets name. The walk spends the
-// budget on each range it reads; none when it runs out.
-std::optional<std::vector<ByteRange>> rangesInUse(
-    const TiffBytes &tiff, const std::vector<PlacedDirectory> &directories, WalkBudget &budget);
-
-// Where the ranges in use lie, to tell which bytes nothing else reads.
-class RangesInUse
-{
-public:
-    explicit RangesInUse(std::vector<ByteRange> ranges);
-    // Whether the range is in use once and overlaps nothing else in use:
-    // bytes that a write may take back.
-    bool alone(ByteRange range) const;
-
-private:
-    // By their start; and the furthest any of them up to each reaches.
-    std::vector<ByteRange> m_ranges;
-    std::vector<std::size_t> m_reach;
-};
-
 } // namespace engine::bridge

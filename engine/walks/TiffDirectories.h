@@ -25,6 +25,11 @@ constexpr uint16_t interoperabilityPointerTag = 0xa005;
 constexpr uint16_t makerNoteTiffTag = 0x927c;
 constexpr uint16_t thumbnailOffsetTag = 0x0201;
 constexpr uint16_t thumbnailLengthTag = 0x0202;
+constexpr uint16_t stripOffsetsTag = 0x0111;
+constexpr uint16_t stripByteCountsTag = 0x0117;
+constexpr uint16_t tileOffsetsTag = 0x0144;
+constexpr uint16_t tileByteCountsTag = 0x0145;
+constexpr uint16_t subImagesTag = 0x014a;
 
 // The size of one value of the type; none for a type TIFF does not define
 // (the twelve of the standard and the directory type of its extension).

@@ -5,9 +5,12 @@
 #include "engine/write/Splices.h"
 #include "engine/write/ValuesAsRead.h"
 
+#include <QByteArray>
+
 #include <exiv2/iptc.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -48,6 +51,9 @@ struct ContainerEdit
     bool takeCameraSegments = false;
     bool takeThermalPosition = false;
     engine::bridge::WalkBudget *budget = nullptr;
+    // Edits the original's Exif block where it stands to hold what the
+    // rebuild's holds; none where the write does not edit it so.
+    std::function<QByteArray(std::span<const std::uint8_t> rebuilt)> exifInPlace = {};
 };
 
 // The bytes [from, to) of a file, as a splice takes them.

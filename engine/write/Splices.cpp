@@ -5,6 +5,13 @@
 
 namespace engine::write {
 
+Splices Splices::replacingAll(std::uint64_t originalSize, QByteArray finished)
+{
+    Splices splices(originalSize);
+    splices.add(0, originalSize, std::move(finished));
+    return splices;
+}
+
 bool Splices::add(std::uint64_t at, std::uint64_t length, QByteArray bytes)
 {
     if (at > m_originalSize || length > m_originalSize - at)

@@ -28,6 +28,8 @@ public:
     explicit Splices(std::uint64_t originalSize)
         : m_originalSize(originalSize)
     { }
+    // The finished file written whole: one splice over all of the original.
+    static Splices replacingAll(std::uint64_t originalSize, QByteArray finished);
 
     // Adds a splice; false, adding nothing, where its range lies past the
     // original's end or overlaps a range another splice names. Inserts at

@@ -120,33 +120,14 @@ bool sameXmp(const ValuesAsRead &was, const Exiv2::XmpData &is)
     return was.xmpCount == std::size_t(is.count()) && was.xmpInOrder == digestInOrder(is);
 }
 
-std::vector<check::NamedDataset> changedDatasets(const ValuesAsRead &was, const Exiv2::IptcData &is)
+std::vector<ValuesAsRead::Dataset> changedDatasets(const ValuesAsRead &was, const Exiv2::IptcData &is)
 {
-    std::vector<check::NamedDataset> named;
-    for (const ValuesAsRead::Dataset &name : changed(was.iptc, datasetDigests(is)))
-        named.push_back({ name.first, name.second });
-    return named;
+    return changed(was.iptc, datasetDigests(is));
 }
 
-std::vector<check::NamedProperty> changedProperties(const ValuesAsRead &was, const Exiv2::XmpData &is)
+std::vector<ValuesAsRead::Property> changedProperties(const ValuesAsRead &was, const Exiv2::XmpData &is)
 {
-    const std::vector<ValuesAsRead::Property> names = changed(was.xmp, propertyDigests(is));
-    // The library's table of namespaces grows while another thread parses.
-    const std::lock_guard lock(platform::XmpToolkit::mutex());
-    std::map<std::string, std::string> namespaces;
-    std::vector<check::NamedProperty> named;
-    for (const auto &[prefix, property] : names) {
-        auto known = namespaces.find(prefix);
-        if (known == namespaces.end()) {
-            std::string ns;
-            try {
-                ns = Exiv2::XmpProperties::ns(prefix);
-            } catch (const Exiv2::AnyError &) { }
-            known = namespaces.emplace(prefix, std::move(ns)).first;
-        }
-        named.push_back({ known->second, property });
-    }
-    return named;
+    return changed(was.xmp, propertyDigests(is));
 }
 
 } // namespace engine::write

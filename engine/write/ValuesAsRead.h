@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/check/WriteRequest.h"
-
 #include <exiv2/iptc.hpp>
 #include <exiv2/xmp_exiv2.hpp>
 
@@ -40,11 +38,10 @@ struct ValuesAsRead
 bool sameXmp(const ValuesAsRead &was, const Exiv2::XmpData &is);
 
 // The datasets whose values differ between what was read and what is.
-std::vector<check::NamedDataset> changedDatasets(const ValuesAsRead &was, const Exiv2::IptcData &is);
+std::vector<ValuesAsRead::Dataset> changedDatasets(const ValuesAsRead &was, const Exiv2::IptcData &is);
 
-// The XMP properties, by their top-level property, whose values differ; a
-// namespace the library cannot give names nothing the check finds, so that
-// the property must read the same.
-std::vector<check::NamedProperty> changedProperties(const ValuesAsRead &was, const Exiv2::XmpData &is);
+// The XMP properties, by their prefix and top-level name, whose values
+// differ between what was read and what is.
+std::vector<ValuesAsRead::Property> changedProperties(const ValuesAsRead &was, const Exiv2::XmpData &is);
 
 } // namespace engine::write

@@ -2,7 +2,7 @@
 #include "engine/write/WriteSteps.h"
 
 #include "engine/FileReplace.h"
-#include "engine/WrittenFileRequest.h"
+#include "engine/XmpPacket.h"
 #include "engine/carry/CameraDataCheck.h"
 #include "engine/carry/ExtendedXmp.h"
 #include "engine/carry/MultiPicture.h"
@@ -10,16 +10,19 @@
 #include "engine/carry/PngExif.h"
 #include "engine/formats/jp2/Jp2InPlace.h"
 #include "engine/formats/jpeg/JpegInPlace.h"
+#include "engine/formats/jpeg/SpacedXmpHeader.h"
 #include "engine/formats/pgf/PgfInPlace.h"
 #include "engine/formats/png/PngInPlace.h"
 #include "engine/formats/psd/PsdInPlace.h"
 #include "engine/formats/webp/WebpInPlace.h"
+#include "engine/records/iptc/CleanedResources.h"
 #include "engine/records/xmp/PacketWrite.h"
 #include "engine/walks/CameraSegments.h"
 #include "engine/walks/JpegSegments.h"
 #include "engine/walks/PhotoshopResources.h"
 #include "engine/walks/ThermalSegments.h"
 #include "engine/write/FailureWords.h"
+#include "engine/write/WrittenFile.h"
 #include "platform/XmpToolkit.h"
 
 #include <exiv2/exiv2.hpp>
@@ -69,6 +72,19 @@ std::span<const std::uint8_t> spanOf(const QByteArray &bytes)
     return { reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()) };
 }
 
+// What neither the library nor an in-place editor knows to take: a JPEG's
+// XMP under a header with a space before its zero, which the write read as
+// the photo's XMP, and the Photoshop resources that repeat a group a clean
+// takes.
+void takeWhatOnlyOthersRead(const EditedImage &edited, const SavedContent &content,
+    const std::function<void(QByteArray)> &mend, Exiv2::byte *&data, long &size)
+{
+    const int type = edited.image->imageType();
+    if (type == Exiv2::ImageType::jpeg && edited.spacedXmp)
+        mend(withoutSpacedXmp(data, size));
+    mend(withoutResources(data, size, type, resourcesTakenBy(content.taken)));
+}
+
 } // namespace
 
 bool editsInPlace(int imageType)
@@ -82,10 +98,13 @@ Plan plan(const EditedImage &edited, const SavedContent &content)
     Plan planned;
     planned.kind = imageKind(image);
     planned.refreshDigest = content.iptc != IptcContent::Changed && hasCurrentIptcDigest(image);
-    planned.request = writtenFileRequest(edited, content, planned.refreshDigest);
+    planned.request = content.request;
     planned.exifNamed = !content.exifKept;
     planned.iptcNamed = content.iptc != IptcContent::Kept;
     planned.xmpNamed = content.taken.xmp || !sameXmp(edited.asRead, image.xmpData());
+    planned.xmpEmptied = content.taken.xmp || content.request.emptiesTheRest;
+    if (planned.xmpNamed && !planned.xmpEmptied)
+        planned.xmpChanged = changedProperties(edited.asRead, image.xmpData());
     planned.commentNamed = content.comment.has_value() || content.taken.comment;
     if (content.comment)
         planned.comment = content.comment->toUtf8();
@@ -98,17 +117,14 @@ Rebuild rebuild(const EditedImage &edited, const Plan &planned)
 {
     Exiv2::Image &image = *edited.image;
     Rebuild rebuilt;
-    rebuilt.original = std::span<std::uint8_t>(edited.bytes.get(), std::size_t(edited.size));
-    // The library may write a TIFF's new values into the very bytes it
-    // read: the check compares with the original as it was.
-    if (planned.kind.tiffBased)
-        rebuilt.unwritten.assign(rebuilt.original.begin(), rebuilt.original.end());
+    rebuilt.original = edited.bytes.bytes();
     rebuilt.pgfMetadata = pgfUserData(image);
     // Where the Exif stays where it stands, what the rebuild would lose of
     // it is not needed, and a structure that cannot be kept does not stop
     // the write.
     try {
-        rebuilt.carried = CarriedStructures::keep(image, planned.kind, *edited.budget);
+        rebuilt.carried = CarriedStructures::keep(image, rebuilt.original, edited.libraryBytes, planned.kind,
+            editsInPlace(image.imageType()), *edited.budget);
     } catch (const Exiv2::AnyError &error) {
         if (planned.exifNamed || !editsInPlace(image.imageType()))
             throw;
@@ -117,7 +133,7 @@ Rebuild rebuild(const EditedImage &edited, const Plan &planned)
     // The packet edited in its own text, where it can be, is what the
     // library writes.
     const auto editedXmp = xmp::writtenXmp(
-        image, planned.request.xmpWritten, planned.kind.tiffBased, planned.request.xmpTaken, *edited.budget);
+        image, planned.xmpChanged, planned.kind.tiffBased, planned.xmpEmptied, *edited.budget);
     withTheLibrarysReason(
         "the library could not write the file", [&] { platform::XmpToolkit::writeMetadata(image); });
     Exiv2::BasicIo &io = image.io();
@@ -132,6 +148,17 @@ std::optional<Finished> editInPlace(
     const EditedImage &edited, const SavedContent &content, const Plan &planned, Rebuild &rebuilt)
 {
     const Exiv2::Image &image = *edited.image;
+    // A TIFF-based file's structure is its own container.
+    if (rebuilt.carried) {
+        std::optional<Splices> changes = rebuilt.carried->editedInPlace(
+            rebuilt.written.data(), long(rebuilt.written.size()), image.exifData(), *edited.budget);
+        if (changes) {
+            Finished finished;
+            finished.inPlace = true;
+            finished.splices = std::move(changes);
+            return finished;
+        }
+    }
     const InPlaceEditor editor = inPlaceEditorOf(image.imageType());
     if (!editor.edit || (planned.exifNamed && !rebuilt.carried))
         return std::nullopt;
@@ -152,6 +179,10 @@ std::optional<Finished> editInPlace(
     };
     if (planned.iptcNamed)
         edit.iptc = IptcEdit { &edited.asRead, &image.iptcData(), planned.refreshDigest };
+    if (rebuilt.carried && rebuilt.carried->editsExifBlock())
+        edit.exifInPlace = [&](std::span<const std::uint8_t> block) {
+            return rebuilt.carried->exifBlockFrom(block, image.exifData(), *edited.budget);
+        };
     const std::optional<Splices> splices = editor.edit(edit);
     // Where it cannot edit soundly, the mended rebuild stands, and the check
     // decides; but not where it lost what could not be kept.
@@ -172,6 +203,18 @@ std::optional<Finished> editInPlace(
         if (!placed.isNull())
             finished.owned = std::move(placed);
     }
+    Exiv2::byte *data = reinterpret_cast<Exiv2::byte *>(finished.owned.data());
+    long size = long(finished.owned.size());
+    takeWhatOnlyOthersRead(
+        edited, content,
+        [&](QByteArray result) {
+            if (result.isNull())
+                return;
+            finished.owned = std::move(result);
+            data = reinterpret_cast<Exiv2::byte *>(finished.owned.data());
+            size = long(finished.owned.size());
+        },
+        data, size);
     if (planned.kind.jpeg)
         placeFurtherPictures(rebuilt.asRead(),
             std::span<Exiv2::byte>(
@@ -215,6 +258,7 @@ Finished mendRebuild(
         else if (content.comment)
             mend(withoutJpegComments(data, size, content.comment->toUtf8().toStdString()));
     }
+    takeWhatOnlyOthersRead(edited, content, mend, data, size);
     if (!rebuilt.pgfMetadata.isNull())
         mend(withoutStalePgfUserData(data, size, rebuilt.pgfMetadata));
     if (image.imageType() == Exiv2::ImageType::png)
@@ -229,35 +273,38 @@ Finished mendRebuild(
     return finished;
 }
 
+Splices Finished::changes(std::uint64_t originalSize) const
+{
+    if (splices)
+        return *splices;
+    return Splices::replacingAll(originalSize,
+        QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())));
+}
+
+WrittenFile writeOut(const EditedImage &edited, const QString &path, const Finished &finished,
+    const MetadataOperation::Destination &into)
+{
+    const Splices changes = finished.changes(edited.bytes.size());
+    const SplicedContent content { edited.file->file().descriptor(), &changes };
+    return into ? WrittenFile::into(into, content) : WrittenFile::replacing(*edited.file, path, content);
+}
+
 void check(const EditedImage &edited, const QString &path, const Plan &planned, const Rebuild &rebuilt,
-    const Finished &finished, const MetadataOperation::WrittenFileCheck &wholeFile,
+    const Finished &finished, const WrittenFile &file, const MetadataOperation::WrittenFileCheck &wholeFile,
     const WrittenCheck &written)
 {
     // What was written must read back before it may replace the file.
-    const Exiv2::Image::AutoPtr readBack = readWritten(finished.bytes, path, *edited.budget);
+    const Exiv2::Image::AutoPtr readBack = readWritten(file.bytes(), path, *edited.budget);
     // A note that stayed where it stood was not carried.
     const bool carried = rebuilt.carried && (planned.exifNamed || !finished.inPlace);
-    checkCameraData(finished.bytes, planned.kind, carried ? rebuilt.carried->makerNote() : nullptr,
+    checkCameraData(file.bytes(), planned.kind, carried ? rebuilt.carried->makerNote() : nullptr,
         readBack->exifData(), *edited.budget);
-    if (const std::optional<std::string> refusal
-        = wholeFile(rebuilt.asRead(), finished.bytes, planned.request))
+    engine::check::WriteRequest request = planned.request;
+    request.filesMapped = edited.bytes.mapped() && file.mapped();
+    if (const std::optional<std::string> refusal = wholeFile(rebuilt.asRead(), file.bytes(), request))
         failInWords(*refusal);
     if (written)
         written(*readBack);
-}
-
-void replace(const EditedImage &edited, const QString &path, const Finished &finished,
-    const MetadataOperation::Destination &into)
-{
-    const char *bytes = reinterpret_cast<const char *>(finished.bytes.data());
-    const auto size = qint64(finished.bytes.size());
-    std::optional<FolderFault> fault;
-    const QString failure
-        = into ? into(bytes, size) : replaceFileContents(*edited.file, path, bytes, size, &fault);
-    if (fault)
-        throw WordedError(*fault);
-    if (!failure.isEmpty())
-        failInWords(failure.toStdString());
 }
 
 } // namespace engine::write

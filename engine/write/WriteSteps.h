@@ -6,6 +6,8 @@
 #include "engine/carry/CarriedStructures.h"
 #include "engine/check/WriteRequest.h"
 #include "engine/write/ContainerEdit.h"
+#include "engine/write/ValuesAsRead.h"
+#include "engine/write/WrittenFile.h"
 
 #include <QByteArray>
 
@@ -17,7 +19,7 @@
 // A write of the edited metadata as named steps, each a small function that
 // saveEdits calls in order:
 //
-//   plan -> rebuild -> edit in place, or mend the rebuild -> check -> replace
+//   plan -> rebuild -> edit in place, or mend the rebuild -> write out -> check -> replace
 //
 // The file was opened once (openForEditing). The plan says what the write
 // names of each group and what the check is asked. The library then writes
@@ -27,8 +29,12 @@
 // and takes from the rebuild only the pieces the write names (an Exif block,
 // an XMP packet, a comment): every other byte stays. Where it has none, or
 // cannot edit soundly, the rebuild is finished by the mends it needs, as
-// before. Either way the check reads the finished file beside the original,
-// and only then does it replace the file.
+// before. A TIFF-based file's structure is edited where it stands from the
+// rebuild's directories, as changes over the original's bytes. Either way
+// the finished file is written out (beside the original, or where a copy
+// goes) from the original's unchanged ranges and the changes, the check
+// reads it there beside the original, and only then does it replace the
+// file.
 namespace engine::write {
 
 struct Plan
@@ -41,6 +47,11 @@ struct Plan
     bool exifNamed = true;
     bool iptcNamed = true;
     bool xmpNamed = true;
+    // The XMP properties the write changed, which its packet's text is
+    // edited for; or every one it did not leave, where it empties the rest
+    // or a clean takes the XMP.
+    std::vector<ValuesAsRead::Property> xmpChanged;
+    bool xmpEmptied = false;
     bool commentNamed = false;
     QByteArray comment;
     bool takeCameraSegments = false;
@@ -51,10 +62,9 @@ struct Plan
 // beside it.
 struct Rebuild
 {
-    // The original as it was read: a TIFF-based file's bytes, which the
-    // library may write into; the others' stay as they were.
-    std::vector<std::uint8_t> unwritten;
-    std::span<std::uint8_t> original;
+    // The original as it was read, which the library's writing leaves as
+    // it is: it writes from a copy of its own.
+    std::span<const std::uint8_t> original;
     // What the library's rebuild would lose of the Exif, kept beside it;
     // none where an in-place edit leaves the Exif where it stands and it
     // could not be kept.
@@ -66,11 +76,7 @@ struct Rebuild
     std::unique_ptr<Exiv2::IoCloser> open;
     std::span<std::uint8_t> written;
 
-    std::span<const std::uint8_t> asRead() const
-    {
-        return unwritten.empty() ? std::span<const std::uint8_t>(original)
-                                 : std::span<const std::uint8_t>(unwritten);
-    }
+    std::span<const std::uint8_t> asRead() const { return original; }
 };
 
 // The finished file's bytes: its own, or the rebuild's where it took them
@@ -80,6 +86,12 @@ struct Finished
     QByteArray owned;
     std::span<const std::uint8_t> bytes;
     bool inPlace = false;
+    // A TIFF-based file's, edited where it stands: the changes over the
+    // original alone, the bytes not held.
+    std::optional<Splices> splices = std::nullopt;
+
+    // The changes over the original that make it.
+    Splices changes(std::uint64_t originalSize) const;
 };
 
 // Whether the format has an in-place editor: where a write leaves its Exif
@@ -101,14 +113,17 @@ std::optional<Finished> editInPlace(const engine::bridge::EditedImage &edited,
 Finished mendRebuild(const engine::bridge::EditedImage &edited, const engine::bridge::SavedContent &content,
     const Plan &planned, Rebuild &rebuilt);
 
-// Throws, so that the file stays as it was, where the finished file does not
+// The finished file written out: beside the file read, to replace it once
+// committed, or where into puts a copy. Throws with the reason where it
+// cannot be.
+WrittenFile writeOut(const engine::bridge::EditedImage &edited, const QString &path, const Finished &finished,
+    const MetadataOperation::Destination &into);
+
+// Throws, so that the file stays as it was, where the written file does not
 // read back, the camera's data would not survive, or the check of the whole
 // file or the caller's refuses it.
 void check(const engine::bridge::EditedImage &edited, const QString &path, const Plan &planned,
-    const Rebuild &rebuilt, const Finished &finished, const MetadataOperation::WrittenFileCheck &wholeFile,
-    const engine::bridge::WrittenCheck &written);
-
-void replace(const engine::bridge::EditedImage &edited, const QString &path, const Finished &finished,
-    const MetadataOperation::Destination &into);
+    const Rebuild &rebuilt, const Finished &finished, const WrittenFile &file,
+    const MetadataOperation::WrittenFileCheck &wholeFile, const engine::bridge::WrittenCheck &written);
 
 } // namespace engine::write

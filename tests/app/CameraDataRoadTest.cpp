@@ -154,18 +154,20 @@ protected:
     // one in a segment after it, a preview after the picture.
     const QString pointingPast = QStringLiteral("pointing-past.jpg");
     const QString previewAfter = QStringLiteral("preview-after-picture.jpg");
-    // The photos whose note cannot be carried whole: one points before
-    // itself, one at its Exif's last bytes and past them.
+    // A note that points before itself, which could not be carried whole,
+    // stays where it stands, its Exif edited in place.
     const QString pointingBefore = QStringLiteral("pointing-before.jpg");
+    // The photo whose note cannot be carried whole: it points at its Exif's
+    // last bytes and past them.
     const QString pointingAcross = QStringLiteral("pointing-across.jpg");
     QStringList kept = names
-        + QStringList { moved, multiPicture, firstDirectoryInteroperability, pointingPast, previewAfter };
+        + QStringList { moved, multiPicture, firstDirectoryInteroperability, pointingPast, previewAfter,
+              pointingBefore };
     // The photos left as they were, with the start of the reason: the notes
     // that cannot be carried whole.
     QMap<QString, QString> refused {
-        { pointingBefore,
-            QStringLiteral("the camera's own data (its maker note) would not survive the write") },
-        { pointingAcross, QStringLiteral("its maker note names a value across the end of its Exif segment") },
+        { pointingAcross,
+            QStringLiteral("the file is damaged: its maker note names a value across the Exif's end") },
     };
     QTemporaryDir sources;
 };

@@ -19,13 +19,17 @@
 #include "batch/CleanMetadataViewController.h"
 #include "batch/ResultViewController.h"
 #include "common/Localization.h"
+#include "editor/MetadataEditorViewController.h"
 #include "support/AlertScript.h"
 #include "support/CameraSamples.h"
 #include "support/QtPrinters.h"
 #include "support/SecondReader.h"
 
 #include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
 #include <QRegularExpression>
+#include <QTest>
 #include <QTreeWidget>
 
 #include <functional>
@@ -309,5 +313,149 @@ TEST_F(CleanRoadTest, EachCleanOfConvertedPngsAndCameraJpegsLeavesNothingItNames
         result->btnFinish->click();
         settle(2);
     }
+    EXPECT_EQ(alerts.remaining(), 0);
+}
+
+namespace {
+
+// A copy of a JPEG whose XMP segment's header has a space before its zero,
+// as some converters write it.
+bool spacedXmpHeader(const QString &jpeg, const QString &made)
+{
+    QFile in(jpeg);
+    QByteArray bytes = in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    const QByteArray header("http://ns.adobe.com/xap/1.0/\0", 29);
+    const qsizetype at = bytes.indexOf(header);
+    if (at < 4)
+        return false;
+    const int length = (quint8(bytes[at - 2]) << 8 | quint8(bytes[at - 1])) + 1;
+    bytes[at - 2] = char(length >> 8);
+    bytes[at - 1] = char(length & 0xff);
+    bytes.insert(at + header.size() - 1, ' ');
+    QFile out(made);
+    return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+}
+
+// What tells who took a photo, where and how, in any form exiftool finds:
+// the IPTC, the XMP, the maker notes, cameras' own segments, serial
+// numbers, the rights and the thumbnail Photoshop resources keep.
+bool identifies(const QString &key)
+{
+    static const QStringList groups { QStringLiteral("IPTC"), QStringLiteral("XMP"),
+        QStringLiteral("MakerNotes") };
+    static const QStringList cameras { QStringLiteral("GoPro"), QStringLiteral("RMETA"),
+        QStringLiteral("InfiRay") };
+    static const QStringList names { QStringLiteral("CameraSerialNumber"), QStringLiteral("SerialNumber"),
+        QStringLiteral("Make"), QStringLiteral("Model"), QStringLiteral("DateTimeOriginal"),
+        QStringLiteral("CopyrightFlag"), QStringLiteral("URL"), QStringLiteral("URL_List"),
+        QStringLiteral("IPTCDigest"), QStringLiteral("PhotoshopThumbnail"), QStringLiteral("Artist") };
+    return groups.contains(family0(key)) || cameras.contains(family1(key)) || names.contains(tagName(key))
+        || isGps(key) || isComment(key);
+}
+
+} // namespace
+
+// A user cleans every group of photos that keep more than their Exif, IPTC
+// and XMP say: a GoPro's settings and serial number in its own segment, a
+// Ricoh's notes (a place's name) in its own, an InfiRay thermal camera's
+// data, a TIFF's camera serial number, a photo whose Photoshop resources
+// keep a copyright flag, URLs and the IPTC's digest, and a photo whose XMP
+// stands under a header with a space before its zero. First the lens is
+// written into a copy of that last one: the copy holds the new lens where
+// readers find the XMP, and the old packet's odd segment no more. Then the
+// clean of all six groups leaves nothing exiftool shows of them, but for
+// what the result screen names: the thermal camera's data, which thermal
+// software needs.
+TEST_F(CleanRoadTest, ACleanOfEveryGroupTakesEveryFormReadersFindOrSaysWhatStays)
+{
+    QTemporaryDir photos;
+    const QString cameras = testsupport::testDataDir() + QStringLiteral("/cameras/");
+    const QString images = testsupport::testDataDir() + QStringLiteral("/images/");
+    for (const QString &name :
+        { QStringLiteral("GoPro.jpg"), QStringLiteral("Ricoh2.jpg"), QStringLiteral("InfiRay.jpg") })
+        ASSERT_TRUE(QFile::copy(cameras + name, photos.filePath(name)));
+    ASSERT_TRUE(QFile::copy(
+        images + QStringLiteral("ExifTool.jpg"), photos.filePath(QStringLiteral("ExifTool.jpg"))));
+    const QString serial = photos.filePath(QStringLiteral("serial.tif"));
+    ASSERT_TRUE(
+        secondreader::make({ QStringLiteral("-o"), serial, QStringLiteral("-CameraSerialNumber=CS4711"),
+            QStringLiteral("-SerialNumber=S0815"), images + QStringLiteral("Reagan.tiff") }));
+    const QString spaced = QStringLiteral("spaced-xmp-header.jpg");
+    ASSERT_TRUE(spacedXmpHeader(images + QStringLiteral("XMP.jpg"), photos.filePath(spaced)));
+    const QStringList names = QDir(photos.path()).entryList(QDir::Files, QDir::Name);
+    ASSERT_EQ(names.size(), 6);
+    ASSERT_EQ(secondreader::read(serial).value(QStringLiteral("EXIF:IFD0:CameraSerialNumber")),
+        QStringLiteral("CS4711"));
+
+    testsupport::AlertScript alerts;
+    launch();
+    HomeViewController *home = HomeViewController::shared();
+    // The lens, into a copy of the photo whose XMP header is odd.
+    chooseOnDashboard(photos.path());
+    markOnly({ spaced });
+    QLineEdit *lens = home->editingForm()->textField(MetadataField::lensXMP);
+    lens->setFocus();
+    lens->selectAll();
+    QTest::keyClicks(lens, QStringLiteral("A new lens"));
+    QTemporaryDir written;
+    alerts.answer(Yes).answer(platform::Alert::FirstButton + 1);
+    startIntoFolder(written.path());
+    const QString copy = written.filePath(spaced);
+    EXPECT_EQ(
+        secondreader::read(copy).value(QStringLiteral("XMP:XMP-aux:Lens")), QStringLiteral("A new lens"));
+    QFile writtenCopy(copy);
+    ASSERT_TRUE(writtenCopy.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(writtenCopy.readAll().contains(QByteArray("http://ns.adobe.com/xap/1.0/ \0", 30)));
+    auto *result = qobject_cast<ResultViewController *>(ViewController::current()->shownPage());
+    ASSERT_NE(result, nullptr);
+    result->btnFinish->click();
+    settle(2);
+
+    // Every group of every photo, into copies.
+    chooseOnDashboard(photos.path());
+    ASSERT_EQ(markedFiles(displayedFiles()).size(), names.size());
+    home->popUpEditingOptions->setCurrentIndex(2);
+    emit home->popUpEditingOptions->activated(2);
+    CleanMetadataViewController *clean = CleanMetadataViewController::shared();
+    for (QCheckBox *box : { clean->btnExif, clean->btnOrientation, clean->btnGPSInformation,
+             clean->btnComment, clean->btnIPTC, clean->btnXMP })
+        box->setChecked(true);
+    QTemporaryDir cleaned;
+    alerts.answer(Yes);
+    startIntoFolder(cleaned.path());
+    result = qobject_cast<ResultViewController *>(ViewController::current()->shownPage());
+    ASSERT_NE(result, nullptr);
+    QHash<QString, QString> listed;
+    for (int row = 0; row < result->listFailedPhotos->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem *item = result->listFailedPhotos->topLevelItem(row);
+        listed.insert(QFileInfo(item->text(0)).fileName(), item->text(1));
+    }
+    EXPECT_TRUE(listed.value(QStringLiteral("InfiRay.jpg"))
+                    .contains(QLatin1String("thermal camera's own data stays")))
+        << qPrintable(listed.value(QStringLiteral("InfiRay.jpg")));
+    QStringList copies;
+    for (const QString &name : names)
+        copies << cleaned.filePath(name);
+    const QHash<QString, secondreader::Reading> after = secondreader::readAll(copies);
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(qPrintable(names[i]));
+        const secondreader::Reading &is = after[copies[i]];
+        ASSERT_FALSE(is.tags.isEmpty()) << "a copy of each photo";
+        QStringList left;
+        for (const QString &key : is.tags.keys()) {
+            // What the result screen says stays: the thermal camera's data, a
+            // comment another program keeps in a segment of its own.
+            const QString says = listed.value(names[i]);
+            const bool said
+                = (family1(key) == QLatin1String("InfiRay") && says.contains(QLatin1String("thermal")))
+                || (isComment(key) && says.contains(QLatin1String("segment")));
+            if (identifies(key) && !isDerived(key) && !said)
+                left << key;
+        }
+        EXPECT_EQ(left, QStringList());
+    }
+    QFile cleanedCopy(cleaned.filePath(spaced));
+    ASSERT_TRUE(cleanedCopy.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(cleanedCopy.readAll().contains("xap/1.0/"));
     EXPECT_EQ(alerts.remaining(), 0);
 }

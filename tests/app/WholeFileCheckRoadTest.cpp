@@ -9,12 +9,12 @@
 // with IPTC and XMP whose regions the write does not touch, a TIFF whose
 // IPTC has an entry of its own beside Photoshop resources that hold none,
 // and one whose XMP GPS time of day the XMP toolkit would give a date,
-// which a write edits in the packet's own text. The check of the whole
-// written file finds what a write would lose: each cut-short file is left
-// as it was, byte for byte, no copy of it is made, and the result screen
-// lists it as cut short; the others are written, and exiftool reads every
-// value they held that the user did not name as it read it before, every
-// page and picture too.
+// in a JPEG and in a PNG's text, which a write edits in the packet's own
+// text. The check of the whole written file finds what a write would lose:
+// each cut-short file is left as it was, byte for byte, no copy of it is
+// made, and the result screen lists it as cut short; the others are
+// written, and exiftool reads every value they held that the user did not
+// name as it read it before, every page and picture too.
 
 #include "UserRoadFixture.h"
 
@@ -83,6 +83,10 @@ protected:
             ASSERT_TRUE(QFile::copy(data + QStringLiteral("/cameras/") + name, sources.filePath(name)));
         for (const QString &name : { QStringLiteral("MWG.jpg"), QStringLiteral("exiv2-bug540.jpg") })
             ASSERT_TRUE(QFile::copy(data + QStringLiteral("/images/") + name, sources.filePath(name)));
+        ASSERT_TRUE(secondreader::make({ QStringLiteral("-tagsfromfile"),
+            data + QStringLiteral("/images/exiv2-bug540.jpg"), QStringLiteral("-xmp"), QStringLiteral("-o"),
+            sources.filePath(QStringLiteral("gps-time-of-day.png")),
+            data + QStringLiteral("/images/1343_empty.png") }));
     }
 
     // What the result screen lists: each photo's name and reason.
@@ -115,6 +119,8 @@ protected:
     // the artist's copies in the XMP (the test of every sample with a
     // second reader compares it).
     const QString xmpReadOtherwise = QStringLiteral("exiv2-bug540.jpg");
+    // The same XMP in a PNG's text.
+    const QString pngXmpReadOtherwise = QStringLiteral("gps-time-of-day.png");
     QTemporaryDir sources;
 };
 
@@ -130,9 +136,13 @@ bool mayDiffer(const QString &key, bool cleaned)
 {
     const QString name = secondreader::tagName(key);
     const QString group = secondreader::family0(key);
+    // The Photoshop resources that repeat the XMP's rights go with it.
+    const bool rights = group == QLatin1String("Photoshop")
+        && (name == QLatin1String("CopyrightFlag") || name == QLatin1String("URL")
+            || name == QLatin1String("URL_List"));
     const bool named = cleaned ? name == QLatin1String("Orientation") || name == QLatin1String("UserComment")
             || secondreader::family1(key) == QLatin1String("GPS") || group == QLatin1String("IPTC")
-            || group == QLatin1String("XMP") || group == QLatin1String("Composite")
+            || group == QLatin1String("XMP") || group == QLatin1String("Composite") || rights
                                : key == QLatin1String("EXIF:IFD0:Artist")
             || key == QLatin1String("XMP:XMP-dc:Creator") || key == QLatin1String("XMP:XMP-tiff:Artist");
     return named || group == QLatin1String("File") || key == QLatin1String("XMP:XMP-x:XMPToolkit")
@@ -199,7 +209,8 @@ TEST_F(WholeFileCheckRoadTest, PhotosAWriteCannotKeepWholeAreLeftAsTheyWereAndTh
     alerts.answer(Yes).answer(No);
     startIntoFolder(into.path());
     expectLeftAndListed(into.path(), leftAsTheyWere);
-    EXPECT_TRUE(QFile::exists(into.filePath(xmpReadOtherwise)));
+    for (const QString &name : { xmpReadOtherwise, pngXmpReadOtherwise })
+        EXPECT_TRUE(QFile::exists(into.filePath(name))) << qPrintable(name);
     QStringList copies;
     for (const QString &name : written)
         copies << into.filePath(name);
@@ -219,7 +230,7 @@ TEST_F(WholeFileCheckRoadTest, PhotosAWriteCannotKeepWholeAreLeftAsTheyWereAndTh
     // The Kodak back's photo holds nothing the clean takes; the others lose
     // their orientation, or their XMP.
     for (const QString &name : { QStringLiteral("Sigma_DP1.jpg"), QStringLiteral("six-pages.tif"),
-             QStringLiteral("exiv2-bug540.jpg") })
+             xmpReadOtherwise, pngXmpReadOtherwise })
         EXPECT_NE(bytesOf(sources.filePath(name)), before.value(name)) << qPrintable(name);
     expectReadAsBefore(originals, true);
 }

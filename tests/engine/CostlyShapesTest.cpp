@@ -18,6 +18,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -200,7 +201,8 @@ TEST_F(CostlyShapesTest, AChainOfDirectoriesThousandsDeepIsLeftAsItWasInTime)
     const ConsoleCapture console;
     const QByteArray deep = costlyshapes::deepDirectories();
     const QString path = copy("deep-directories.tif", deep);
-    const QString reason = QStringLiteral("its Exif cannot be read within the time its size allows");
+    const QString reason = QStringLiteral(
+        "its Exif is laid out in more than a file of its size holds, so it cannot be read whole");
     EXPECT_FALSE(write(path));
     EXPECT_EQ(MetadataOperation::lastFailure(), reason);
     EXPECT_FALSE(clean(path));
@@ -210,20 +212,22 @@ TEST_F(CostlyShapesTest, AChainOfDirectoriesThousandsDeepIsLeftAsItWasInTime)
 
 // A TIFF whose 20,000 sub-images are all one directory of 4,000 entries,
 // which held a read for minutes, is read in time: each walk reads that
-// directory once. The library would write its sub-images otherwise, so a
-// write and a clean leave it as it was, with the reason.
+// directory once. The library leaves its sub-images out of what it writes;
+// a write and a clean keep them where they stand, offsets and directory
+// byte for byte.
 TEST_F(CostlyShapesTest, SubImagesNamingOneDirectoryOverAndOverAreReadOnce)
 {
     const ConsoleCapture console;
     const QByteArray tiff = costlyshapes::subImagesNamingOneDirectory();
     const QString path = copy("sub-images-one-directory.tif", tiff);
     EXPECT_TRUE(read(path).has_value());
-    const QString reason = QStringLiteral("the value 0x014a of its first directory would be lost");
-    EXPECT_FALSE(write(path));
-    EXPECT_EQ(MetadataOperation::lastFailure(), reason);
-    EXPECT_FALSE(clean(path));
-    EXPECT_EQ(MetadataOperation::lastFailure(), reason);
-    EXPECT_EQ(bridgetest::fileBytes(path), tiff);
+    EXPECT_TRUE(write(path)) << qPrintable(MetadataOperation::lastFailure());
+    EXPECT_TRUE(clean(path)) << qPrintable(MetadataOperation::lastFailure());
+    const QByteArray subImages = tiff.mid(tiff.indexOf(QByteArray("\x4a\x01\x04\x00", 4)) + 8, 4);
+    const qsizetype array = qFromLittleEndian<quint32>(subImages.constData());
+    EXPECT_EQ(bridgetest::fileBytes(path).mid(array, tiff.size() - array), tiff.mid(array));
+    EXPECT_EQ(
+        read(path)->value(QStringLiteral("Exif.Image.Artist")), QVariant(QStringLiteral("Grace Hopper")));
 }
 
 // A layered TIFF as image editors save it keeps its layers in one value of

@@ -16,6 +16,7 @@
 #include "BridgeTestSupport.h"
 #include "support/CameraSamples.h"
 #include "support/QtPrinters.h"
+#include "support/TiffPages.h"
 
 #include "engine/MetadataOperation.h"
 #include "engine/MetadataTag.h"
@@ -443,7 +444,29 @@ bool isPhotoTag(const QString &key, const Sample &sample)
 // own beside the Exif, which a clear of the Exif takes but from a raw file.
 bool isCameraData(const QString &key, const Sample &sample)
 {
-    return family0(key) == QLatin1String("MakerNotes") && !sample.raw;
+    static const QStringList segments { QStringLiteral("GoPro"), QStringLiteral("RMETA"),
+        QStringLiteral("PictureInfo"), QStringLiteral("FlashPix") };
+    return (family0(key) == QLatin1String("MakerNotes") && !sample.raw) || segments.contains(family1(key));
+}
+
+// The Photoshop resources that go with a group a clear takes: the thumbnail
+// with the Exif, the rights with the XMP, the IPTC's digest with the IPTC.
+bool isPhotoshopResourceOf(Operation clear, const QString &key)
+{
+    if (family0(key) != QLatin1String("Photoshop"))
+        return false;
+    const QString name = tagName(key);
+    switch (clear) {
+    case Operation::ClearExif:
+        return name == QLatin1String("PhotoshopThumbnail");
+    case Operation::ClearXmp:
+        return name == QLatin1String("CopyrightFlag") || name == QLatin1String("URL")
+            || name == QLatin1String("URL_List");
+    case Operation::ClearIptc:
+        return name == QLatin1String("IPTCDigest");
+    default:
+        return false;
+    }
 }
 
 // Whether the operation may take or change the tag.
@@ -453,7 +476,8 @@ bool mayChange(Operation operation, const QString &key, const Sample &sample, bo
         switch (clear) {
         case Operation::ClearExif:
             // Outside TIFF-based files the thumbnail goes, with its orientation.
-            return isGeneralExif(key, sample) || isThermalPosition(key)
+            return isGeneralExif(key, sample) || isThermalPosition(key) || isCameraData(key, sample)
+                || isPhotoshopResourceOf(clear, key)
                 || (key == QLatin1String("EXIF:IFD1:Orientation") && !sample.tiffBased);
         case Operation::ClearOrientation:
             return isOrientation(key);
@@ -462,9 +486,9 @@ bool mayChange(Operation operation, const QString &key, const Sample &sample, bo
         case Operation::ClearComment:
             return isComment(key);
         case Operation::ClearIptc:
-            return family0(key) == QLatin1String("IPTC");
+            return family0(key) == QLatin1String("IPTC") || isPhotoshopResourceOf(clear, key);
         case Operation::ClearXmp:
-            return isXmp(key);
+            return isXmp(key) || isPhotoshopResourceOf(clear, key);
         default:
             return false;
         }
@@ -688,6 +712,10 @@ bool isBeyondReach(const QString &key, const Result &result, const Reading &orig
         return !writes
             && (isListed(result, QStringLiteral("exif"), segment)
                 || isListed(result, QStringLiteral("exif"), QStringLiteral("trailer")));
+    // A document's further pages keep their own orientation, which a clean
+    // says.
+    if (isOrientation(key) && family0(key) == QLatin1String("EXIF") && family1(key) != QLatin1String("IFD0"))
+        return !writes && isListed(result, QStringLiteral("orientation"), QStringLiteral("further page"));
     // The IPTC a maker note or a trailer keeps.
     const QStringList iptcElsewhere = original.warnings.filter(QStringLiteral("Non-standard IPTC at"));
     if (family1(key) == QLatin1String("IPTC2") && !iptcElsewhere.isEmpty())
@@ -976,6 +1004,30 @@ QStringList madeSamples(const QString &folder)
     return made ? QStringList { dng, jpeg, small } : QStringList();
 }
 
+// Variants the samples do not hold, whose Exif a write edits where it
+// stands: a document of six pages in the byte order of Motorola's
+// processors, with values of its own, and camera photos whose maker notes
+// the library would move, their Exif in the other byte order.
+QStringList madeVariants(const QString &folder)
+{
+    const QString cameras = testsupport::testDataDir() + QStringLiteral("/cameras/");
+    const QString plain = folder + QStringLiteral("/plain-pages.tif");
+    const QStringList made { folder + QStringLiteral("/six-pages-big-endian.tif"),
+        folder + QStringLiteral("/Nikon-other-order.jpg"),
+        folder + QStringLiteral("/Panasonic-other-order.jpg") };
+    const bool all = testsupport::writePages(
+                         plain, { Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta }, true)
+        && secondreader::make({ QStringLiteral("-o"), made[0], QStringLiteral("-Artist=Someone Else"),
+            QStringLiteral("-ImageDescription=Six pages"), QStringLiteral("-Copyright=Once theirs"),
+            QStringLiteral("-DateTimeOriginal=2001:02:03 04:05:06"), QStringLiteral("-GPSLatitude=35.5598"),
+            QStringLiteral("-GPSLatitudeRef=S"), plain })
+        && camerasamples::copiedCameraData(
+            { { cameras + QStringLiteral("Nikon.jpg"), QString(), made[1], true },
+                { cameras + QStringLiteral("Panasonic.jpg"), QString(), made[2], true } });
+    QFile::remove(plain);
+    return all ? made : QStringList();
+}
+
 } // namespace
 
 TEST(SecondReader, WritesAndClearsOfEverySampleKeepWhatTheyDoNotName)
@@ -996,7 +1048,9 @@ TEST(SecondReader, WritesAndClearsOfEverySampleKeepWhatTheyDoNotName)
     ASSERT_EQ(made.size(), 3);
     const QStringList cameraSamples = madeCameraSamples(dir.path());
     ASSERT_EQ(cameraSamples.size(), 5);
-    sources << made << cameraSamples;
+    const QStringList variants = madeVariants(dir.path());
+    ASSERT_EQ(variants.size(), 3);
+    sources << made << cameraSamples << variants;
 
     QStringList paths;
     std::vector<Result> results;

@@ -330,9 +330,10 @@ TEST_F(WriteAndClearCases, TheMakerNoteStaysReadable)
 
 // What a write cannot keep of the camera's data is told: an entry of no
 // TIFF type, at which other readers would stop reading the directory once
-// the library sorts it first, is left out, and the photo listed for it; a
-// maker note that points before itself cannot be carried whole, so the
-// photo stays as it was, with the reason.
+// the library sorts it first, is left out, and the photo listed for it. A
+// maker note that points before itself, which could not be carried whole
+// to another place, stays where it stands: the photo is written and
+// cleaned, every value of the note read as before.
 TEST_F(WriteAndClearCases, CameraDataAWriteCannotKeepIsTold)
 {
     const QString images = testsupport::testDataDir() + QStringLiteral("/images/");
@@ -358,14 +359,19 @@ TEST_F(WriteAndClearCases, CameraDataAWriteCannotKeepIsTold)
     ASSERT_TRUE(camerasamples::notePointingAstray(
         testsupport::testDataDir() + QStringLiteral("/cameras/Canon1DmkIII.jpg"), pointing,
         camerasamples::Astray::BeforeItself));
-    const QByteArray before = bridgetest::fileBytes(pointing);
+    const Reading before = secondreader::read(pointing);
     ConsoleCapture console;
-    EXPECT_FALSE(m_bridge.setMetadata(
-        pointing, { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } }, false));
-    EXPECT_FALSE(m_bridge.clearMetadata(pointing, false, false, true, false, false, false));
-    EXPECT_TRUE(MetadataOperation::lastFailure().startsWith(
-        QStringLiteral("the camera's own data (its maker note) would not survive")));
-    EXPECT_EQ(bridgetest::fileBytes(pointing), before);
+    EXPECT_TRUE(m_bridge.setMetadata(
+        pointing, { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } }, false))
+        << qPrintable(MetadataOperation::lastFailure());
+    EXPECT_TRUE(m_bridge.clearMetadata(pointing, false, false, true, false, false, false))
+        << qPrintable(MetadataOperation::lastFailure());
+    const Reading after = secondreader::read(pointing);
+    EXPECT_EQ(after.value(QStringLiteral("EXIF:IFD0:Artist")).toString(), QStringLiteral("Ada"));
+    const QStringList note = keysOf(before, QStringLiteral("MakerNotes:Canon"));
+    ASSERT_FALSE(note.isEmpty());
+    for (const QString &key : note)
+        EXPECT_EQ(after.value(key), before.value(key)) << qPrintable(key);
 }
 
 // Tags and ratings file managers keep beside the file.
@@ -980,6 +986,8 @@ TEST_F(WriteAndClearCases, EachContainerKeepsWhatTheWriteDoesNotNameWhereItStand
                                 "195044",
         11);
     const QByteArray iptc = QByteArray("\x1c\x02\x00\x00\x02\x00\x04", 7) + storedTime;
+    // A Photoshop segment of a digest alone, which stays but through a clean
+    // of the IPTC, which takes the digest with the IPTC.
     const QByteArray digestOnly = segment(
         '\xed', QByteArray("Photoshop 3.0\0", 14) + photoshopResource(0x0425, QByteArray(16, '\x11')));
     const QByteArray withIptc
@@ -1019,7 +1027,7 @@ TEST_F(WriteAndClearCases, EachContainerKeepsWhatTheWriteDoesNotNameWhereItStand
         QList<QByteArray> keptButByItsClean = {};
     };
     const Variant variants[] = {
-        { "photo.jpg", jpeg, { iccSegment, digestOnly }, { withIptc }, { storedTime } },
+        { "photo.jpg", jpeg, { iccSegment }, { withIptc }, { storedTime, digestOnly } },
         { "photo.jp2", jp2, { header }, {} },
         { "photo.psd", bridgetest::fileBytes(copy(QStringLiteral("exiv2-photoshop.psd"))), {}, {} },
         { "photo.png", bridgetest::fileBytes(copy(QStringLiteral("ReaganSmallPng.png"))), {}, {} },

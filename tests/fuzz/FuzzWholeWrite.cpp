@@ -7,16 +7,19 @@
 // into a copy. The walks' targets reach each walk alone; this one reaches
 // what only a write reaches: the comparison of what a write kept with what
 // it read (a maker note before and after, the numbers the write moved).
+#include "engine/FileReplace.h"
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
 #include "platform/Exiv2Setup.h"
 #include "platform/LibraryLog.h"
 
-#include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QVariantMap>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <cstddef>
 #include <cstdint>
@@ -63,12 +66,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     operation.setMetadata(path, severalValues(), false);
     // Which groups the clean takes, from the input's first byte.
     const uint8_t groups = size == 0 ? 63 : uint8_t(1 + data[0] % 63);
-    QByteArray cleaned;
+    const QString copy = QDir(folder.path()).filePath(QStringLiteral("copy"));
     operation.clearMetadata(path, groups & 1, groups & 2, groups & 4, groups & 8, groups & 16, groups & 32,
-        [&cleaned](const char *bytes, qint64 length) {
-            cleaned = QByteArray(bytes, length);
-            return QString();
+        [&copy](const engine::SplicedContent &content, QString *written) {
+            const int fd
+                = ::open(QFile::encodeName(copy).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            const bool done = fd >= 0 && engine::writeSpliced(fd, copy, content);
+            if (fd >= 0)
+                ::close(fd);
+            *written = copy;
+            return done ? QString() : QStringLiteral("the copy could not be written");
         });
     QFile::remove(path);
+    QFile::remove(copy);
     return 0;
 }

@@ -16,9 +16,9 @@ using TiffFile = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
 
 } // namespace
 
-bool writePages(const QString &path, const QList<QColor> &colours)
+bool writePages(const QString &path, const QList<QColor> &colours, bool bigEndian)
 {
-    const TiffFile tiff(TIFFOpen(QFile::encodeName(path).constData(), "w"), TIFFClose);
+    const TiffFile tiff(TIFFOpen(QFile::encodeName(path).constData(), bigEndian ? "wb" : "wl"), TIFFClose);
     constexpr uint32_t width = 64;
     constexpr uint32_t height = 48;
     for (qsizetype page = 0; tiff && page < colours.size(); ++page) {

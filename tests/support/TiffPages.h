@@ -10,8 +10,9 @@
 // tests of what a write or a clear keeps of every page.
 namespace testsupport {
 
-// One page a colour, each in strips, compressed, turned as it stands.
-bool writePages(const QString &path, const QList<QColor> &colours);
+// One page a colour, each in strips, compressed, turned as it stands; in
+// the byte order of Motorola's processors where bigEndian says so.
+bool writePages(const QString &path, const QList<QColor> &colours, bool bigEndian = false);
 
 // Each page's pixels, as libtiff decodes them.
 QList<QByteArray> pagesOf(const QString &path);

@@ -136,7 +136,7 @@ std::optional<write::Splices> jp2EditedInPlace(const write::ContainerEdit &edit)
         const std::optional<QByteArray> block
             = editedExifBlock({ blockOf(edit.original, first(*original, Piece::Exif)),
                 blockOf(edit.rebuilt, first(*rebuilt, Piece::Exif)),
-                std::numeric_limits<std::uint32_t>::max() - 32 });
+                std::numeric_limits<std::uint32_t>::max() - 32, edit.exifInPlace });
         if (!block || !replace(Piece::Exif, block->isEmpty() ? QByteArray() : uuidBox(exifUuid, *block)))
             return std::nullopt;
     }

@@ -185,7 +185,7 @@ private:
                 : std::span<const std::uint8_t>();
         };
         const std::optional<QByteArray> block = editedExifBlock({ blockOf(m_edit.original, was),
-            blockOf(m_edit.rebuilt, now), largestSegment - 4 - exifId.size() });
+            blockOf(m_edit.rebuilt, now), largestSegment - 4 - exifId.size(), m_edit.exifInPlace });
         if (!block)
             return false;
         if (block->isEmpty())

@@ -37,8 +37,13 @@ std::pair<Group, std::string> keyOf(const PngChunk &chunk)
         return { Group::Exif, {} };
     if (keyword == "XML:com.adobe.xmp" || keyword == "Raw profile type xmp")
         return { Group::Xmp, std::string(keyword) };
-    if (keyword == "Raw profile type iptc" || keyword == "Raw profile type 8bim")
+    if (keyword == "Raw profile type iptc")
         return { Group::Iptc, std::string(keyword) };
+    // A converter's Photoshop profile holds the IPTC again beside resources
+    // that repeat other groups: the rebuild keeps it in step with what the
+    // write or the clean names, as it does the text copies.
+    if (keyword == "Raw profile type 8bim")
+        return { Group::Text, std::string(keyword) };
     if (keyword == "Description" || isKeyword(keyword, "Comment"))
         return { Group::Comment, std::string(keyword) };
     return { Group::Text, std::string(keyword) };
@@ -124,8 +129,8 @@ std::optional<write::Splices> pngEditedInPlace(const write::ContainerEdit &edit)
         std::optional<QByteArray> exifChunk;
         if (key.first == Group::Exif && (after.empty() || !eXIfData(edit.rebuilt, after).empty())) {
             // The rebuild's eXIf chunk: its block is the Exif edit's.
-            const std::optional<QByteArray> block = editedExifBlock(
-                { eXIfData(edit.original, before), eXIfData(edit.rebuilt, after), std::size_t(0x7fffffff) });
+            const std::optional<QByteArray> block = editedExifBlock({ eXIfData(edit.original, before),
+                eXIfData(edit.rebuilt, after), std::size_t(0x7fffffff), edit.exifInPlace });
             if (!block)
                 return std::nullopt;
             if (!block->isEmpty())

@@ -111,7 +111,7 @@ std::optional<write::Splices> psdEditedInPlace(const write::ContainerEdit &edit)
         const std::optional<QByteArray> block = editedExifBlock(
             { resourceData(*original, exifResource).value_or(std::span<const std::uint8_t>()),
                 resourceData(*rebuilt, exifResource).value_or(std::span<const std::uint8_t>()),
-                std::numeric_limits<std::uint32_t>::max() - 12 });
+                std::numeric_limits<std::uint32_t>::max() - 12, edit.exifInPlace });
         if (!block)
             return std::nullopt;
         follow(resources, exifResource, *original,

@@ -107,8 +107,9 @@ std::optional<write::Splices> webpEditedInPlace(const write::ContainerEdit &edit
         return now.isEmpty() || splices.add(original->end, 0, now);
     };
     if (edit.exifNamed) {
-        const std::optional<QByteArray> block = editedExifBlock({ dataOf(edit.original, exif),
-            dataOf(edit.rebuilt, rebuilt->find("EXIF")), std::numeric_limits<std::uint32_t>::max() - 64 });
+        const std::optional<QByteArray> block
+            = editedExifBlock({ dataOf(edit.original, exif), dataOf(edit.rebuilt, rebuilt->find("EXIF")),
+                std::numeric_limits<std::uint32_t>::max() - 64, edit.exifInPlace });
         if (!block)
             return std::nullopt;
         holdsExif = !block->isEmpty();

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 
@@ -24,12 +25,16 @@ struct ExifBlockEdit
     std::span<const std::uint8_t> rebuilt;
     // The most bytes the container holds in one block.
     std::size_t largest = 0;
+    // Edits the original's TIFF structure where it stands to hold what the
+    // rebuilt one holds (see CarriedStructures); gives null where it cannot,
+    // and the rebuilt block serves. None where the write does not edit it so.
+    std::function<QByteArray(std::span<const std::uint8_t> rebuilt)> inPlace = {};
 };
 
 // The container's new block; empty where the Exif goes, none where no block
 // the container holds can be made (the edit would take it past its most).
-// For now the library's encoding, where the original's structure is not yet
-// edited where it stands.
+// The original block edited where it stands, where it could be; else the
+// library's encoding, which the check then decides on.
 std::optional<QByteArray> editedExifBlock(const ExifBlockEdit &edit);
 
 } // namespace engine::bridge

@@ -129,8 +129,8 @@ std::optional<std::vector<QByteArray>> iptcEditedInPlace(
     }
     // The keys whose values differ from those the library read.
     std::set<Key> changed;
-    for (const check::NamedDataset &dataset : write::changedDatasets(asRead, now))
-        changed.insert({ dataset.record, dataset.dataset });
+    for (const auto &[record, dataset] : write::changedDatasets(asRead, now))
+        changed.insert({ record, dataset });
     std::map<Key, std::vector<const Exiv2::Iptcdatum *>> nowDatums;
     for (const Exiv2::Iptcdatum &datum : now)
         nowDatums[{ datum.record(), datum.tag() }].push_back(&datum);

@@ -55,18 +55,19 @@ bool readsAs(const std::string &text, const std::vector<PropertyName> &changed, 
 }
 
 std::unique_ptr<platform::XmpToolkit::GivenPacket> editedInText(Exiv2::Image &image,
-    const std::vector<check::NamedProperty> &named, bool emptied, bridge::WalkBudget &budget)
+    const std::vector<write::ValuesAsRead::Property> &named, bool emptied, bridge::WalkBudget &budget)
 {
     // The packet read stays beside the values the write leaves.
     const std::string &text = image.xmpData().xmpPacket();
     if (image.writeXmpFromPacket() || image.xmpData().empty() || !holdsPacket(text))
         return nullptr;
     std::vector<PropertyName> changed;
-    for (const check::NamedProperty &property : named) {
+    for (const auto &[prefix, name] : named) {
         // One of a namespace the library cannot name cannot be found.
-        if (property.ns.empty())
+        const std::optional<std::string> ns = namespaceOfPrefix(prefix);
+        if (!ns)
             return nullptr;
-        changed.push_back({ namespaceKey(property.ns), property.name });
+        changed.push_back({ namespaceKey(*ns), name });
     }
     const std::optional<PropertyGroups> is = propertyGroups(image.xmpData());
     if (!is)
@@ -84,7 +85,7 @@ std::unique_ptr<platform::XmpToolkit::GivenPacket> editedInText(Exiv2::Image &im
 } // namespace
 
 std::unique_ptr<platform::XmpToolkit::GivenPacket> writtenXmp(Exiv2::Image &image,
-    const std::vector<check::NamedProperty> &changed, bool tiffBased, bool emptied,
+    const std::vector<write::ValuesAsRead::Property> &changed, bool tiffBased, bool emptied,
     bridge::WalkBudget &budget)
 {
     std::unique_ptr<platform::XmpToolkit::GivenPacket> given = editedInText(image, changed, emptied, budget);

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/check/WriteRequest.h"
 #include "engine/walks/WalkBudget.h"
+#include "engine/write/ValuesAsRead.h"
 #include "platform/XmpToolkit.h"
 
 #include <exiv2/image.hpp>
@@ -24,10 +24,9 @@
 // allows are not handed to it: the write fails with the reason.
 namespace engine::xmp {
 
-// changed: the properties the write changed, as the check of the written
-// file is told them.
+// changed: the properties the write changed, by their prefix and name.
 std::unique_ptr<platform::XmpToolkit::GivenPacket> writtenXmp(Exiv2::Image &image,
-    const std::vector<check::NamedProperty> &changed, bool tiffBased, bool emptied,
+    const std::vector<write::ValuesAsRead::Property> &changed, bool tiffBased, bool emptied,
     bridge::WalkBudget &budget);
 
 } // namespace engine::xmp

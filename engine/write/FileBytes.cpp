@@ -1,0 +1,83 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/write/FileBytes.h"
+
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <utility>
+
+namespace engine::write {
+
+namespace {
+
+// Smaller files are read whole: mapping them saves little memory, and the
+// mappings of many files written at once wait on one another in the
+// system's bookkeeping of the process's memory.
+constexpr std::size_t smallestMapped = std::size_t(4) << 20;
+
+} // namespace
+
+std::optional<FileBytes> FileBytes::of(int fd, std::size_t size, Use use)
+{
+    FileBytes bytes;
+    bytes.m_size = size;
+    if (size == 0)
+        return bytes;
+    const int protection = use == Use::Reading ? PROT_READ : PROT_READ | PROT_WRITE;
+    const int sharing = use == Use::Reading ? MAP_SHARED : MAP_PRIVATE;
+    void *mapped = size >= smallestMapped ? ::mmap(nullptr, size, protection, sharing, fd, 0) : MAP_FAILED;
+    if (mapped != MAP_FAILED) {
+        bytes.m_data = static_cast<std::uint8_t *>(mapped);
+        bytes.m_mapped = true;
+        return bytes;
+    }
+    bytes.m_data = static_cast<std::uint8_t *>(std::malloc(size));
+    if (!bytes.m_data)
+        return std::nullopt;
+    for (std::size_t got = 0; got < size;) {
+        const ssize_t n = ::pread(fd, bytes.m_data + got, size - got, off_t(got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return std::nullopt;
+        got += std::size_t(n);
+    }
+    return bytes;
+}
+
+FileBytes::FileBytes(FileBytes &&other) noexcept
+    : m_data(std::exchange(other.m_data, nullptr))
+    , m_size(std::exchange(other.m_size, 0))
+    , m_mapped(std::exchange(other.m_mapped, false))
+{ }
+
+FileBytes &FileBytes::operator=(FileBytes &&other) noexcept
+{
+    if (this != &other) {
+        reset();
+        m_data = std::exchange(other.m_data, nullptr);
+        m_size = std::exchange(other.m_size, 0);
+        m_mapped = std::exchange(other.m_mapped, false);
+    }
+    return *this;
+}
+
+FileBytes::~FileBytes()
+{
+    reset();
+}
+
+void FileBytes::reset()
+{
+    if (m_mapped)
+        ::munmap(m_data, m_size);
+    else
+        std::free(m_data);
+    m_data = nullptr;
+    m_size = 0;
+    m_mapped = false;
+}
+
+} // namespace engine::write

@@ -1,0 +1,53 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+
+// An open file's bytes as a write reads them: a large file's pages mapped
+// into memory, so that it costs only the pages something reads, and those
+// only while they are read; a small file, or one the system maps not (a
+// file system that cannot), read into memory once.
+namespace engine::write {
+
+class FileBytes
+{
+public:
+    enum class Use : std::uint8_t {
+        // The file as it stands: read only, its pages the file's own.
+        Reading,
+        // A copy that may be changed where it is read, page by page, and
+        // never changes the file (what the library is handed).
+        Editing,
+    };
+
+    // The size bytes of the open file fd from its start; none where the
+    // file holds fewer, or cannot be read.
+    static std::optional<FileBytes> of(int fd, std::size_t size, Use use);
+
+    FileBytes() = default;
+    FileBytes(FileBytes &&other) noexcept;
+    FileBytes &operator=(FileBytes &&other) noexcept;
+    FileBytes(const FileBytes &) = delete;
+    FileBytes &operator=(const FileBytes &) = delete;
+    ~FileBytes();
+
+    // Writable only for Use::Editing.
+    std::uint8_t *get() const { return m_data; }
+    std::size_t size() const { return m_size; }
+    std::span<const std::uint8_t> bytes() const { return { m_data, m_size }; }
+    // Whether they are the file's own pages, which the system reads again
+    // from the file once let go.
+    bool mapped() const { return m_mapped; }
+
+private:
+    void reset();
+
+    std::uint8_t *m_data = nullptr;
+    std::size_t m_size = 0;
+    bool m_mapped = false;
+};
+
+} // namespace engine::write

@@ -1,0 +1,64 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/write/WrittenFile.h"
+
+#include "engine/write/FailureWords.h"
+#include "engine/write/Splices.h"
+#include "platform/RegularFile.h"
+
+namespace engine::write {
+
+namespace {
+
+FileBytes bytesOf(int fd, const SplicedContent &content, const QString &path)
+{
+    std::optional<FileBytes> bytes
+        = FileBytes::of(fd, content.splices->finishedSize(), FileBytes::Use::Reading);
+    if (!bytes)
+        bridge::failInWords("the written photo could not be read back", path.toStdString());
+    return std::move(*bytes);
+}
+
+} // namespace
+
+WrittenFile WrittenFile::replacing(
+    const ReplaceableFile &read, const QString &path, const SplicedContent &content)
+{
+    QString failure;
+    std::optional<FolderFault> fault;
+    WrittenFile written;
+    written.m_replacement = Replacement::write(read, content, &failure, &fault);
+    if (fault)
+        throw bridge::WordedError(*fault);
+    if (!written.m_replacement)
+        bridge::failInWords(failure.toStdString());
+    written.m_bytes = bytesOf(written.m_replacement->descriptor(), content, path);
+    return written;
+}
+
+WrittenFile WrittenFile::into(const MetadataOperation::Destination &into, const SplicedContent &content)
+{
+    QString path;
+    if (const QString failure = into(content, &path); !failure.isEmpty())
+        bridge::failInWords(failure.toStdString());
+    QString reason;
+    const std::optional<platform::RegularFile> file = platform::RegularFile::open(path, &reason);
+    if (!file)
+        bridge::failInWords("the written copy could not be read back", reason.toStdString());
+    WrittenFile written;
+    written.m_bytes = bytesOf(file->descriptor(), content, path);
+    return written;
+}
+
+void WrittenFile::commit()
+{
+    if (!m_replacement)
+        return;
+    std::optional<FolderFault> fault;
+    const QString failure = m_replacement->commit(&fault);
+    if (fault)
+        throw bridge::WordedError(*fault);
+    if (!failure.isEmpty())
+        bridge::failInWords(failure.toStdString());
+}
+
+} // namespace engine::write

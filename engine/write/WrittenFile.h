@@ -1,0 +1,50 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/FileReplace.h"
+#include "engine/MetadataOperation.h"
+#include "engine/write/FileBytes.h"
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+// The finished file on disk before it takes its place, its bytes mapped for
+// the checks to read: in place, a temporary file beside the original; a
+// copy, the new file its destination wrote. Nothing holds the whole file
+// in memory: its unchanged ranges go from the original's file to the new
+// one, and its pages are read back only where a check reads them.
+namespace engine::write {
+
+class WrittenFile
+{
+public:
+    // The content written beside the file read (opened as path), to
+    // replace it once committed. Throws with the reason where it cannot be.
+    static WrittenFile replacing(
+        const ReplaceableFile &read, const QString &path, const SplicedContent &content);
+    // The content written where into puts it. Throws with the reason where
+    // it cannot be.
+    static WrittenFile into(const MetadataOperation::Destination &into, const SplicedContent &content);
+
+    std::span<const std::uint8_t> bytes() const { return m_bytes.bytes(); }
+    // For what reads a file through a pointer it may not write through.
+    std::uint8_t *data() const { return m_bytes.get(); }
+    // Whether its bytes are the file's own pages.
+    bool mapped() const { return m_bytes.mapped(); }
+
+    // In place: the written file takes the original's place. A copy: its
+    // destination names it once the batch is done with it. Throws with the
+    // reason where it cannot.
+    void commit();
+
+private:
+    WrittenFile() = default;
+
+    std::optional<Replacement> m_replacement;
+    FileBytes m_bytes;
+};
+
+} // namespace engine::write

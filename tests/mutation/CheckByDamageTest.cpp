@@ -1,0 +1,161 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// The check of a written file refuses damage. For each format the program
+// writes, a sample is written through the program's own write with a few
+// values; the check passes the written file, and then every copy of it
+// damaged one way outside what the write named (WrittenDamages: a byte of
+// each part, each part dropped, an XMP property and an IPTC dataset
+// changed, the next page unlinked) is refused with a reason said in words,
+// while each change the request allows (the named values in every copy,
+// the IPTC's digest, a named PNG text, a thermal camera's GPS record under
+// a clean of the position) passes.
+
+#include "WrittenDamages.h"
+
+#include "engine/MetadataOperation.h"
+#include "engine/WrittenFileRequest.h"
+#include "engine/check/WholeFileCheck.h"
+#include "platform/Console.h"
+#include "support/TestEnvironment.h"
+#include "support/TiffPages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <iostream>
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+std::span<const std::uint8_t> span(const QByteArray &bytes)
+{
+    return { reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()) };
+}
+
+// What the write names: the artist (an Exif value, its XMP copy), the city
+// (an IPTC value, its XMP copy), the lens (an XMP value), as the damages
+// spare them.
+const QVariantMap values { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Someone Else") },
+    { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Somewhere") },
+    { QStringLiteral("Xmp.aux.Lens"), QStringLiteral("Some lens") } };
+const damage::Named named { { 0x013b }, { 90 },
+    { QStringLiteral("tiff:Artist"), QStringLiteral("photoshop:City"), QStringLiteral("aux:Lens") },
+    { QStringLiteral("exif:Artist"), QStringLiteral("tiff:Artist") } };
+
+class CheckByDamage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        REQUIRE_TEST_DATA();
+        m_previous = platform::Console::setSink([](platform::Console::Stream, const QString &) {});
+    }
+    void TearDown() override { platform::Console::setSink(std::move(m_previous)); }
+
+    // The sample written or cleaned in place through the program: the file
+    // it leaves.
+    QByteArray written(const QString &path, const std::function<bool(const QString &)> &change)
+    {
+        const bool done = change(path);
+        EXPECT_TRUE(done) << qPrintable(MetadataOperation::lastFailure());
+        return done ? fileBytes(path) : QByteArray();
+    }
+
+    // Every damaged copy is refused, with a reason in words; every allowed
+    // change passes.
+    void expectRefusedOrPassed(const QString &sample, const QByteArray &original, const QByteArray &written,
+        const damage::Copies &copies, const engine::check::WriteRequest &request)
+    {
+        for (const damage::Copy &copy : copies.damaged) {
+            const std::optional<std::string> why
+                = engine::check::refusal(span(original), span(copy.bytes), request);
+            EXPECT_TRUE(why.has_value()) << qPrintable(sample) << ": " << qPrintable(copy.what);
+            if (why) {
+                for (const char *word : { "0x", "Exif.", "Iptc.", "Xmp.", "directory" })
+                    EXPECT_EQ(why->find(word), std::string::npos) << *why;
+            }
+        }
+        for (const damage::Copy &copy : copies.lacking) {
+            EXPECT_TRUE(engine::check::refusal(span(copy.bytes), span(written), request).has_value())
+                << qPrintable(sample) << ": the write adding what " << qPrintable(copy.what) << " held";
+        }
+        for (const damage::Copy &copy : copies.allowed) {
+            const std::optional<std::string> why
+                = engine::check::refusal(span(original), span(copy.bytes), request);
+            EXPECT_FALSE(why.has_value())
+                << qPrintable(sample) << ": " << qPrintable(copy.what) << ": " << why.value_or("");
+        }
+    }
+
+    QTemporaryDir m_dir;
+    const MetadataOperation m_operation { engine::check::refusal };
+    platform::Console::Sink m_previous;
+};
+
+} // namespace
+
+TEST_F(CheckByDamage, EveryDamageOutsideAWriteIsRefusedAndWhatItNamesMayChange)
+{
+    const QString images = testsupport::testDataDir() + QStringLiteral("/images/");
+    QStringList samples { images + QStringLiteral("Reagan.jpg"), images + QStringLiteral("ExifTool.jpg"),
+        testsupport::testDataDir() + QStringLiteral("/cameras/GoPro.jpg"),
+        images + QStringLiteral("Reagan.tiff"), images + QStringLiteral("ReaganSmallPng.png"),
+        images + QStringLiteral("converted-gps.png"), images + QStringLiteral("exiv2-bug1199.webp"),
+        images + QStringLiteral("exiv2-photoshop.psd"), images + QStringLiteral("Reagan.jp2"),
+        images + QStringLiteral("imagemagick.pgf"), images + QStringLiteral("20110626_213900.exv"),
+        images + QStringLiteral("Nikon.nef") };
+    // A document of three pages.
+    const QString pages = m_dir.filePath(QStringLiteral("pages.tif"));
+    ASSERT_TRUE(testsupport::writePages(pages, { Qt::red, Qt::green, Qt::blue }));
+    samples << pages;
+    const engine::check::WriteRequest request = engine::bridge::writeRequest(values, false);
+    for (const QString &sample : samples) {
+        SCOPED_TRACE(qPrintable(sample));
+        const QString path = m_dir.filePath(QFileInfo(sample).fileName());
+        ASSERT_TRUE(sample == pages || QFile::copy(sample, path));
+        const QByteArray original = fileBytes(path);
+        const QByteArray made = written(
+            path, [&](const QString &photo) { return m_operation.setMetadata(photo, values, false); });
+        ASSERT_FALSE(made.isEmpty());
+        EXPECT_FALSE(engine::check::refusal(span(original), span(made), request).has_value());
+        const damage::Copies copies = damage::copiesOf(made, named);
+        EXPECT_GE(copies.damaged.size(), 4u);
+        expectRefusedOrPassed(sample, original, made, copies, request);
+        std::cout << qPrintable(QFileInfo(sample).fileName()) << ": " << copies.damaged.size() << " damaged, "
+                  << copies.lacking.size() << " holding more, " << copies.allowed.size() << " allowed"
+                  << std::endl;
+    }
+    // A text copy of a named value may go from a PNG, and no other text.
+    const QByteArray converted = fileBytes(images + QStringLiteral("converted-gps.png"));
+    const damage::Copies texts = damage::copiesOf(converted, named);
+    EXPECT_FALSE(texts.allowed.empty());
+    expectRefusedOrPassed(QStringLiteral("converted-gps.png"), converted, converted, texts, request);
+}
+
+TEST_F(CheckByDamage, AThermalCamerasGpsRecordMayChangeWithACleanOfThePositionAndNoOtherRecord)
+{
+    const QString path = m_dir.filePath(QStringLiteral("FLIR_Vue_Pro_640.jpg"));
+    ASSERT_TRUE(
+        QFile::copy(testsupport::testDataDir() + QStringLiteral("/cameras/FLIR_Vue_Pro_640.jpg"), path));
+    const QByteArray original = fileBytes(path);
+    const QByteArray made = written(path, [&](const QString &photo) {
+        return m_operation.clearMetadata(photo, false, false, true, false, false, false);
+    });
+    engine::bridge::ClearChoices gps;
+    gps.gps = true;
+    const engine::check::WriteRequest request = engine::bridge::cleanRequest(gps);
+    EXPECT_FALSE(engine::check::refusal(span(original), span(made), request).has_value());
+    // The written file's GPS record is emptied and its entry marked free:
+    // the original's is changed, as a clean of the position may.
+    const damage::Copies copies = damage::thermalCopies(original);
+    EXPECT_EQ(copies.damaged.size(), 1u);
+    EXPECT_FALSE(copies.allowed.empty());
+    expectRefusedOrPassed(QStringLiteral("FLIR_Vue_Pro_640.jpg"), original, original, copies, request);
+}
