@@ -5,12 +5,12 @@
 #include "engine/MisplacedExif.h"
 #include "engine/XmpCopies.h"
 #include "engine/XmpPositions.h"
+#include "engine/formats/jpeg/CameraSegments.h"
+#include "engine/formats/jpeg/JpegSegments.h"
+#include "engine/formats/jpeg/JpegTrailers.h"
+#include "engine/makers/MakerNoteWalk.h"
 #include "engine/walks/ByteCursor.h"
-#include "engine/walks/CameraSegments.h"
 #include "engine/walks/ExifContainers.h"
-#include "engine/walks/JpegSegments.h"
-#include "engine/walks/JpegTrailers.h"
-#include "engine/walks/MakerNoteWalk.h"
 
 #include <exiv2/error.hpp>
 #include <exiv2/exif.hpp>

@@ -3,7 +3,7 @@
 
 #include "engine/ClearChoices.h"
 #include "engine/IptcAsRead.h"
-#include "engine/walks/ThermalSegments.h"
+#include "engine/formats/jpeg/ThermalSegments.h"
 
 #include <QString>
 #include <QStringList>

@@ -2,9 +2,9 @@
 #include "engine/IptcAsRead.h"
 
 #include "engine/ImageStructure.h"
+#include "engine/formats/jpeg/JpegSegments.h"
+#include "engine/formats/psd/PhotoshopResources.h"
 #include "engine/walks/ByteCursor.h"
-#include "engine/walks/JpegSegments.h"
-#include "engine/walks/PhotoshopResources.h"
 
 #include <exiv2/exif.hpp>
 #include <exiv2/jpgimage.hpp>

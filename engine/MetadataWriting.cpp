@@ -15,7 +15,7 @@
 #include "engine/WrittenFileRequest.h"
 #include "engine/XmpCopies.h"
 #include "engine/XmpPacket.h"
-#include "engine/carry/PngTextCopies.h"
+#include "engine/formats/png/PngTextCopies.h"
 #include "engine/write/DateTakenCopies.h"
 #include "engine/write/WriteSteps.h"
 #include "platform/Exiv2Setup.h"

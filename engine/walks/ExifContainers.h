@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/ImageStructure.h"
-#include "engine/walks/TiffDirectories.h"
+#include "engine/formats/tiff/TiffDirectories.h"
 
 #include <exiv2/types.hpp>
 

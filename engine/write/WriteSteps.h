@@ -3,8 +3,8 @@
 
 #include "engine/BridgeFrame.h"
 #include "engine/ImageStructure.h"
-#include "engine/carry/CarriedStructures.h"
 #include "engine/check/WriteRequest.h"
+#include "engine/records/exif/CarriedStructures.h"
 #include "engine/write/ContainerEdit.h"
 #include "engine/write/ValuesAsRead.h"
 #include "engine/write/WrittenFile.h"
