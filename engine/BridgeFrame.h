@@ -2,13 +2,13 @@
 #pragma once
 
 #include "engine/ClearChoices.h"
-#include "engine/FileReplace.h"
 #include "engine/MetadataOperation.h"
 #include "engine/check/WriteRequest.h"
 #include "engine/formats/png/PngExif.h"
 #include "engine/walks/WalkBudget.h"
 #include "engine/write/FailureWords.h"
 #include "engine/write/FileBytes.h"
+#include "engine/write/FileReplace.h"
 #include "engine/write/ValuesAsRead.h"
 #include "platform/SupportedImages.h"
 

@@ -2,13 +2,13 @@
 #include "engine/CopiesLeftAlone.h"
 
 #include "engine/ImageStructure.h"
-#include "engine/MisplacedExif.h"
-#include "engine/XmpCopies.h"
-#include "engine/XmpPositions.h"
 #include "engine/formats/jpeg/CameraSegments.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/JpegTrailers.h"
 #include "engine/makers/MakerNoteWalk.h"
+#include "engine/records/exif/MisplacedExif.h"
+#include "engine/records/xmp/XmpCopies.h"
+#include "engine/records/xmp/XmpPositions.h"
 #include "engine/walks/ByteCursor.h"
 #include "engine/walks/ExifContainers.h"
 

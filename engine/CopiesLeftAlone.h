@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/ClearChoices.h"
-#include "engine/IptcAsRead.h"
 #include "engine/formats/jpeg/ThermalSegments.h"
+#include "engine/records/iptc/IptcAsRead.h"
 
 #include <QString>
 #include <QStringList>

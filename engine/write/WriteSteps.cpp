@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/write/WriteSteps.h"
 
-#include "engine/FileReplace.h"
-#include "engine/XmpPacket.h"
 #include "engine/formats/jp2/Jp2InPlace.h"
 #include "engine/formats/jpeg/CameraSegments.h"
 #include "engine/formats/jpeg/ExtendedXmp.h"
@@ -21,7 +19,9 @@
 #include "engine/makers/CameraDataCheck.h"
 #include "engine/records/iptc/CleanedResources.h"
 #include "engine/records/xmp/PacketWrite.h"
+#include "engine/records/xmp/XmpPacket.h"
 #include "engine/write/FailureWords.h"
+#include "engine/write/FileReplace.h"
 #include "engine/write/WrittenFile.h"
 #include "platform/XmpToolkit.h"
 

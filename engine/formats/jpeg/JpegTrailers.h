@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/IptcAsRead.h"
+#include "engine/records/iptc/IptcAsRead.h"
 #include "engine/walks/WalkBudget.h"
 
 #include <exiv2/types.hpp>

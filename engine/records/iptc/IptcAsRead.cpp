@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/IptcAsRead.h"
+#include "engine/records/iptc/IptcAsRead.h"
 
 #include "engine/ImageStructure.h"
 #include "engine/formats/jpeg/JpegSegments.h"

@@ -3,7 +3,7 @@
 
 #include "engine/BridgeFrame.h"
 #include "engine/BridgeValues.h"
-#include "engine/IptcTexts.h"
+#include "engine/records/iptc/IptcTexts.h"
 #include "engine/records/xmp/SimpleProperties.h"
 #include "platform/Exiv2Setup.h"
 #include "platform/XmpToolkit.h"

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/WrittenFileRequest.h"
+#include "engine/write/WrittenFileRequest.h"
 
 namespace engine::bridge {
 

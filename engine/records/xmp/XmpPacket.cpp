@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/XmpPacket.h"
+#include "engine/records/xmp/XmpPacket.h"
 
 #include <exiv2/error.hpp>
 #include <exiv2/jpgimage.hpp>

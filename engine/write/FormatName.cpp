@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/FormatName.h"
+#include "engine/write/FormatName.h"
 
 #include <QFileInfo>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/WriteReport.h"
+#include "engine/write/WriteReport.h"
 
 #include "engine/BridgeFrame.h"
-#include "engine/FormatName.h"
+#include "engine/write/FormatName.h"
 #include "platform/Console.h"
 
 #include <exiv2/exif.hpp>

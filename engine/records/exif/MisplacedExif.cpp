@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/MisplacedExif.h"
+#include "engine/records/exif/MisplacedExif.h"
 
 #include <exiv2/tags.hpp>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/XmpCopies.h"
+#include "engine/records/xmp/XmpCopies.h"
 
 #include "engine/BridgeFrame.h"
 #include "engine/BridgeValues.h"

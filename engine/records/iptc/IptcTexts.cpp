@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/IptcTexts.h"
+#include "engine/records/iptc/IptcTexts.h"
 
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>

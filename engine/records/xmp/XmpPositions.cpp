@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/XmpPositions.h"
+#include "engine/records/xmp/XmpPositions.h"
 
 #include <exiv2/error.hpp>
 #include <exiv2/properties.hpp>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/FileReplace.h"
+#include "engine/write/FileReplace.h"
 
 #include "engine/write/Splices.h"
 
