@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ImageStructure.h"
 #include "engine/makers/MakerNotes.h"
+#include "engine/records/exif/ExifTagRules.h"
 
 #include <exiv2/exif.hpp>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ImageStructure.h"
 #include "engine/makers/DecodedMakerNote.h"
 #include "engine/makers/MakerNoteWalk.h"
+#include "engine/records/exif/ExifTagRules.h"
 
 #include <exiv2/image.hpp>
 

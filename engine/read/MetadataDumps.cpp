@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/MetadataOperation.h"
 
-#include "engine/BridgeFrame.h"
 #include "engine/BridgeValues.h"
+#include "engine/write/EditedImage.h"
 #include "platform/Console.h"
 #include "platform/Exiv2Setup.h"
 

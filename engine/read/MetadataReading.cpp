@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/MetadataOperation.h"
 
-#include "engine/BridgeFrame.h"
 #include "engine/BridgeValues.h"
 #include "engine/records/iptc/IptcTexts.h"
 #include "engine/records/xmp/SimpleProperties.h"
+#include "engine/write/EditedImage.h"
 #include "platform/Exiv2Setup.h"
 #include "platform/XmpToolkit.h"
 

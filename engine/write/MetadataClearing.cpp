@@ -1,20 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/MetadataOperation.h"
 
-#include "engine/BridgeFrame.h"
-#include "engine/CopiesLeftAlone.h"
-#include "engine/ImageStructure.h"
 #include "engine/formats/jpeg/CameraSegments.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/ThermalSegments.h"
 #include "engine/formats/pgf/PgfUserData.h"
 #include "engine/formats/png/PngExif.h"
+#include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/MisplacedExif.h"
 #include "engine/records/iptc/CleanedResources.h"
 #include "engine/records/iptc/IptcAsRead.h"
 #include "engine/records/xmp/XmpPacket.h"
 #include "engine/records/xmp/XmpPositions.h"
+#include "engine/write/EditedImage.h"
 #include "engine/write/FailureWords.h"
+#include "engine/write/ForeignCopies.h"
 #include "engine/write/WriteReport.h"
 #include "engine/write/WriteSteps.h"
 #include "engine/write/WrittenFileRequest.h"
@@ -317,7 +317,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             // Nothing to take: the file stays as it is, byte for byte.
             keepWhatTextsKeep(texts, clear, keep);
             reportKeptCopies(
-                copiesLeftAlone(*image, edited.bytes.get(), edited.size, *edited.budget), clear, keep);
+                foreignCopiesOf(*image, edited.bytes.get(), edited.size, *edited.budget), clear, keep);
             keepAsItIs(edited, into);
             return;
         }
@@ -338,11 +338,11 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             [&](const Exiv2::Image &written) {
                 checkCleared(written, clear, kind, xmpCopiesRead);
                 PngTexts left;
-                CopiesLeftAlone copies;
+                ForeignCopies copies;
                 bool cameraSegment = false;
                 readFileBytes(written, [&](const Exiv2::byte *data, long size) {
                     left = textsOf(written, data, size, clear);
-                    copies = copiesLeftAlone(written, data, size, *edited.budget);
+                    copies = foreignCopiesOf(written, data, size, *edited.budget);
                     cameraSegment = clear.exif && kind.jpeg && holdsCameraSegment(data, size, *edited.budget);
                 });
                 if (written.imageType() != Exiv2::ImageType::pgf && left.found.any())

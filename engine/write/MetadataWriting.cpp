@@ -1,19 +1,19 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/MetadataOperation.h"
 
-#include "engine/BridgeFrame.h"
 #include "engine/BridgeValues.h"
-#include "engine/CopiesLeftAlone.h"
 #include "engine/FileDates.h"
-#include "engine/ImageStructure.h"
 #include "engine/MetadataTag.h"
 #include "engine/formats/png/PngTextCopies.h"
+#include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/MisplacedExif.h"
 #include "engine/records/iptc/IptcAsRead.h"
 #include "engine/records/iptc/IptcTexts.h"
 #include "engine/records/xmp/XmpCopies.h"
 #include "engine/records/xmp/XmpPacket.h"
 #include "engine/write/DateTakenCopies.h"
+#include "engine/write/EditedImage.h"
+#include "engine/write/ForeignCopies.h"
 #include "engine/write/FormatName.h"
 #include "engine/write/WriteReport.h"
 #include "engine/write/WriteSteps.h"
@@ -528,7 +528,7 @@ void reportOlderValues(const Exiv2::Image &written, const SavedContent &content,
                 report.olderCopyStays(
                     key, QStringLiteral("a text in the file cannot be read, so it keeps the old value"));
         }
-        const CopiesLeftAlone copies = copiesLeftAlone(written, data, size, budget);
+        const ForeignCopies copies = foreignCopiesOf(written, data, size, budget);
         reportOlderCopies(copies, allWritten,
             [&](const std::string &key, const QString &where) { report.olderCopyStays(key, where); });
         if (empty) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/write/WriteReport.h"
 
-#include "engine/BridgeFrame.h"
+#include "engine/write/EditedImage.h"
 #include "engine/write/FormatName.h"
 #include "platform/Console.h"
 

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/exif/CarriedStructures.h"
 
-#include "engine/BridgeFrame.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/MultiPicture.h"
 #include "engine/records/exif/ThumbnailBytes.h"
 #include "engine/walks/ExifContainers.h"
+#include "engine/write/EditedImage.h"
 #include "engine/write/FailureWords.h"
 
 #include <exiv2/cr2image.hpp>
@@ -150,7 +150,7 @@ CarriedStructures CarriedStructures::keep(Exiv2::Image &image, std::span<const E
     carried.m_makerNote = keepMakerNotesAsStored(image, kind, budget);
     keepThumbnailAsStored(image, kind);
     carried.m_pointers = keepFirstDirectoryPointers(image, kind);
-    carried.m_standIns = keepUnrecordedValues(image, kind);
+    carried.m_standIns = carryUnderStandIns(image, kind);
     return carried;
 }
 
@@ -200,7 +200,7 @@ QByteArray CarriedStructures::place(
     if (m_makerNote)
         placeCarriedMakerNote(*m_makerNote, original, written, size, m_kind, budget);
     placeFirstDirectoryPointers(m_pointers, written, size, m_kind);
-    placeUnrecordedValues(m_standIns, written, size, m_kind);
+    restoreFromStandIns(m_standIns, written, size, m_kind);
     if (m_kind.jpeg)
         placeFurtherPictures(
             original, std::span<Exiv2::byte>(written, std::size_t(std::max(size, 0L))), budget);

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ImageStructure.h"
 #include "engine/makers/MakerNotes.h"
 #include "engine/records/exif/ExifInPlace.h"
+#include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/FirstDirectoryPointers.h"
-#include "engine/records/exif/UnrecordedValues.h"
+#include "engine/records/exif/StandInTags.h"
 #include "engine/write/FileBytes.h"
 
 #include <QByteArray>

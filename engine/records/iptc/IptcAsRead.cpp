@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/iptc/IptcAsRead.h"
 
-#include "engine/ImageStructure.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/psd/PhotoshopResources.h"
+#include "engine/records/exif/ExifTagRules.h"
 #include "engine/walks/ByteCursor.h"
 
 #include <exiv2/exif.hpp>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/xmp/XmpCopies.h"
 
-#include "engine/BridgeFrame.h"
 #include "engine/BridgeValues.h"
 #include "engine/FileDates.h"
+#include "engine/write/EditedImage.h"
 #include "platform/DateFormat.h"
 
 #include <QString>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/records/exif/UnrecordedValues.h"
+#include "engine/records/exif/StandInTags.h"
 
 #include "engine/formats/tiff/TiffDirectories.h"
 #include "engine/walks/ExifContainers.h"
@@ -39,7 +39,7 @@ bool recordsNoStrips(const ImageKind &kind)
 
 } // namespace
 
-std::vector<StandIn> keepUnrecordedValues(Exiv2::Image &image, const ImageKind &kind)
+std::vector<StandIn> carryUnderStandIns(Exiv2::Image &image, const ImageKind &kind)
 {
     std::vector<StandIn> carried;
     if (!recordsNoStrips(kind))
@@ -58,7 +58,7 @@ std::vector<StandIn> keepUnrecordedValues(Exiv2::Image &image, const ImageKind &
     return carried;
 }
 
-void placeUnrecordedValues(
+void restoreFromStandIns(
     const std::vector<StandIn> &carried, Exiv2::byte *written, long size, const ImageKind &kind)
 {
     if (carried.empty())

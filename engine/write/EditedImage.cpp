@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/BridgeFrame.h"
+#include "engine/write/EditedImage.h"
 
-#include "engine/ImageStructure.h"
 #include "engine/MetadataOperation.h"
 #include "engine/formats/jpeg/JpegHead.h"
 #include "engine/formats/jpeg/SpacedXmpHeader.h"
+#include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/xmp/ToolkitCost.h"
 #include "engine/walks/CutShort.h"
 #include "engine/walks/LibraryCost.h"

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ImageStructure.h"
+#include "engine/records/exif/ExifTagRules.h"
 
 #include <exiv2/image.hpp>
 
@@ -27,11 +27,11 @@ struct StandIn
 // Hands the first directory's values the library leaves out to the write
 // under tags of no meaning. The image's Exif must be the one about to be
 // written.
-std::vector<StandIn> keepUnrecordedValues(Exiv2::Image &image, const ImageKind &kind);
+std::vector<StandIn> carryUnderStandIns(Exiv2::Image &image, const ImageKind &kind);
 
 // After the write: gives each its own tag again, in the order of the
 // directory's tags.
-void placeUnrecordedValues(
+void restoreFromStandIns(
     const std::vector<StandIn> &carried, Exiv2::byte *written, long size, const ImageKind &kind);
 
 } // namespace engine::bridge

@@ -32,7 +32,7 @@
 // another directory that is not in step with it.
 namespace engine::bridge {
 
-struct CopiesLeftAlone
+struct ForeignCopies
 {
     // The IPTC datasets the maker note holds.
     std::vector<StoredDataset> makerNoteIptc;
@@ -71,7 +71,7 @@ struct CopiesLeftAlone
 // bytes (the JPEG segments ahead of the image data and the trailers after
 // it), each within its bounds.
 // The walks over the bytes spend the file's budget.
-CopiesLeftAlone copiesLeftAlone(
+ForeignCopies foreignCopiesOf(
     const Exiv2::Image &image, const Exiv2::byte *data, long size, WalkBudget &budget);
 
 // Where a copy stays, by the Exiv2 key of a written value or the name of a
@@ -79,10 +79,10 @@ CopiesLeftAlone copiesLeftAlone(
 using CopyReport = std::function<void(const std::string &keyOrChoice, const QString &where)>;
 
 // The choices of a clear that leave such a copy.
-void reportKeptCopies(const CopiesLeftAlone &copies, const ClearChoices &clear, const CopyReport &kept);
+void reportKeptCopies(const ForeignCopies &copies, const ClearChoices &clear, const CopyReport &kept);
 
 // The written values (by Exiv2 key) such a copy keeps an older value of.
 void reportOlderCopies(
-    const CopiesLeftAlone &copies, const std::vector<std::string> &written, const CopyReport &stays);
+    const ForeignCopies &copies, const std::vector<std::string> &written, const CopyReport &stays);
 
 } // namespace engine::bridge

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/CopiesLeftAlone.h"
+#include "engine/write/ForeignCopies.h"
 
-#include "engine/ImageStructure.h"
 #include "engine/formats/jpeg/CameraSegments.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/JpegTrailers.h"
 #include "engine/makers/MakerNoteWalk.h"
+#include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/MisplacedExif.h"
 #include "engine/records/xmp/XmpCopies.h"
 #include "engine/records/xmp/XmpPositions.h"
@@ -106,7 +106,7 @@ std::vector<StoredDataset> iptcIn(const Exiv2::Exifdatum &datum)
 
 // A picture editor's "Ducky" segment: tags of a number and a size, each
 // text a count then its characters, up to a tag 0.
-void readDucky(const JpegSegment &segment, CopiesLeftAlone &copies)
+void readDucky(const JpegSegment &segment, ForeignCopies &copies)
 {
     ByteCursor tags(segment.payload, segment.payloadSize);
     if (!tags.startsWith(ducky))
@@ -126,7 +126,7 @@ void readDucky(const JpegSegment &segment, CopiesLeftAlone &copies)
     }
 }
 
-void readSegments(const Exiv2::byte *data, long size, CopiesLeftAlone &copies, WalkBudget &budget)
+void readSegments(const Exiv2::byte *data, long size, ForeignCopies &copies, WalkBudget &budget)
 {
     long imageStart = 0;
     const bool jpeg
@@ -249,8 +249,8 @@ std::optional<long> canonRotation(
 }
 
 // A value in another directory whose bytes differ from its own.
-void checkMisplaced(const Exiv2::Exifdatum &datum, const std::string &key, const Exiv2::ExifData &exif,
-    CopiesLeftAlone &copies)
+void checkMisplaced(
+    const Exiv2::Exifdatum &datum, const std::string &key, const Exiv2::ExifData &exif, ForeignCopies &copies)
 {
     const std::string home = homeKey(datum);
     if (home == key)
@@ -300,10 +300,10 @@ bool isCopyright(const std::string &key)
 
 } // namespace
 
-CopiesLeftAlone copiesLeftAlone(
+ForeignCopies foreignCopiesOf(
     const Exiv2::Image &image, const Exiv2::byte *data, long size, WalkBudget &budget)
 {
-    CopiesLeftAlone copies;
+    ForeignCopies copies;
     const Exiv2::ExifData &exif = image.exifData();
     std::optional<uint16_t> rotation;
     uint16_t orientation = 1;
@@ -333,7 +333,7 @@ CopiesLeftAlone copiesLeftAlone(
     return copies;
 }
 
-void reportKeptCopies(const CopiesLeftAlone &copies, const ClearChoices &clear, const CopyReport &kept)
+void reportKeptCopies(const ForeignCopies &copies, const ClearChoices &clear, const CopyReport &kept)
 {
     if (clear.exif && copies.cameraTrailer)
         kept("exif",
@@ -372,7 +372,7 @@ void reportKeptCopies(const CopiesLeftAlone &copies, const ClearChoices &clear, 
 }
 
 void reportOlderCopies(
-    const CopiesLeftAlone &copies, const std::vector<std::string> &written, const CopyReport &stays)
+    const ForeignCopies &copies, const std::vector<std::string> &written, const CopyReport &stays)
 {
     const Exiv2::XmpData subImages = subImageValues(copies.subImageXmp);
     for (const std::string &key : written) {
