@@ -13,6 +13,8 @@
 
 #include <QHash>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <mutex>
 #include <thread>
@@ -152,6 +154,10 @@ BatchCounts BatchRun::run(const platform::WalkControl &control, const BatchEvent
             helpers.emplace_back([&] { workOn(control, events, progress); });
         workOn(control, events, progress);
     }
+    // What the workers' files took is free now; the memory the allocator
+    // kept for each worker goes back to the system, rather than staying
+    // with the program until the next batch.
+    ::malloc_trim(0);
     return progress.counts;
 }
 
