@@ -73,6 +73,11 @@ std::optional<std::string> Comparison::entryDifference(
         const Directory *named = was.directories.empty() ? nullptr : m_was.find(was.directories.front());
         return named ? lost(*named) : changes();
     }
+    // What may differ unnamed may differ in its form too: an Exif version a
+    // camera stored as text, raised in the standard's form.
+    if (was.names == Entry::Names::Nothing && is.names == Entry::Names::Nothing
+        && m_allowed.mayDifferUnnamed(directory, was))
+        return std::nullopt;
     if ((was.type != is.type && !offsets) || was.names != is.names)
         return changes();
     if (was.names == Entry::Names::MakerNote)

@@ -58,7 +58,6 @@ protected:
         return dng;
     }
 
-    // Writes through the bridge; the console lines it printed.
     // Writes through the bridge; the console lines it printed. What it did
     // not do goes to *shortfalls.
     QStringList write(
@@ -294,6 +293,13 @@ TEST_F(WriteAndClearCases, NewDirectoriesAndPositionsFollowTheStandard)
     const Reading raised = secondreader::read(path);
     EXPECT_EQ(raised.value(QStringLiteral("EXIF:ExifIFD:ExifVersion")).toString(), QStringLiteral("0230"));
     EXPECT_EQ(raised.warnings, QStringList());
+    // So is one a thermal camera stored as text, four letters without
+    // their ending zero: the photo is written, not left.
+    const QString flir = testsupport::copyTestFile(QStringLiteral("cameras/FLIR.jpg"), m_dir, QString());
+    write(flir, { { QStringLiteral("Exif.Photo.LensModel"), QStringLiteral("35mm") } });
+    const Reading fromText = secondreader::read(flir);
+    EXPECT_EQ(fromText.value(QStringLiteral("EXIF:ExifIFD:LensModel")).toString(), QStringLiteral("35mm"));
+    EXPECT_EQ(fromText.value(QStringLiteral("EXIF:ExifIFD:ExifVersion")).toString(), QStringLiteral("0230"));
 
     // Where the tag holds its six values, the first is the one edited.
     setExif(path,
