@@ -13,6 +13,7 @@
 #include "engine/write/WriteSteps.h"
 #include "engine/write/WrittenFile.h"
 #include "platform/Console.h"
+#include "platform/ImageIO.h"
 #include "platform/RegularFile.h"
 #include "platform/XmpToolkit.h"
 
@@ -142,7 +143,7 @@ platform::SupportedImages::OpenedFile openForReading(const QString &path)
     return opened;
 }
 
-ShownFile openForShowing(const QString &path)
+ShownFile openForShowing(const QString &path, std::optional<QSize> *pixelSize)
 {
     const std::string name = pathBytes(path);
     QString reason;
@@ -154,6 +155,12 @@ ShownFile openForShowing(const QString &path)
         throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
     ShownFile shown { formats::jpeg::jpegHead(file->descriptor(), std::uint64_t(st.st_size)), std::nullopt,
         {} };
+    if (pixelSize) {
+        if (!shown.head.empty())
+            *pixelSize = platform::ImageIO::jpegFrameSize(shown.head.data(), qint64(shown.head.size()));
+        if (!*pixelSize)
+            *pixelSize = platform::ImageIO::pixelSize(*file, path, libraryMayRead);
+    }
     if (shown.head.empty()) {
         // The image reads through the descriptor the file holds.
         Exiv2::Image::AutoPtr image = platform::SupportedImages::open(

@@ -403,15 +403,20 @@ std::optional<QSize> pixelSize(const QString &path, const LibraryGuard &mayRead)
     const std::optional<RegularFile> file = RegularFile::open(path);
     if (!file)
         return std::nullopt;
+    return pixelSize(*file, path, mayRead);
+}
+
+std::optional<QSize> pixelSize(const RegularFile &file, const QString &path, const LibraryGuard &mayRead)
+{
     // A file that begins as a JPEG is of a supported type.
-    if (const auto size = jpegFrameSizeInHead(*file))
+    if (const auto size = jpegFrameSizeInHead(file))
         return size;
-    if (!isSupported(*file, path))
+    if (!isSupported(file, path))
         return std::nullopt;
     {
         // Most photographs are JPEGs: their size is in a header a few
         // segments in, much cheaper to find than through a decoder.
-        Reading reading(*file);
+        Reading reading(file);
         if (!reading.device.isOpen())
             return std::nullopt;
         if (const auto size = jpegFrameSize(reading.device))
@@ -419,13 +424,13 @@ std::optional<QSize> pixelSize(const QString &path, const LibraryGuard &mayRead)
     }
     // Raw files: Qt sees the first TIFF directory, often a small preview;
     // Exiv2 knows which image is the photograph.
-    const bool raw = isRaw(*file);
+    const bool raw = isRaw(file);
     if (raw) {
-        if (const auto size = exiv2PixelSize(*file, mayRead))
+        if (const auto size = exiv2PixelSize(file, mayRead))
             return size;
     }
     {
-        Reading reading(*file);
+        Reading reading(file);
         if (keepsFewSegments(reading.device, Reach::Header)) {
             QImageReader reader(&reading.device);
             const QSize size = reader.size();
@@ -433,7 +438,15 @@ std::optional<QSize> pixelSize(const QString &path, const LibraryGuard &mayRead)
                 return size;
         }
     }
-    return raw ? std::nullopt : exiv2PixelSize(*file, mayRead);
+    return raw ? std::nullopt : exiv2PixelSize(file, mayRead);
+}
+
+std::optional<QSize> jpegFrameSize(const uchar *data, qint64 size)
+{
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), size);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return jpegFrameSize(buffer);
 }
 
 QImage thumbnail(const QString &path, int maxSide, const LibraryGuard &mayRead)
