@@ -12,6 +12,7 @@
 #include "platform/FileWalk.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <algorithm>
 #include <mutex>
@@ -23,8 +24,9 @@ namespace {
 // The most a thumbnail on the progress sheet shows.
 constexpr int ThumbnailSide = 100;
 
-// The progress sheet's picture of a file: the small thumbnail in its Exif
-// data where it has one, else the picture itself, decoded scaled down.
+// The progress sheet's picture of a file no write opened: the small
+// thumbnail in its Exif data where it has one, else the picture itself,
+// decoded scaled down.
 QImage progressThumbnail(const QString &path)
 {
     const QSize side(ThumbnailSide, ThumbnailSide);
@@ -253,10 +255,29 @@ BatchRun::Outcome BatchRun::processFile(Claim &claim, const BatchEvents &events)
         const std::optional<engine::FolderFault> &fault = claim.copy->fault();
         return failed(fault ? engine::folderFaultWords(*fault) : reason, fault);
     };
-    if (claim.wantsThumbnail)
-        events.thumbnailMade(claim.index, claim.failure.isEmpty() ? progressThumbnail(path) : QImage());
-    if (!claim.failure.isEmpty())
+    if (!claim.failure.isEmpty()) {
+        if (claim.wantsThumbnail)
+            events.thumbnailMade(claim.index, QImage());
         return failed(claim.failure, claim.fault);
+    }
+    // The sheet's thumbnail is made from the write's own opening of the
+    // file, before anything is written; where nothing opened it, or what the
+    // opening read gives none, from the file.
+    bool thumbnailShown = !claim.wantsThumbnail;
+    const MetadataOperation::Opened opened = [&](const MetadataOperation::OpenedPicture &picture) {
+        if (thumbnailShown)
+            return;
+        thumbnailShown = true;
+        // A raw file's preview and a JPEG 2000 only a reading of the file
+        // finds.
+        const QImage fromOpening = picture(ThumbnailSide);
+        events.thumbnailMade(claim.index,
+            fromOpening.isNull() ? thumbnail(path, QSize(ThumbnailSide, ThumbnailSide)) : fromOpening);
+    };
+    const auto thumbnailOfTheFile = qScopeGuard([&] {
+        if (!thumbnailShown)
+            events.thumbnailMade(claim.index, progressThumbnail(path));
+    });
 
     const std::optional<Metadata> own = ownDates(*claim.file);
     const Metadata *fileDates = own ? &*own : nullptr;
@@ -283,9 +304,9 @@ BatchRun::Outcome BatchRun::processFile(Claim &claim, const BatchEvents &events)
         }
     } else {
         const bool done = isClean ? m_bridge.clearMetadata(path, clean.exif, clean.orientation, clean.gps,
-                              clean.comment, clean.iptc, clean.xmp, into, &outcome.shortfalls)
+                              clean.comment, clean.iptc, clean.xmp, into, &outcome.shortfalls, opened)
                                   : m_bridge.setMetadata(path, metadataDictionary(edited, fileDates), isEmpty,
-                                      into, &outcome.shortfalls);
+                                      into, &outcome.shortfalls, opened);
         if (!done && claim.copy && claim.copy->fault())
             return { engine::folderFaultWords(*claim.copy->fault()), {}, claim.copy->fault() };
         if (!done)

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/BridgeFrame.h"
 
+#include "engine/FileProperties.h"
 #include "engine/ImageStructure.h"
 #include "engine/MetadataOperation.h"
 #include "engine/formats/jpeg/JpegHead.h"
@@ -177,6 +178,14 @@ ShownFile openForShowing(const QString &path, std::optional<QSize> *pixelSize)
     WalkBudget budget = WalkBudget::forFile(std::size_t(st.st_size));
     readMetadataOf(*shown.image, budget);
     return shown;
+}
+
+void showOpened(const EditedImage &edited, const MetadataOperation::Opened &opened)
+{
+    if (opened)
+        opened([&edited](int maxSide) {
+            return openedThumbnail(edited.bytes.bytes(), *edited.image, QSize(maxSide, maxSide));
+        });
 }
 
 EditedImage openForEditing(const QString &path)

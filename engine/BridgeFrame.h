@@ -124,6 +124,9 @@ struct EditedImage
 // whose content is of a supported type is parsed.
 EditedImage openForEditing(const QString &path);
 
+// Hands opened the small picture of the photo made from the opening's reading.
+void showOpened(const EditedImage &edited, const MetadataOperation::Opened &opened);
+
 // Calls read with the bytes of the image's file as they are now; with none
 // when it cannot be opened.
 void readFileBytes(const Exiv2::Image &image, const std::function<void(const Exiv2::byte *, long)> &read);

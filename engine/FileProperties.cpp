@@ -10,10 +10,14 @@
 #include <QFile>
 #include <QLocale>
 
+#include <exiv2/exif.hpp>
+#include <exiv2/preview.hpp>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <variant>
 #include <vector>
@@ -99,6 +103,36 @@ QImage exifThumbnail(const QString &path, const QSize &maxPixelSize)
                 thumbnail->bytes.data(), qint64(thumbnail->bytes.size()), thumbnail->orientation, side);
     }
     return platform::ImageIO::exifThumbnail(path, side, engine::bridge::libraryMayRead);
+}
+
+QImage openedThumbnail(
+    std::span<const std::uint8_t> bytes, const Exiv2::Image &image, const QSize &maxPixelSize)
+{
+    const int side = std::max(maxPixelSize.width(), maxPixelSize.height());
+    try {
+        const Exiv2::ExifData &exif = image.exifData();
+        const Exiv2::DataBuf embedded = Exiv2::ExifThumbC(exif).copy();
+        if (embedded.size_ > 0) {
+            const auto orientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+            const QImage found = platform::ImageIO::embeddedPicture(embedded.pData_, embedded.size_,
+                orientation == exif.end() || orientation->count() == 0 ? 1 : orientation->toLong(), side);
+            if (!found.isNull())
+                return found;
+        }
+    } catch (const Exiv2::AnyError &) {
+    } catch (const std::exception &) { }
+    const QImage decoded = platform::ImageIO::thumbnailOfBytes(bytes.data(), qint64(bytes.size()), side);
+    // What Qt takes for the picture of a raw file is its first directory,
+    // often a stub smaller than asked: the file's own reading looks for a
+    // larger preview then.
+    if (!decoded.isNull() && std::max(decoded.width(), decoded.height()) < side) {
+        try {
+            if (!Exiv2::PreviewManager(image).getPreviewProperties().empty())
+                return QImage();
+        } catch (const Exiv2::AnyError &) {
+        } catch (const std::exception &) { }
+    }
+    return decoded;
 }
 
 QImage picture(const QString &path)

@@ -4,6 +4,7 @@
 #include "engine/check/WriteRequest.h"
 #include "engine/write/FolderFault.h"
 
+#include <QImage>
 #include <QList>
 #include <QSize>
 #include <QString>
@@ -147,6 +148,13 @@ public:
     // text, or why it failed.
     using Destination = std::function<QString(const engine::SplicedContent &content, QString *written)>;
 
+    // Handed to a write's or a clear's caller once the file is open, before
+    // anything is written: makes the small picture a batch shows of the photo
+    // from what that opening read (as openedThumbnail() does), for a longer
+    // side of at most maxSide, so that nothing opens the file again for it.
+    using OpenedPicture = std::function<QImage(int maxSide)>;
+    using Opened = std::function<void(const OpenedPicture &picture)>;
+
     // Writes the values of the known keys (others are ignored) into the
     // file; a null value, or an empty date, removes its key. With empty set,
     // the file's other Exif, IPTC and XMP values go, but for what its
@@ -162,7 +170,7 @@ public:
     // program put in another Exif directory takes it too; a copy another
     // program keeps of a written value where it is left alone is listed.
     bool setMetadata(const QString &path, const QVariantMap &values, bool empty, const Destination &into = {},
-        Shortfalls *shortfalls = nullptr) const;
+        Shortfalls *shortfalls = nullptr, const Opened &opened = {}) const;
 
     // Removes the chosen groups from every place the file keeps them:
     // general Exif (all but the GPS, the orientation, the user comment and
@@ -183,7 +191,8 @@ public:
     // and rotation, a JPEG segment's comment, a trailer's IPTC, a
     // sub-image's XMP).
     bool clearMetadata(const QString &path, bool exif, bool orientation, bool gps, bool comment, bool iptc,
-        bool xmp, const Destination &into = {}, Shortfalls *shortfalls = nullptr) const;
+        bool xmp, const Destination &into = {}, Shortfalls *shortfalls = nullptr,
+        const Opened &opened = {}) const;
 
     // Why the last call on this thread that failed failed, in a
     // photographer's words: what is wrong with the file or what a write

@@ -477,6 +477,19 @@ QImage image(const QString &path, const LibraryGuard &mayRead)
     return load(path, 0, mayRead);
 }
 
+QImage thumbnailOfBytes(const uchar *data, qint64 size, int maxSide)
+{
+    maxSide = std::max(1, maxSide);
+    if (!keepsFewSegments(data, size))
+        return QImage();
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), size);
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&buffer);
+    return scaledToFit(readWithQt(reader, maxSide), maxSide);
+}
+
 QImage embeddedPicture(const uchar *data, qint64 size, long orientation, int maxSide)
 {
     return decodeEmbedded(data, long(size), orientation, std::max(1, maxSide));
