@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -124,11 +125,16 @@ public:
         // Empty where a key is no simple property's.
         const std::vector<XmpName> &xmpNames() const { return m_xmpNames; }
 
+        // The namespaces of xmpNames as the library last resolved them.
+        struct ResolvedXmp;
+        ResolvedXmp &resolvedXmp() const { return *m_resolved; }
+
     private:
         std::unordered_map<std::uint64_t, QString> m_exif;
         std::unordered_map<std::uint32_t, IptcShown> m_iptc;
         QStringList m_xmp;
         std::vector<XmpName> m_xmpNames;
+        std::shared_ptr<ResolvedXmp> m_resolved;
     };
     // The entries of getMetadata that the keys name: what a list of photos
     // shows of each. The XMP properties are read from the packet's text

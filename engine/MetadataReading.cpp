@@ -16,6 +16,7 @@
 
 #include <QStringDecoder>
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -221,31 +222,60 @@ void addXmp(const Exiv2::XmpData &xmp, QVariantMap &entries, const QStringList *
     }
 }
 
+} // namespace
+
+// The namespaces the shown XMP names stand for, looked up under the
+// toolkit's lock only when parsed packets may have changed what a prefix
+// stands for since the last time, so that readings of simple packets do not
+// wait on the toolkit while it parses another photo's.
+struct MetadataOperation::ShownKeys::ResolvedXmp
+{
+    std::mutex mutex;
+    std::optional<std::uint64_t> changes;
+    // Empty where a name's prefix is none the library knows.
+    std::shared_ptr<const std::vector<engine::records::xmp::WantedProperty>> wanted;
+};
+
+namespace {
+
+std::shared_ptr<const std::vector<engine::records::xmp::WantedProperty>> wantedXmp(
+    const MetadataOperation::ShownKeys &shown)
+{
+    using engine::records::xmp::WantedProperty;
+    MetadataOperation::ShownKeys::ResolvedXmp &resolved = shown.resolvedXmp();
+    const std::uint64_t changes = platform::XmpToolkit::prefixChanges();
+    {
+        const std::lock_guard lock(resolved.mutex);
+        if (resolved.changes == changes)
+            return resolved.wanted;
+    }
+    auto wanted = std::make_shared<std::vector<WantedProperty>>();
+    {
+        // The library's table of namespaces grows while another thread
+        // parses, and a packet may change what a prefix stands for.
+        const std::lock_guard lock(platform::XmpToolkit::mutex());
+        try {
+            for (const MetadataOperation::ShownKeys::XmpName &name : shown.xmpNames())
+                wanted->push_back({ Exiv2::XmpProperties::ns(name.prefix), name.name });
+        } catch (const Exiv2::AnyError &) {
+            wanted->clear();
+        }
+    }
+    const std::lock_guard lock(resolved.mutex);
+    resolved.changes = changes;
+    resolved.wanted = std::move(wanted);
+    return resolved.wanted;
+}
+
 // The entries of the shown keys ("Xmp.xmp.CreateDate") the packet holds as
 // simple properties, as the library's reading gives them; false where the
 // packet must go to the toolkit.
 bool shownXmp(const std::string &packet, const MetadataOperation::ShownKeys &shown, QVariantMap &entries)
 {
-    using engine::records::xmp::WantedProperty;
-    const std::vector<MetadataOperation::ShownKeys::XmpName> &names = shown.xmpNames();
-    if (names.empty())
+    const auto wanted = wantedXmp(shown);
+    if (wanted->empty())
         return false;
-    std::vector<WantedProperty> wanted;
-    wanted.reserve(names.size());
-    {
-        // The namespace a prefix stands for is looked up each time: the
-        // library's table of them grows (and a packet may change one) while
-        // another thread parses.
-        const std::lock_guard lock(platform::XmpToolkit::mutex());
-        for (const MetadataOperation::ShownKeys::XmpName &name : names) {
-            try {
-                wanted.push_back({ Exiv2::XmpProperties::ns(name.prefix), name.name });
-            } catch (const Exiv2::AnyError &) {
-                return false;
-            }
-        }
-    }
-    const auto values = engine::records::xmp::simpleProperties(packet, wanted);
+    const auto values = engine::records::xmp::simpleProperties(packet, *wanted);
     if (!values)
         return false;
     const QStringList &keys = shown.xmp();
@@ -273,6 +303,7 @@ std::optional<QVariantMap> MetadataOperation::getMetadata(const QString &path) c
 }
 
 MetadataOperation::ShownKeys::ShownKeys(const QStringList &keys)
+    : m_resolved(std::make_shared<ResolvedXmp>())
 {
     initializeExiv2();
     bool simpleXmp = true;
