@@ -120,8 +120,8 @@ bool Walk::fail(std::string reason)
 std::string Walk::pastTheEnd(bool block) const
 {
     if (!m_segment)
-        return block ? "the file is cut short: its picture data ends before the file does"
-                     : "the file is cut short: what its directories name lies past its end";
+        return block ? "the file is cut short: it ends before its picture does"
+                     : "the file is cut short: it ends before the values its Exif holds";
     return "the file is damaged: a value of its Exif lies past the Exif's end";
 }
 

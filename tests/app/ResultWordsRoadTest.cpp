@@ -56,19 +56,6 @@ const Unreadable unreadable[] = {
         "the library's message" },
 };
 
-// The check of the written file words its refusals itself, apart from the
-// writing (engine/check); these are how its refusals read until it does.
-bool isTheChecksRefusal(const QString &reason)
-{
-    static const QStringList phrases { QStringLiteral("which the write was not asked to"),
-        QStringLiteral("what its directories name"), QStringLiteral("its IPTC dataset"),
-        QStringLiteral("its XMP value"), QStringLiteral("of its first directory"),
-        QStringLiteral("its maker note's"), QStringLiteral("its Photoshop resource"),
-        QStringLiteral("of its chain") };
-    return std::any_of(
-        phrases.begin(), phrases.end(), [&](const QString &phrase) { return reason.contains(phrase); });
-}
-
 // Each line the result screen shows: a photo's reason or what it lacks, or
 // what a folder's row says of the photos under it.
 QStringList shownReasons(const ResultViewController *result)
@@ -233,19 +220,13 @@ TEST_F(ResultWordsRoadTest, EveryReasonAfterAWriteAndEachCleanReadsAsAPhotograph
     // things to say.
     EXPECT_GT(shown.first().second.size(), 20);
     QStringList wrongWords;
-    QStringList checksRefusals;
     for (const auto &[batch, reasons] : shown) {
         for (const QString &reason : reasons) {
             EXPECT_FALSE(reason.trimmed().isEmpty()) << qPrintable(batch);
             for (const Unreadable &rule : unreadable) {
                 if (!rule.pattern.match(reason).hasMatch())
                     continue;
-                const QString line
-                    = QStringLiteral("%1: %2 (%3)").arg(batch, reason, QLatin1String(rule.what));
-                if (isTheChecksRefusal(reason))
-                    checksRefusals << reason;
-                else
-                    wrongWords << line;
+                wrongWords << QStringLiteral("%1: %2 (%3)").arg(batch, reason, QLatin1String(rule.what));
             }
         }
     }
@@ -255,13 +236,6 @@ TEST_F(ResultWordsRoadTest, EveryReasonAfterAWriteAndEachCleanReadsAsAPhotograph
         EXPECT_TRUE(QFileInfo::exists(sources.filePath(name))) << qPrintable(name);
         EXPECT_TRUE(name.contains(u'/')) << qPrintable(name);
     }
-
-    checksRefusals.removeDuplicates();
-    if (!checksRefusals.isEmpty() && !HasFailure())
-        GTEST_SKIP()
-            << "Every reason reads as a photographer reads it, but for the refusals of the check of the "
-               "written file (engine/check), which words them itself: "
-            << qPrintable(checksRefusals.join(QStringLiteral(" | ")));
 }
 
 // A disk that fills while a batch writes stops every photo after it the
