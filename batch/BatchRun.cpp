@@ -261,18 +261,18 @@ BatchRun::Outcome BatchRun::processFile(Claim &claim, const BatchEvents &events)
         return failed(claim.failure, claim.fault);
     }
     // The sheet's thumbnail is made from the write's own opening of the
-    // file, before anything is written; where nothing opened it, or what the
-    // opening read gives none, from the file.
+    // file, before anything is written; where nothing opened it, or the
+    // opening gives none (a picture that decodes only whole, which would
+    // take its memory beside the write's), from the file once the work on
+    // it is over.
     bool thumbnailShown = !claim.wantsThumbnail;
     const MetadataOperation::Opened opened = [&](const MetadataOperation::OpenedPicture &picture) {
         if (thumbnailShown)
             return;
-        thumbnailShown = true;
-        // A raw file's preview and a JPEG 2000 only a reading of the file
-        // finds.
-        const QImage fromOpening = picture(ThumbnailSide);
-        events.thumbnailMade(claim.index,
-            fromOpening.isNull() ? thumbnail(path, QSize(ThumbnailSide, ThumbnailSide)) : fromOpening);
+        if (const QImage fromOpening = picture(ThumbnailSide); !fromOpening.isNull()) {
+            events.thumbnailMade(claim.index, fromOpening);
+            thumbnailShown = true;
+        }
     };
     const auto thumbnailOfTheFile = qScopeGuard([&] {
         if (!thumbnailShown)

@@ -80,7 +80,8 @@ struct BatchEvents
     // A thumbnail of the file at index, for at most one file in
     // BatchRun::ThumbnailIntervalMs (null when none decodes): made from the
     // write's own opening of the file before anything is written, or, where
-    // no write opened it, from the file once the work on it is over.
+    // no write opened it or the opening gives none, from the file once the
+    // work on it is over.
     std::function<void(qint64 index, const QImage &thumbnail)> thumbnailMade;
     // A file is done, and all before it: index / total × 100, so the last
     // of n reports (n − 1) / n × 100.

@@ -11,7 +11,6 @@
 #include <QLocale>
 
 #include <exiv2/exif.hpp>
-#include <exiv2/preview.hpp>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -121,18 +120,11 @@ QImage openedThumbnail(
         }
     } catch (const Exiv2::AnyError &) {
     } catch (const std::exception &) { }
-    const QImage decoded = platform::ImageIO::thumbnailOfBytes(bytes.data(), qint64(bytes.size()), side);
-    // What Qt takes for the picture of a raw file is its first directory,
-    // often a stub smaller than asked: the file's own reading looks for a
-    // larger preview then.
-    if (!decoded.isNull() && std::max(decoded.width(), decoded.height()) < side) {
-        try {
-            if (!Exiv2::PreviewManager(image).getPreviewProperties().empty())
-                return QImage();
-        } catch (const Exiv2::AnyError &) {
-        } catch (const std::exception &) { }
-    }
-    return decoded;
+    // A JPEG decodes scaled down, in little memory; any other picture only
+    // whole, which is left until the write no longer holds the file.
+    if (bytes.size() < 2 || bytes[0] != 0xff || bytes[1] != 0xd8)
+        return QImage();
+    return platform::ImageIO::thumbnailOfBytes(bytes.data(), qint64(bytes.size()), side);
 }
 
 QImage picture(const QString &path)

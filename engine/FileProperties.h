@@ -48,8 +48,9 @@ QImage picture(const QString &path);
 
 // What exifThumbnail(), else thumbnail(), gives of a photo a write has
 // open, made from what the opening read (the library's reading of its Exif,
-// its bytes) rather than by opening it again; a null image where neither
-// gives a picture from there (a raw file without an Exif thumbnail, a JPEG
-// 2000), for which the file's own thumbnail() looks further.
+// the bytes of a JPEG, decoded scaled down) rather than by opening it again;
+// a null image where that gives none, as for a picture of another format
+// without an Exif thumbnail, which decodes only whole: thumbnail() of the
+// file gives it once the write no longer holds the file's bytes.
 QImage openedThumbnail(
     std::span<const std::uint8_t> bytes, const Exiv2::Image &image, const QSize &maxPixelSize);

@@ -61,9 +61,10 @@ QImage exifThumbnail(const QString &path, int maxSide, const LibraryGuard &mayRe
 // nothing decodes.
 QImage image(const QString &path, const LibraryGuard &mayRead);
 
-// The picture of a photo whose bytes are in memory (a file a write has
-// open), decoded by Qt as thumbnail() decodes a file: upright, its longer
-// side at most maxSide; a null image where Qt does not decode it.
+// The picture of a photo whose bytes are in memory (a JPEG a write has
+// open), decoded by Qt as thumbnail() decodes a file: scaled while decoding
+// where the format allows, upright, its longer side at most maxSide; a null
+// image where Qt does not decode it.
 QImage thumbnailOfBytes(const uchar *data, qint64 size, int maxSide);
 
 // A small picture embedded in a photo (its Exif thumbnail, found by the

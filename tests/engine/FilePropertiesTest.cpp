@@ -109,8 +109,9 @@ TEST(FileProperties, AJpegsExifThumbnailIsTheOneTheLibraryFinds)
 
 // A batch shows each photo it writes by a thumbnail made from the write's own
 // opening of it: for every sample that opening gives the picture a reading of
-// the file for it gives (its Exif thumbnail, else its picture), or none, which
-// leaves it to that reading (a raw file's preview, a JPEG 2000).
+// the file for it gives (its Exif thumbnail, else a JPEG's picture), or none,
+// which leaves it to that reading (a raw file's preview, a JPEG 2000, a
+// picture that decodes only whole).
 TEST(FileProperties, AWritesOpeningGivesThePhotosThumbnail)
 {
     REQUIRE_TEST_DATA();
