@@ -160,6 +160,24 @@ TEST(FileInfo, AFolderOfTestImagesBecomesRecords)
             records.push_back(FileInfo::create(urlOf(testsupport::copyTestFile(
                 folder + QLatin1Char('/') + name, dir, folder + QLatin1Char('/') + name))));
     }
+    // Photos cut short: in their Exif, before their frame header, in their
+    // picture.
+    QDir(dir.path()).mkdir(QStringLiteral("cut"));
+    for (const QString &name : { QStringLiteral("FurnaceCreekInn.jpg"), QStringLiteral("Reagan.jpg") }) {
+        QFile whole(testsupport::testDataDir() + QStringLiteral("/images/") + name);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        const qsizetype picture = bytes.indexOf("\xff\xda");
+        ASSERT_GT(picture, 0);
+        for (const qsizetype end : { qsizetype(100), picture - 200, picture + 100 }) {
+            const QString path = dir.filePath(QStringLiteral("cut/%1-%2").arg(end).arg(name));
+            QFile cut(path);
+            ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+            cut.write(bytes.left(end));
+            cut.close();
+            records.push_back(FileInfo::create(urlOf(path)));
+        }
+    }
     arriveAll();
 
     int withPixels = 0, withMake = 0;
