@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/RenamedCopies.h"
 
-#include "engine/FileReplace.h"
+#include "engine/write/FileReplace.h"
 #include "platform/Calendar.h"
 #include "platform/Console.h"
 #include "platform/FileOps.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/FileProperties.h"
 
-#include "engine/BridgeFrame.h"
 #include "engine/formats/jpeg/HeadThumbnail.h"
 #include "engine/formats/jpeg/JpegHead.h"
+#include "engine/write/EditedImage.h"
 #include "platform/ImageIO.h"
 #include "platform/RegularFile.h"
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/walks/CutShort.h"
 
+#include "engine/formats/jpeg/JpegSegments.h"
+#include "engine/formats/tiff/LibraryDirectories.h"
+#include "engine/formats/tiff/TiffDirectories.h"
 #include "engine/walks/ByteCursor.h"
-#include "engine/walks/JpegSegments.h"
-#include "engine/walks/LibraryDirectories.h"
-#include "engine/walks/TiffDirectories.h"
 
 namespace engine::bridge {
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/walks/ExifContainers.h"
 
+#include "engine/formats/png/PngChunks.h"
+#include "engine/formats/png/RawProfile.h"
+#include "engine/formats/psd/PhotoshopResources.h"
 #include "engine/walks/ByteCursor.h"
-#include "engine/walks/PhotoshopResources.h"
-#include "engine/walks/PngChunks.h"
-#include "engine/walks/RawProfile.h"
 
 #include <exiv2/exiv2.hpp>
 #include <exiv2/webpimage.hpp>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ImageStructure.h"
-#include "engine/walks/TiffDirectories.h"
+#include "engine/formats/tiff/TiffDirectories.h"
+#include "engine/records/exif/ExifTagRules.h"
 
 #include <exiv2/types.hpp>
 

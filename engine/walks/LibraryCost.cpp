@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/walks/LibraryCost.h"
 
+#include "engine/formats/jpeg/JpegSegments.h"
+#include "engine/makers/MakerNoteWalk.h"
 #include "engine/walks/ByteCursor.h"
 #include "engine/walks/ExifContainers.h"
-#include "engine/walks/JpegSegments.h"
-#include "engine/walks/MakerNoteWalk.h"
 
 #include <exiv2/image.hpp>
 #include <exiv2/webpimage.hpp>

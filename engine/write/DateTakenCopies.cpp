@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/write/DateTakenCopies.h"
 
-#include "engine/BridgeFrame.h"
 #include "engine/FileDates.h"
+#include "engine/write/EditedImage.h"
 
 #include <algorithm>
 

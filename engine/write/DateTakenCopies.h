@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/IptcAsRead.h"
-#include "engine/WriteReport.h"
-#include "engine/XmpCopies.h"
+#include "engine/records/iptc/IptcAsRead.h"
+#include "engine/records/xmp/XmpCopies.h"
+#include "engine/write/WriteReport.h"
 
 #include <QVariantMap>
 
@@ -18,7 +18,7 @@
 // hold the moment the Exif's date taken holds; a write that moves the date
 // taken moves them with it, in their own zone, and takes them away with
 // it. The date taken's copy a camera keeps in the first directory follows
-// it as every misplaced copy does (engine/MisplacedExif).
+// it as every misplaced copy does (engine/records/exif/MisplacedExif).
 namespace engine::bridge {
 
 // Whether the file stored the IPTC time with its zone ("HHMMSS+HHMM"); the

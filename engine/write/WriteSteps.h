@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/BridgeFrame.h"
-#include "engine/ImageStructure.h"
-#include "engine/carry/CarriedStructures.h"
 #include "engine/check/WriteRequest.h"
+#include "engine/records/exif/CarriedStructures.h"
+#include "engine/records/exif/ExifTagRules.h"
 #include "engine/write/ContainerEdit.h"
+#include "engine/write/EditedImage.h"
 #include "engine/write/ValuesAsRead.h"
 #include "engine/write/WrittenFile.h"
 

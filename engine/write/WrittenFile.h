@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/FileReplace.h"
 #include "engine/MetadataOperation.h"
 #include "engine/write/FileBytes.h"
+#include "engine/write/FileReplace.h"
 
 #include <QString>
 

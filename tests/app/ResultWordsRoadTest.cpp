@@ -17,7 +17,7 @@
 #include "common/Localization.h"
 #include "controls/CustomTextView.h"
 #include "editor/MetadataEditorViewController.h"
-#include "engine/FileReplace.h"
+#include "engine/write/FileReplace.h"
 #include "support/AlertScript.h"
 #include "support/QtPrinters.h"
 

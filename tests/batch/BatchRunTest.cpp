@@ -3,9 +3,9 @@
 
 #include "batch/BatchRun.h"
 #include "common/AppSettings.h"
-#include "engine/FileReplace.h"
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
+#include "engine/write/FileReplace.h"
 #include "platform/Calendar.h"
 #include "platform/Clock.h"
 #include "platform/FileOps.h"

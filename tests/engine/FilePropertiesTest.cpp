@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/FileProperties.h"
 
-#include "engine/BridgeFrame.h"
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
 #include "engine/formats/jpeg/HeadThumbnail.h"
 #include "engine/formats/jpeg/JpegHead.h"
+#include "engine/write/EditedImage.h"
 #include "platform/ImageIO.h"
 #include "support/TestEnvironment.h"
 

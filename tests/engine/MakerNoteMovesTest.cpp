@@ -6,7 +6,7 @@
 // the last of one a big-endian note keeps as its bytes. A Pentax note,
 // big-endian, holds both.
 
-#include "engine/carry/DecodedMakerNote.h"
+#include "engine/makers/DecodedMakerNote.h"
 #include "platform/Exiv2Setup.h"
 #include "support/TestEnvironment.h"
 

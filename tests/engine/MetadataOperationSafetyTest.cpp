@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BridgeTestSupport.h"
 
-#include "engine/FileReplace.h"
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
+#include "engine/write/FileReplace.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>

@@ -9,9 +9,9 @@
 
 #include "engine/Metadata.h"
 #include "engine/MetadataOperation.h"
-#include "engine/carry/PngExif.h"
-#include "engine/carry/PngTextCopies.h"
 #include "engine/check/WholeFileCheck.h"
+#include "engine/formats/png/PngExif.h"
+#include "engine/formats/png/PngTextCopies.h"
 #include "support/CameraSamples.h"
 #include "support/PinnedDates.h"
 #include "support/TestEnvironment.h"

@@ -6,17 +6,17 @@
 // comment, a trailer's IPTC, a value in another directory), the camera's
 // data a write carries, places and checks, and what tells a file cut short.
 // Only the formats Calvorn lets the library parse are parsed.
-#include "engine/BridgeFrame.h"
-#include "engine/CopiesLeftAlone.h"
-#include "engine/ImageStructure.h"
-#include "engine/IptcAsRead.h"
-#include "engine/carry/CameraDataCheck.h"
-#include "engine/carry/CarriedStructures.h"
-#include "engine/carry/PgfUserData.h"
+#include "engine/formats/jpeg/JpegSegments.h"
+#include "engine/formats/pgf/PgfUserData.h"
+#include "engine/formats/psd/PhotoshopResources.h"
+#include "engine/makers/CameraDataCheck.h"
+#include "engine/records/exif/CarriedStructures.h"
+#include "engine/records/exif/ExifTagRules.h"
+#include "engine/records/iptc/IptcAsRead.h"
 #include "engine/walks/CutShort.h"
-#include "engine/walks/JpegSegments.h"
 #include "engine/walks/LibraryCost.h"
-#include "engine/walks/PhotoshopResources.h"
+#include "engine/write/EditedImage.h"
+#include "engine/write/ForeignCopies.h"
 #include "platform/Exiv2Setup.h"
 #include "platform/SupportedImages.h"
 #include "platform/XmpToolkit.h"
@@ -52,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         engine::bridge::hasCurrentIptcDigest(*image);
         engine::bridge::pgfUserData(*image);
         // The copies other programs keep that a write or a clear leaves alone.
-        const engine::bridge::CopiesLeftAlone copies
-            = engine::bridge::copiesLeftAlone(*image, bytes.data(), long(size), budget);
+        const engine::bridge::ForeignCopies copies
+            = engine::bridge::foreignCopiesOf(*image, bytes.data(), long(size), budget);
         const auto told = [](const std::string &, const QString &) {};
         engine::bridge::reportOlderCopies(copies,
             { "Iptc.Application2.City", "Exif.Photo.UserComment", "Exif.Image.Copyright", "Xmp.aux.Lens",

@@ -1,11 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // libFuzzer target: the walks over a JPEG's segments, a thermal camera's
 // records across its segments, and the JPEG's trailers.
-#include "engine/carry/ExtendedXmp.h"
-#include "engine/walks/CameraSegments.h"
-#include "engine/walks/JpegSegments.h"
-#include "engine/walks/JpegTrailers.h"
-#include "engine/walks/ThermalSegments.h"
+#include "engine/formats/jpeg/CameraSegments.h"
+#include "engine/formats/jpeg/ExtendedXmp.h"
+#include "engine/formats/jpeg/JpegSegments.h"
+#include "engine/formats/jpeg/JpegTrailers.h"
+#include "engine/formats/jpeg/ThermalSegments.h"
 
 #include <cstdint>
 #include <string>

@@ -7,9 +7,9 @@
 // into a copy. The walks' targets reach each walk alone; this one reaches
 // what only a write reaches: the comparison of what a write kept with what
 // it read (a maker note before and after, the numbers the write moved).
-#include "engine/FileReplace.h"
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
+#include "engine/write/FileReplace.h"
 #include "platform/Exiv2Setup.h"
 #include "platform/LibraryLog.h"
 

@@ -12,8 +12,8 @@
 #include "WrittenDamages.h"
 
 #include "engine/MetadataOperation.h"
-#include "engine/WrittenFileRequest.h"
 #include "engine/check/WholeFileCheck.h"
+#include "engine/write/WrittenFileRequest.h"
 #include "platform/Console.h"
 #include "support/TestEnvironment.h"
 #include "support/TiffPages.h"

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/jpeg/HeadThumbnail.h"
 
-#include "engine/walks/JpegSegments.h"
-#include "engine/walks/TiffDirectories.h"
+#include "engine/formats/jpeg/JpegSegments.h"
+#include "engine/formats/tiff/TiffDirectories.h"
 
 #include <optional>
 #include <string_view>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/jpeg/JpegHead.h"
 
-#include "engine/walks/JpegSegments.h"
+#include "engine/formats/jpeg/JpegSegments.h"
 
 #include <unistd.h>
 

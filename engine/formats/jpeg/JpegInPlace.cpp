@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/jpeg/JpegInPlace.h"
 
+#include "engine/formats/jpeg/CameraSegments.h"
+#include "engine/formats/jpeg/JpegSegments.h"
+#include "engine/formats/jpeg/ThermalSegments.h"
+#include "engine/formats/psd/PhotoshopResources.h"
 #include "engine/formats/psd/ResourceBlock.h"
 #include "engine/records/exif/ExifBlockEdit.h"
 #include "engine/walks/ByteCursor.h"
-#include "engine/walks/CameraSegments.h"
-#include "engine/walks/JpegSegments.h"
-#include "engine/walks/PhotoshopResources.h"
-#include "engine/walks/ThermalSegments.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/jpeg/SpacedXmpHeader.h"
 
+#include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/walks/ByteCursor.h"
-#include "engine/walks/JpegSegments.h"
 
 #include <exiv2/error.hpp>
 #include <exiv2/jpgimage.hpp>

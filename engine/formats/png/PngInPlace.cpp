@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/png/PngInPlace.h"
 
+#include "engine/formats/png/PngChunks.h"
 #include "engine/records/exif/ExifBlockEdit.h"
-#include "engine/walks/PngChunks.h"
 
 #include <map>
 #include <string>

@@ -3,7 +3,7 @@
 
 #include "engine/write/ValuesAsRead.h"
 
-#include "engine/walks/PhotoshopResources.h"
+#include "engine/formats/psd/PhotoshopResources.h"
 
 #include <QByteArray>
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/walks/LibraryDirectories.h"
-#include "engine/walks/MakerNoteWalk.h"
-#include "engine/walks/TiffDirectories.h"
+#include "engine/formats/tiff/LibraryDirectories.h"
+#include "engine/formats/tiff/TiffDirectories.h"
+#include "engine/makers/MakerNoteWalk.h"
 #include "engine/walks/WalkBudget.h"
 
 #include <cstddef>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/exif/ExifInPlace.h"
 
-#include "engine/walks/PhotoshopResources.h"
+#include "engine/formats/psd/PhotoshopResources.h"
 #include "engine/write/FailureWords.h"
 
 #include <exiv2/error.hpp>

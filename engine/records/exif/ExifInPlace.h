@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/formats/tiff/FreePlaces.h"
-#include "engine/walks/LibraryDirectories.h"
+#include "engine/formats/tiff/LibraryDirectories.h"
 #include "engine/write/Splices.h"
 
 #include <exiv2/exif.hpp>

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/iptc/CleanedResources.h"
 
-#include "engine/walks/JpegSegments.h"
-#include "engine/walks/PhotoshopResources.h"
+#include "engine/formats/jpeg/JpegSegments.h"
+#include "engine/formats/psd/PhotoshopResources.h"
 
 #include <exiv2/image.hpp>
 #include <exiv2/jpgimage.hpp>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/xmp/PacketWrite.h"
 
-#include "engine/XmpPacket.h"
 #include "engine/records/xmp/PacketEditing.h"
 #include "engine/records/xmp/PacketReading.h"
 #include "engine/records/xmp/PacketValues.h"
 #include "engine/records/xmp/PropertyGroups.h"
 #include "engine/records/xmp/ToolkitCost.h"
+#include "engine/records/xmp/XmpPacket.h"
 
 #include <exiv2/error.hpp>
 #include <exiv2/jpgimage.hpp>

@@ -17,7 +17,7 @@
 // the result lives. Where the text cannot be edited soundly, or does not
 // read back as the data the write left, the library makes the packet anew
 // from the data, as it always has, with the description's name and the
-// namespaces' spelling kept (engine/XmpPacket); the check of the written
+// namespaces' spelling kept (engine/records/xmp/XmpPacket); the check of the written
 // file decides either way. Where the write emptied what it did not name,
 // the edit takes every property the write did not leave. Data the toolkit
 // would take longer to write anew than a packet of the read one's size

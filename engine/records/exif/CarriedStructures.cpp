@@ -1,0 +1,210 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/records/exif/CarriedStructures.h"
+
+#include "engine/formats/jpeg/JpegSegments.h"
+#include "engine/formats/jpeg/MultiPicture.h"
+#include "engine/records/exif/ThumbnailBytes.h"
+#include "engine/walks/ExifContainers.h"
+#include "engine/write/EditedImage.h"
+#include "engine/write/FailureWords.h"
+
+#include <exiv2/cr2image.hpp>
+#include <exiv2/error.hpp>
+#include <exiv2/jp2image.hpp>
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+#include <string>
+#include <string_view>
+
+namespace engine::bridge {
+
+namespace {
+
+// What the directory holds, as a person knows it: the Exif, the GPS
+// position, a page.
+std::string nameOf(const DirectoryPath &path)
+{
+    switch (path.branch) {
+    case DirectoryPath::Branch::Exif:
+    case DirectoryPath::Branch::Interoperability:
+        return "Exif";
+    case DirectoryPath::Branch::Gps:
+        return "GPS position";
+    case DirectoryPath::Branch::Chain:
+        break;
+    }
+    return path.page == 0 ? "Exif" : "page " + std::to_string(path.page + 1);
+}
+
+// The library does not read a directory of more entries than it reads, and
+// writes the file as though it held none, with what it names.
+void throwWhereTheLibraryReadsNothing(
+    std::span<const Exiv2::byte> file, const ImageKind &kind, WalkBudget &budget)
+{
+    const std::optional<ExifInFile> exif = exifOfImage(file, kind);
+    if (!exif)
+        return;
+    for (const PlacedDirectory &placed : libraryDirectories(exif->tiff, budget)) {
+        if (placed.directory.entries.size() > mostEntriesTheLibraryReads)
+            failInWords("its " + nameOf(placed.path) + " would be lost: it holds a list of "
+                + std::to_string(placed.directory.entries.size()) + " values, more than the "
+                + std::to_string(mostEntriesTheLibraryReads) + " Calvorn can write in one list");
+    }
+}
+
+constexpr Exiv2::byte app1 = 0xe1;
+constexpr std::string_view exifHeader("Exif\0\0", 6);
+
+// The written JPEG with block in its Exif segment's place; null where it
+// holds none.
+QByteArray withExifBlock(Exiv2::byte *written, long size, const QByteArray &block)
+{
+    std::optional<JpegSegment> exif;
+    forEachJpegSegment(written, size, [&](const JpegSegment &segment) {
+        if (!exif && segment.marker == app1
+            && ByteCursor(segment.payload, segment.payloadSize).startsWith(exifHeader))
+            exif = segment;
+    });
+    if (!exif)
+        return QByteArray();
+    const char *bytes = reinterpret_cast<const char *>(written);
+    const qsizetype length = qsizetype(2 + exifHeader.size()) + block.size();
+    QByteArray finished;
+    finished.reserve(size - exif->length + 2 + length);
+    finished.append(bytes, exif->start);
+    const char marker[] = { '\xff', char(app1), char(length >> 8), char(length & 0xff) };
+    finished.append(marker, sizeof marker);
+    finished.append(exifHeader.data(), qsizetype(exifHeader.size()));
+    finished.append(block);
+    finished.append(bytes + exif->start + exif->length, size - exif->start - exif->length);
+    return finished;
+}
+
+// The most a JPEG's APP1 segment holds of the structure, after its length
+// and the "Exif\0\0" ahead of it.
+constexpr std::size_t jpegExifRoom = 65533 - 6;
+
+// The written JPEG's Exif block; none where it holds no Exif segment.
+std::optional<std::span<Exiv2::byte>> jpegExifBlock(Exiv2::byte *written, long size)
+{
+    std::optional<std::span<Exiv2::byte>> block;
+    forEachJpegSegment(written, size, [&](const JpegSegment &segment) {
+        if (!block && segment.marker == app1
+            && ByteCursor(segment.payload, segment.payloadSize).startsWith(exifHeader))
+            block = std::span<Exiv2::byte>(
+                segment.payload + exifHeader.size(), std::size_t(segment.payloadSize) - exifHeader.size());
+    });
+    return block;
+}
+
+} // namespace
+
+CarriedStructures CarriedStructures::keep(Exiv2::Image &image, std::span<const Exiv2::byte> original,
+    const write::FileBytes &library, const ImageKind &kind, bool containerEditsInPlace, WalkBudget &budget)
+{
+    CarriedStructures carried;
+    carried.m_kind = kind;
+    throwWhereTheLibraryReadsNothing(original, kind, budget);
+    if (kind.tiffBased)
+        carried.m_inPlace = ExifInPlace::of(original, { 0, original.size() },
+            std::numeric_limits<uint32_t>::max(), kind.imageType == Exiv2::ImageType::cr2, budget);
+    if (carried.m_inPlace) {
+        // Nothing moves but what the write changed: the maker note goes to
+        // the library only so that it writes nothing of its own there, and
+        // the pictures' strips and tiles, which stay where they stand, are
+        // hidden from it, so that it does not copy them into the file it
+        // writes: in its copy of the file, their sizes read as none.
+        keepMakerNotesAsStored(image, kind, budget, true);
+        if (library.size() == original.size()) {
+            for (const ByteRange &sizes : carried.m_inPlace->pictureSizes())
+                std::fill(library.get() + sizes.start, library.get() + sizes.end, Exiv2::byte(0));
+        }
+        return carried;
+    }
+    // A container's Exif block is edited where it stands where it can be,
+    // and then nothing moves but what the write changed; else its maker
+    // note and what else the library would lose are carried. A block that
+    // names what lies past it in its file (a thumbnail past its segment, a
+    // maker note's preview after the picture) is carried too: the
+    // container's other parts may move, and only the carrying of the note
+    // follows them.
+    const std::optional<ExifInFile> exif
+        = containerEditsInPlace && !image.exifData().empty() ? exifOfImage(original, kind) : std::nullopt;
+    // The library writes a JPEG 2000 file's Exif little-endian, whatever
+    // order it was in.
+    const bool libraryKeepsOrder
+        = kind.imageType != Exiv2::ImageType::jp2 || (exif && exif->tiff.order() == Exiv2::littleEndian);
+    if (exif && !exif->decoded && libraryKeepsOrder) {
+        const StructurePlace place { exif->offsetInFile, exif->fileEnd(original.size()),
+            kind.jpeg ? original : std::span<const Exiv2::byte>() };
+        std::optional<ExifInPlace> block = ExifInPlace::of(exif->tiff.bytes(), place,
+            kind.jpeg ? jpegExifRoom : std::numeric_limits<uint32_t>::max(), false, budget);
+        if (block && !block->namesPastItsEnd()) {
+            keepMakerNotesAsStored(image, kind, budget, true);
+            carried.m_block = std::move(block);
+            return carried;
+        }
+    }
+    carried.m_makerNote = keepMakerNotesAsStored(image, kind, budget);
+    keepThumbnailAsStored(image, kind);
+    carried.m_pointers = keepFirstDirectoryPointers(image, kind);
+    carried.m_standIns = carryUnderStandIns(image, kind);
+    return carried;
+}
+
+std::optional<write::Splices> CarriedStructures::editedInPlace(
+    const Exiv2::byte *written, long size, const Exiv2::ExifData &edited, WalkBudget &budget) const
+{
+    if (!m_inPlace)
+        return std::nullopt;
+    return m_inPlace->edit(
+        std::span<const Exiv2::byte>(written, std::size_t(std::max(size, 0L))), &edited, budget);
+}
+
+QByteArray CarriedStructures::exifBlockFrom(
+    std::span<const Exiv2::byte> rebuilt, const Exiv2::ExifData &edited, WalkBudget &budget) const
+{
+    if (!m_block)
+        return QByteArray();
+    try {
+        m_edited = m_block->edit(rebuilt, &edited, budget).applied(m_block->structure());
+    } catch (const Exiv2::AnyError &) {
+        m_edited = QByteArray();
+    }
+    return m_edited;
+}
+
+QByteArray CarriedStructures::place(
+    std::span<const Exiv2::byte> original, Exiv2::byte *written, long size, WalkBudget &budget)
+{
+    if (m_block) {
+        // The container's editor put the block edited in place where it
+        // stands; where the library's rebuild serves instead, a JPEG's
+        // segment takes it.
+        if (!m_kind.jpeg || m_edited.isNull())
+            return QByteArray();
+        const std::optional<std::span<Exiv2::byte>> block = jpegExifBlock(written, size);
+        if (!block
+            || (block->size() == std::size_t(m_edited.size())
+                && std::memcmp(block->data(), m_edited.constData(), block->size()) == 0))
+            return QByteArray();
+        QByteArray finished = withExifBlock(written, size, m_edited);
+        placeFurtherPictures(original,
+            std::span<Exiv2::byte>(
+                reinterpret_cast<Exiv2::byte *>(finished.data()), std::size_t(finished.size())),
+            budget);
+        return finished;
+    }
+    if (m_makerNote)
+        placeCarriedMakerNote(*m_makerNote, original, written, size, m_kind, budget);
+    placeFirstDirectoryPointers(m_pointers, written, size, m_kind);
+    restoreFromStandIns(m_standIns, written, size, m_kind);
+    if (m_kind.jpeg)
+        placeFurtherPictures(
+            original, std::span<Exiv2::byte>(written, std::size_t(std::max(size, 0L))), budget);
+    return QByteArray();
+}
+
+} // namespace engine::bridge
