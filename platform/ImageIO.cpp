@@ -73,13 +73,16 @@ Exiv2::Image::AutoPtr openWithExiv2(
     return Exiv2::Image::AutoPtr();
 }
 
-// The file read from its start, through its own descriptor.
+// The file read from its start, through the descriptor it was opened with
+// rather than an opening of its own; one reading at a time moves its
+// position, which the other readings of a file (pread) leave alone.
 struct Reading
 {
     explicit Reading(const RegularFile &file)
-        : device(QString::fromLatin1(file.reopenPath()))
     {
-        device.open(QIODevice::ReadOnly);
+        if (device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)
+            && !device.seek(0))
+            device.close();
     }
     QFile device;
 };
