@@ -359,18 +359,22 @@ std::optional<std::string> propertiesDifference(
     const auto named = [&](const std::pair<std::string, std::string> &key) {
         return changes.propertyMayChange(key.first, key.second);
     };
+    const auto words = [](const std::pair<std::string, std::string> &key) {
+        return key.first == rdfNamespaceUri ? std::string("the name the XMP gives the photo")
+                                            : propertyWords(key.second);
+    };
     for (const auto &[key, values] : was) {
         const auto written = is.find(key);
         if (named(key))
             continue;
         if (written == is.end())
-            return propertyWords(key.second) + " would be lost";
+            return words(key) + " would be lost";
         if (values != written->second)
-            return propertyWords(key.second) + " would change";
+            return words(key) + " would change";
     }
     for (const auto &[key, values] : is) {
         if (!named(key) && !was.contains(key))
-            return "the write would add " + propertyWords(key.second) + ", which it was not asked for";
+            return "the write would add " + words(key) + ", which it was not asked for";
     }
     return std::nullopt;
 }

@@ -69,7 +69,10 @@ public:
             }
             return true;
         });
-        addInstanceOf(subject, into);
+        // The description's subject reads as a value of its own to
+        // another reader, which no write may change unasked.
+        if (!subject.isEmpty())
+            into[keyOf(rdfNamespace, u"about")].push_back(counted('=', subject));
         return read;
     }
 
@@ -104,19 +107,6 @@ private:
     {
         const QStringView about = attributes.value(rdfNamespace.toString(), QStringLiteral("about"));
         return (about.isEmpty() ? attributes.value(QString(), QStringLiteral("about")) : about).toString();
-    }
-
-    // A packet whose subject is a UUID names its instance, as XMP's
-    // readers take it where the packet gives no instance of its own.
-    static void addInstanceOf(const QString &subject, XmpProperties &into)
-    {
-        constexpr QStringView mediaManagement = u"http://ns.adobe.com/xap/1.0/mm/";
-        const Key instance = keyOf(mediaManagement, u"InstanceID");
-        const bool bare = subject.size() == 36 && subject[8] == u'-' && subject[13] == u'-'
-            && subject[18] == u'-' && subject[23] == u'-';
-        if ((!subject.startsWith(u"uuid:") && !bare) || into.contains(instance))
-            return;
-        into[instance].push_back(counted('=', bare ? QStringLiteral("uuid:") + subject : subject));
     }
 
     // A description's properties, given as its attributes or its elements.

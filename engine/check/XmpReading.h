@@ -18,7 +18,9 @@
 // structure nested as a description or as a resource), so that two packets
 // compare as a second reader sees them. The items of a sequence and of a
 // bag keep their order; those of an alternative, each with its language,
-// do not matter.
+// do not matter. The first description's subject (rdf:about, or about
+// without a namespace as older writers gave it) reads as a property of
+// RDF's namespace named "about".
 namespace engine::check {
 
 // A namespace as a write names it: the library ends every namespace it
@@ -32,6 +34,7 @@ std::string namespaceKey(std::string ns);
 using XmpProperties = std::map<std::pair<std::string, std::string>, std::vector<std::string>>;
 
 inline constexpr const char *xmpNoteNamespace = "http://ns.adobe.com/xmp/note/";
+inline constexpr const char *rdfNamespaceUri = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 
 // Which fields of a structure to leave out of its value: by the namespace
 // of the property that holds it, and the field's namespace and name. A

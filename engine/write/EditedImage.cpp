@@ -260,16 +260,25 @@ void saveEdits(const EditedImage &edited, const QString &path, const SavedConten
     if (!wholeFile)
         throw Exiv2::Error(
             Exiv2::kerErrorMessage, "no check of the written file is set up, so it is not written");
-    const write::Plan planned = write::plan(edited, content);
-    write::Rebuild rebuilt = write::rebuild(edited, planned);
-    std::optional<write::Finished> finished = write::editInPlace(edited, content, planned, rebuilt);
-    if (!finished)
-        finished = write::mendRebuild(edited, content, planned, rebuilt);
-    // The finished file, written out but not yet in the original's place,
-    // must read back and pass the checks first.
-    write::WrittenFile written = write::writeOut(edited, path, *finished, into);
-    write::check(edited, path, planned, rebuilt, *finished, written, wholeFile, check);
-    written.commit();
+    std::optional<write::WrittenFile> written;
+    try {
+        const write::Plan planned = write::plan(edited, content);
+        write::Rebuild rebuilt = write::rebuild(edited, planned);
+        std::optional<write::Finished> finished = write::editInPlace(edited, content, planned, rebuilt);
+        if (!finished)
+            finished = write::mendRebuild(edited, content, planned, rebuilt);
+        // The finished file, written out but not yet in the original's
+        // place, must read back and pass the checks first.
+        written.emplace(write::writeOut(edited, path, *finished, into));
+        write::check(edited, path, planned, rebuilt, *finished, *written, wholeFile, check);
+    } catch (...) {
+        // A step that failed on zeroes read for a file cut short meanwhile
+        // says so rather than what it made of them.
+        write::refuseWhereCutShort(edited, written ? &*written : nullptr);
+        throw;
+    }
+    write::refuseWhereCutShort(edited, &*written);
+    written->commit();
 }
 
 void keepAsItIs(const EditedImage &edited, const MetadataOperation::Destination &into)

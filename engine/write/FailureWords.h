@@ -42,6 +42,12 @@ private:
 // exception of another kind) is said as.
 inline constexpr const char *unexpectedFailure = "something unexpected went wrong, so it was left as it was";
 
+// What a write says where another program changed the photo (cut it short,
+// grew it, wrote it anew) between its opening and its replacement: the
+// write would have thrown that program's work away, or read zeroes for it.
+inline constexpr const char *changedWhileWritten
+    = "another program changed the photo while it was being written, so it was left as that program left it";
+
 // The words of an error an operation met.
 QString failureWords(const Exiv2::AnyError &error);
 // The folder that stopped the write, where it was one.

@@ -29,9 +29,15 @@ std::optional<FileBytes> FileBytes::of(int fd, std::size_t size, Use use)
     const int sharing = use == Use::Reading ? MAP_SHARED : MAP_PRIVATE;
     void *mapped = size >= smallestMapped ? ::mmap(nullptr, size, protection, sharing, fd, 0) : MAP_FAILED;
     if (mapped != MAP_FAILED) {
-        bytes.m_data = static_cast<std::uint8_t *>(mapped);
-        bytes.m_mapped = true;
-        return bytes;
+        // Only a mapping whose pages past a new end can be caught is kept.
+        platform::MappedFile watch(mapped, size, use == Use::Editing);
+        if (watch.watched()) {
+            bytes.m_data = static_cast<std::uint8_t *>(mapped);
+            bytes.m_mapped = true;
+            bytes.m_watch = std::move(watch);
+            return bytes;
+        }
+        ::munmap(mapped, size);
     }
     bytes.m_data = static_cast<std::uint8_t *>(std::malloc(size));
     if (!bytes.m_data)
@@ -51,6 +57,7 @@ FileBytes::FileBytes(FileBytes &&other) noexcept
     : m_data(std::exchange(other.m_data, nullptr))
     , m_size(std::exchange(other.m_size, 0))
     , m_mapped(std::exchange(other.m_mapped, false))
+    , m_watch(std::move(other.m_watch))
 { }
 
 FileBytes &FileBytes::operator=(FileBytes &&other) noexcept
@@ -60,6 +67,7 @@ FileBytes &FileBytes::operator=(FileBytes &&other) noexcept
         m_data = std::exchange(other.m_data, nullptr);
         m_size = std::exchange(other.m_size, 0);
         m_mapped = std::exchange(other.m_mapped, false);
+        m_watch = std::move(other.m_watch);
     }
     return *this;
 }
@@ -71,6 +79,8 @@ FileBytes::~FileBytes()
 
 void FileBytes::reset()
 {
+    // No longer watched before the pages go, which others may map next.
+    m_watch = {};
     if (m_mapped)
         ::munmap(m_data, m_size);
     else

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "platform/MappedFile.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -9,7 +11,9 @@
 // An open file's bytes as a write reads them: a large file's pages mapped
 // into memory, so that it costs only the pages something reads, and those
 // only while they are read; a small file, or one the system maps not (a
-// file system that cannot), read into memory once.
+// file system that cannot), read into memory once. Where another program
+// cuts the mapped file short meanwhile, its pages past the new end read as
+// zeroes, and the bytes say that the file changed under them.
 namespace engine::write {
 
 class FileBytes
@@ -41,6 +45,9 @@ public:
     // Whether they are the file's own pages, which the system reads again
     // from the file once let go.
     bool mapped() const { return m_mapped; }
+    // Whether the file was cut short while its pages were mapped, so that
+    // what was read of them may be zeroes rather than the file's.
+    bool cutShort() const { return m_watch.cutShort(); }
 
 private:
     void reset();
@@ -48,6 +55,7 @@ private:
     std::uint8_t *m_data = nullptr;
     std::size_t m_size = 0;
     bool m_mapped = false;
+    platform::MappedFile m_watch;
 };
 
 } // namespace engine::write

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/write/FileReplace.h"
 
+#include "engine/write/FailureWords.h"
 #include "engine/write/Splices.h"
 
 #include "platform/ExtendedAttributes.h"
@@ -93,6 +94,11 @@ private:
     bool m_renamed = false;
 };
 
+std::int64_t modifiedOf(const struct stat &st)
+{
+    return std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
 bool writeAll(int fd, const char *data, qint64 size)
 {
     while (size > 0) {
@@ -135,6 +141,9 @@ ReplaceableFile::ReplaceableFile(platform::RegularFile file)
     if (length <= 0 || length >= location.size() || location.at(0) != '/'
         || ::fstat(m_file.descriptor(), &st) != 0 || st.st_nlink == 0)
         return;
+    m_openedSize = std::int64_t(st.st_size);
+    m_openedInode = std::int64_t(st.st_ino);
+    m_openedModified = modifiedOf(st);
     location.truncate(length);
     const qsizetype slash = location.lastIndexOf('/');
     m_folderPath = slash > 0 ? location.left(slash) : QByteArrayLiteral("/");
@@ -144,6 +153,9 @@ ReplaceableFile::ReplaceableFile(platform::RegularFile file)
 
 ReplaceableFile::ReplaceableFile(ReplaceableFile &&other) noexcept
     : m_file(std::move(other.m_file))
+    , m_openedSize(other.m_openedSize)
+    , m_openedInode(other.m_openedInode)
+    , m_openedModified(other.m_openedModified)
     , m_folder(std::exchange(other.m_folder, -1))
     , m_folderPath(std::move(other.m_folderPath))
     , m_name(std::move(other.m_name))
@@ -220,7 +232,9 @@ std::optional<Replacement> Replacement::write(const ReplaceableFile &read, const
         !why.isEmpty())
         return failed(QStringLiteral("the photo's extended attributes could not be kept"));
     if (!writeSpliced(temporary->fd(), QFile::decodeName(temporary->path()), content))
-        return failed(errno != 0 ? words.ofFolder(errno) : words.ofPhoto(ESTALE));
+        return failed(errno != 0 ? words.ofFolder(errno) : QString::fromLatin1(bridge::changedWhileWritten));
+    if (!stepAllowed(ReplaceStep::Written, temporary->path()))
+        return failed(words.ofFolder(EIO));
     return Replacement(read, std::move(temporary));
 }
 
@@ -271,6 +285,12 @@ QString Replacement::commit(std::optional<FolderFault> *fault)
     if (current.st_dev != m_temporary->original.st_dev || current.st_ino != m_temporary->original.st_ino)
         return QStringLiteral(
             "another file took the photo's name while it was written, so it was left as it is");
+    // Another program that wrote the file since it was opened would lose
+    // its work to a content made from what was read before.
+    if (std::int64_t(current.st_ino) != m_read->m_openedInode
+        || std::int64_t(current.st_size) != m_read->m_openedSize
+        || modifiedOf(current) != m_read->m_openedModified)
+        return QString::fromLatin1(bridge::changedWhileWritten);
     if (::renameat(folder, m_temporary->name().constData(), folder, name.constData()) != 0)
         return words.ofFolder(errno);
     m_temporary->markRenamed();

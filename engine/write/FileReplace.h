@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,6 +51,11 @@ private:
     friend class Replacement;
 
     platform::RegularFile m_file;
+    // The file as it stood when opened, which it must still be when it is
+    // replaced.
+    std::int64_t m_openedSize = -1;
+    std::int64_t m_openedInode = -1;
+    std::int64_t m_openedModified = -1;
     // -1 when the file had no name left to find it by.
     int m_folder = -1;
     QByteArray m_folderPath;
@@ -62,15 +68,15 @@ private:
 // they can be read before they take the original's place; committed, they
 // are flushed to disk and then renamed over the original, which keeps its
 // permissions, its extended attributes (and, where allowed, its owner).
-// Only the file read is replaced: when its name leads to another file by
-// then (another program put a file, or a symbolic link, in its place, or
-// removed it), nothing is. A file read through a symbolic link is replaced
-// where it is; the link stays a link. A file with several hard links becomes
-// a file of its own: the other names keep the old content. Until it is
-// committed, and whenever that fails, the original is untouched; the
-// temporary file goes with the object unless it took the original's place.
-// A failure is said in a photographer's words, and where it was the
-// folder's (the disk full, the folder read-only), *fault says which.
+// Only the file read is replaced, as it was read: when its name leads to
+// another file by then (another program put a file, or a symbolic link, in
+// its place, or removed it), or another program changed the file since it
+// was opened (cut it short, grew it, wrote it anew), nothing is. A file read through a symbolic link is
+// replaced where it is; the link stays a link. A file with several hard links becomes a file of its own: the
+// other names keep the old content. Until it is committed, and whenever that fails, the original is
+// untouched; the temporary file goes with the object unless it took the original's place. A failure is said
+// in a photographer's words, and where it was the folder's (the disk full, the folder read-only), *fault says
+// which.
 class Replacement
 {
 public:
@@ -111,7 +117,8 @@ bool beforeRenameAllowed(const QString &temporaryPath);
 // Test seam: the hook is asked at each step of a replacement or a new
 // file's writing (with the temporary file's path) and answering false makes the replacement fail at
 // that step, as a full disk, a dead process or a failing rename would.
-enum class ReplaceStep { PartWritten, BeforeRename };
+// Written: the temporary file whole, before anything reads it back.
+enum class ReplaceStep { PartWritten, Written, BeforeRename };
 using ReplaceFaultHook = std::function<bool(ReplaceStep step, const QString &temporaryPath)>;
 void setReplaceFaultHook(ReplaceFaultHook hook);
 

@@ -307,4 +307,10 @@ void check(const EditedImage &edited, const QString &path, const Plan &planned, 
         written(*readBack);
 }
 
+void refuseWhereCutShort(const EditedImage &edited, const WrittenFile *file)
+{
+    if (edited.bytes.cutShort() || edited.libraryBytes.cutShort() || (file && file->cutShort()))
+        failInWords(bridge::changedWhileWritten);
+}
+
 } // namespace engine::write

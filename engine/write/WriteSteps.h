@@ -126,4 +126,10 @@ void check(const engine::bridge::EditedImage &edited, const QString &path, const
     const Rebuild &rebuilt, const Finished &finished, const WrittenFile &file,
     const MetadataOperation::WrittenFileCheck &wholeFile, const engine::bridge::WrittenCheck &written);
 
+// Throws, so that the file stays as another program left it, where that
+// program cut the original (or the written file) short while the write read
+// its mapped pages, which then read as zeroes: whatever the steps concluded
+// from them stands on bytes the file never held.
+void refuseWhereCutShort(const engine::bridge::EditedImage &edited, const WrittenFile *file);
+
 } // namespace engine::write

@@ -34,6 +34,8 @@ public:
     std::uint8_t *data() const { return m_bytes.get(); }
     // Whether its bytes are the file's own pages.
     bool mapped() const { return m_bytes.mapped(); }
+    // Whether another program cut it short while its pages were read.
+    bool cutShort() const { return m_bytes.cutShort(); }
 
     // In place: the written file takes the original's place. A copy: its
     // destination names it once the batch is done with it. Throws with the

@@ -362,7 +362,7 @@ TEST_F(PresetsAndExportTest, APresetSavedAtStartHoldsTheOneEditAndChangesOnlyTha
         written << bridge.setMetadata(
             references.last(), { { fieldKey(MetadataField::artist), QStringLiteral("Ana Lima") } }, false);
     }
-    ASSERT_EQ(paths.size(), 75);
+    ASSERT_EQ(paths.size(), 77);
     const QHash<QString, QJsonObject> tags = readTags(paths + references);
     for (qsizetype i = 0; i < paths.size(); ++i) {
         const QJsonObject &writtenTags = tags[paths[i]];

@@ -220,7 +220,7 @@ TEST_F(EditorTest, ShowsTheValuesReadFromRealPhotosAsTheyAre)
     // again, none is taken for an edit, so none is ever written back.
     const QStringList names
         = QDir(testsupport::testDataDir() + QStringLiteral("/images")).entryList(QDir::Files, QDir::Name);
-    ASSERT_EQ(names.size(), 75);
+    ASSERT_EQ(names.size(), 77);
     for (const QString &name : names) {
         SCOPED_TRACE(qPrintable(name));
         displayedFiles().clear();

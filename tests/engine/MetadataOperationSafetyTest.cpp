@@ -3,6 +3,7 @@
 
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
+#include "engine/write/FileBytes.h"
 #include "engine/write/FileReplace.h"
 #include "support/TestEnvironment.h"
 
@@ -13,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -179,6 +182,128 @@ TEST_F(MetadataOperationSafety, AFileRemovedDuringTheWriteIsNotBroughtBack)
     EXPECT_FALSE(m_operation.setMetadata(path, someValues, false));
     EXPECT_EQ(console.failures().size(), 1);
     EXPECT_TRUE(folder().isEmpty()) << folder().join(u' ').toStdString();
+}
+
+// A large original is read through its mapped pages; another program that
+// cuts it short meanwhile makes the pages past its new end read as zeroes
+// rather than end the program. Any other fault on a mapped page still does.
+TEST_F(MetadataOperationSafety, AMappedFileCutShortReadsAsZeroesAndSaysSo)
+{
+    const QString path = m_dir.filePath(QStringLiteral("large.bin"));
+    const QByteArray pattern(8 << 20, '\x5a');
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(pattern), pattern.size());
+    }
+    const QByteArray native = QFile::encodeName(path);
+    for (const auto use :
+        { engine::write::FileBytes::Use::Reading, engine::write::FileBytes::Use::Editing }) {
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        std::optional<engine::write::FileBytes> bytes
+            = engine::write::FileBytes::of(fd, std::size_t(pattern.size()), use);
+        ::close(fd);
+        ASSERT_TRUE(bytes && bytes->mapped());
+        EXPECT_EQ(bytes->bytes()[std::size_t(pattern.size()) - 1], 0x5a);
+        EXPECT_FALSE(bytes->cutShort());
+        ASSERT_EQ(::truncate(native.constData(), 1 << 20), 0);
+        const volatile std::uint8_t *data = bytes->get();
+        EXPECT_EQ(data[1000], 0x5a);
+        EXPECT_EQ(data[(6 << 20) + 17], 0);
+        EXPECT_EQ(data[pattern.size() - 1], 0);
+        EXPECT_TRUE(bytes->cutShort());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(pattern), pattern.size());
+    }
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // The report of the fault, expected, is not the test's output.
+        const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        ::dup2(quiet, STDERR_FILENO);
+        const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
+        void *unwatched = ::mmap(nullptr, std::size_t(pattern.size()), PROT_READ, MAP_SHARED, fd, 0);
+        if (::truncate(native.constData(), 1 << 20) != 0 || unwatched == MAP_FAILED)
+            ::_exit(2);
+        const volatile std::uint8_t *data = static_cast<const std::uint8_t *>(unwatched);
+        ::_exit(data[pattern.size() - 1] == 0 ? 0 : 3);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(
+        WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 2))
+        << "a fault outside the watched mappings must still end the program";
+}
+
+// Another program that cuts the photo short, grows it or writes it anew
+// while it is written keeps its work: the photo is not replaced, and the
+// result says why.
+TEST_F(MetadataOperationSafety, APhotoAnotherProgramChangesDuringTheWriteIsLeftAsThatProgramLeftIt)
+{
+    // Large enough that its pages are mapped, not read.
+    const QString path = photo();
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        ASSERT_EQ(file.write(QByteArray(6 << 20, '\x5a')), 6 << 20);
+    }
+    const QByteArray native = QFile::encodeName(path);
+    const QByteArray whole = bridgetest::fileBytes(path);
+    ASSERT_TRUE(m_operation.setMetadata(path, someValues, false));
+
+    struct Change
+    {
+        const char *what;
+        engine::ReplaceStep when;
+        std::function<void()> make;
+    };
+    const std::vector<Change> changes {
+        { "cut short before the written file is read back", engine::ReplaceStep::Written,
+            [&] { ASSERT_EQ(::truncate(native.constData(), 2 << 20), 0); } },
+        { "cut short while it is copied", engine::ReplaceStep::PartWritten,
+            [&] { ASSERT_EQ(::truncate(native.constData(), 3 << 20), 0); } },
+        { "grown", engine::ReplaceStep::BeforeRename,
+            [&] {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::Append));
+                file.write("more");
+            } },
+        { "written anew at its size", engine::ReplaceStep::BeforeRename,
+            [&] {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+                file.write("\xff\xd8");
+                file.close();
+                const struct timespec later[2] = { { 0, UTIME_OMIT }, { 2000000000, 0 } };
+                ASSERT_EQ(::utimensat(AT_FDCWD, native.constData(), later, 0), 0);
+            } },
+    };
+    for (const Change &change : changes) {
+        SCOPED_TRACE(change.what);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            ASSERT_EQ(file.write(whole), whole.size());
+        }
+        QByteArray leftByTheOther;
+        FaultHookGuard hook([&](engine::ReplaceStep step, const QString &) {
+            if (step == change.when) {
+                change.make();
+                leftByTheOther = bridgetest::fileBytes(path);
+            }
+            return true;
+        });
+        ConsoleCapture console;
+        EXPECT_FALSE(m_operation.setMetadata(path, someValues, false));
+        ASSERT_EQ(console.failures().size(), 1);
+        EXPECT_TRUE(console.failures().first().contains(QStringLiteral("another program changed the photo")))
+            << console.failures().first().toStdString();
+        ASSERT_FALSE(leftByTheOther.isEmpty());
+        EXPECT_EQ(bridgetest::fileBytes(path), leftByTheOther);
+        EXPECT_EQ(folder(), QStringList { QStringLiteral("FurnaceCreekInn.jpg") });
+    }
 }
 
 // A write killed half way leaves its hidden temporary file; the next write

@@ -589,20 +589,17 @@ bool isRewrittenForm(const QString &key, const QJsonValue &before, const QJsonVa
             return true;
         }
     }
-    // The XMP toolkit moves an old packet's rdf:about (a UTF-16 packet's,
-    // which the write does not spell again) into the instance ID.
-    const QString about = QStringLiteral("XMP:XMP-rdf:About");
-    const QString instance = QStringLiteral("XMP:XMP-xmpMM:InstanceID");
-    if ((key == about || key == instance) && written.value(instance) == original.value(about))
-        return true;
     // The XMP toolkit drops an empty structure's blanks when it writes XMP
     // again.
     if (family0(key) == QLatin1String("XMP") && before.isString() && before.toString().trimmed().isEmpty()
         && after.toString().isEmpty())
         return true;
-    // A PGF file keeps its Exif in a text of the PNG that holds its
-    // metadata; a thumbnail pointer past that Exif names bytes of the
-    // picture after it, which move as the metadata before them grows.
+    // A PGF file keeps its Exif in a compressed text of the PNG that holds
+    // its metadata; exiftool reads the thumbnail at its offset from the
+    // PGF file's start rather than from the Exif's (not a JPEG, it warns,
+    // before as after), which is the compressed text and what follows it.
+    // The thumbnail where it stands in the Exif stays byte for byte, which
+    // the check compares (the damage test changes it).
     if (tagName(key) == QLatin1String("ThumbnailImage") && sample.name.endsWith(QLatin1String(".pgf")))
         return true;
     return false;

@@ -2,6 +2,7 @@
 #include "WrittenDamages.h"
 
 #include <QRegularExpression>
+#include <QtEndian>
 
 #include <algorithm>
 
@@ -389,11 +390,30 @@ private:
 
     // A property's value in the packet, its letter's case turned: one the
     // request names, and one it does not; whether it holds one it does not.
+    // The description's subject, where it has one, changed too. A packet in
+    // UTF-16 (either byte order) is read as its characters, each of two
+    // bytes, and loses nothing: blanks of one byte would break it.
     bool xmp(qsizetype at, qsizetype size)
     {
         if (!has(at, size))
             return true;
-        const QString packet = QString::fromLatin1(m_file.mid(at, size));
+        const bool utf16 = size >= 2 && (m_file[at] == '\0' || m_file[at + 1] == '\0');
+        const qsizetype low = utf16 && m_file[at] == '\0' ? 1 : 0;
+        QString packet;
+        if (utf16) {
+            for (qsizetype i = 0; i + 1 < size; i += 2)
+                packet += QChar(uchar(m_file[at + i + low]));
+        } else {
+            packet = QString::fromLatin1(m_file.mid(at, size));
+        }
+        // The byte of the packet's character i where its letter's case is.
+        const auto byteOf = [&](qsizetype i) { return at + (utf16 ? 2 * i + low : i); };
+        static const QRegularExpression subject(
+            QStringLiteral(R"re(\s(?:rdf:)?about=["']([^"']*[A-Za-z]))re"));
+        if (const QRegularExpressionMatch found = subject.match(packet); found.hasMatch()) {
+            m_copies.damaged.push_back({ QStringLiteral("the XMP description's subject changed"),
+                flipped(byteOf(found.capturedEnd(1) - 1), 0x20) });
+        }
         static const QRegularExpression values(
             QStringLiteral(R"re((?:<([\w-]+):(\w+)>([^<]*)<)|(?:\s([\w-]+):(\w+)="([^"]*)"))re"));
         bool damaged = false;
@@ -410,12 +430,12 @@ private:
             const qsizetype letter = value.indexOf(QRegularExpression(QStringLiteral("[A-Za-z]")));
             if (letter < 0)
                 continue;
-            const qsizetype byteAt = at + found.capturedStart(group + 2) + letter;
+            const qsizetype byteAt = byteOf(found.capturedStart(group + 2) + letter);
             const bool named = m_named.properties.contains(property);
             QByteArray copy = flipped(byteAt, 0x20);
             // The property left out: blanks stand between a description's
             // properties and within its start.
-            if (!named && !damaged) {
+            if (!named && !damaged && !utf16) {
                 const qsizetype from = at + found.capturedStart(0) + (group == 1 ? 0 : 1);
                 const qsizetype length = group == 1
                     ? packet.indexOf(u'>',
@@ -456,6 +476,8 @@ private:
             const bool named = text && m_named.texts.contains(QString::fromLatin1(keyword));
             m_chunk = { at, length };
             bool unnamed = true;
+            if (type == "zTXt" && keyword == "Raw profile type exif")
+                rawProfileThumbnail(at, data, length, keyword.size());
             if (type == "eXIf") {
                 tiff(startsWith(data, exifHeader) ? data + 6 : data, length, false);
             } else if (type == "iTXt" && keyword == "XML:com.adobe.xmp"
@@ -478,6 +500,62 @@ private:
                 drop(name, at, 12 + length);
             at = data + length + 4;
         }
+    }
+
+    // An Exif raw profile, compressed hexadecimal text: the thumbnail its
+    // first page's next directory names, a byte of it changed and the
+    // profile written again (and a PGF's header its new size), so that only
+    // the thumbnail differs.
+    void rawProfileThumbnail(qsizetype at, qsizetype data, qsizetype length, qsizetype keywordSize)
+    {
+        const qsizetype stream = data + keywordSize + 2;
+        QByteArray sized(4, '\0');
+        qToBigEndian(quint32(length * 40), sized.data());
+        const QList<QByteArray> lines
+            = qUncompress(sized + m_file.mid(stream, data + length - stream)).split('\n');
+        if (lines.size() < 4)
+            return;
+        QByteArray exif = QByteArray::fromHex(lines.mid(3).join());
+        const qsizetype tiff = exif.startsWith(QByteArray("Exif\0\0", 6)) ? 6 : 0;
+        const bool big = exif.mid(tiff, 2) == "MM";
+        const auto number = [&](qsizetype offset, int width) -> qsizetype {
+            if (offset < 0 || tiff + offset + width > exif.size())
+                return -1;
+            const auto *bytes = reinterpret_cast<const uchar *>(exif.constData() + tiff + offset);
+            if (width == 2)
+                return big ? qFromBigEndian<quint16>(bytes) : qFromLittleEndian<quint16>(bytes);
+            return big ? qFromBigEndian<quint32>(bytes) : qFromLittleEndian<quint32>(bytes);
+        };
+        const qsizetype first = number(4, 4);
+        const qsizetype next = number(first + 2 + 12 * number(first, 2), 4);
+        qsizetype thumbnail = -1;
+        qsizetype size = -1;
+        for (qsizetype i = 0, count = number(next, 2); next > 0 && i < count; ++i) {
+            const qsizetype entry = next + 2 + 12 * i;
+            if (number(entry, 2) == 0x0201)
+                thumbnail = number(entry + 8, 4);
+            else if (number(entry, 2) == 0x0202)
+                size = number(entry + 8, 4);
+        }
+        if (thumbnail <= 0 || size <= 0 || tiff + thumbnail + size > exif.size())
+            return;
+        exif[tiff + thumbnail + size / 2] = char(exif[tiff + thumbnail + size / 2] ^ 0x01);
+        QByteArray text = lines[0] + '\n' + lines[1] + '\n' + lines[2] + '\n';
+        const QByteArray hex = exif.toHex();
+        for (qsizetype i = 0; i < hex.size(); i += 72)
+            text += hex.mid(i, 72) + '\n';
+        const QByteArray chunkData = m_file.mid(data, keywordSize + 2) + qCompress(text, 9).mid(4);
+        QByteArray chunk(4, '\0');
+        qToBigEndian(quint32(chunkData.size()), chunk.data());
+        chunk += "zTXt" + chunkData + QByteArray(4, '\0');
+        qToBigEndian(crc32(chunk.mid(4, 4 + chunkData.size())), chunk.data() + chunk.size() - 4);
+        QByteArray copy = QByteArray(m_file).replace(at, 12 + length, chunk);
+        if (copy.startsWith("PGF")) {
+            const auto grown = qint32(chunk.size() - (12 + length));
+            qToLittleEndian(
+                qFromLittleEndian<quint32>(copy.constData() + 4) + quint32(grown), copy.data() + 4);
+        }
+        m_copies.damaged.push_back({ QStringLiteral("the thumbnail of the Exif raw profile changed"), copy });
     }
 
     // A WebP's chunks.

@@ -10,6 +10,7 @@
 
 #include <exiv2/cr2image.hpp>
 #include <exiv2/error.hpp>
+#include <exiv2/exif.hpp>
 #include <exiv2/jp2image.hpp>
 
 #include <algorithm>
@@ -132,11 +133,7 @@ CarriedStructures CarriedStructures::keep(Exiv2::Image &image, std::span<const E
     // follows them.
     const std::optional<ExifInFile> exif
         = containerEditsInPlace && !image.exifData().empty() ? exifOfImage(original, kind) : std::nullopt;
-    // The library writes a JPEG 2000 file's Exif little-endian, whatever
-    // order it was in.
-    const bool libraryKeepsOrder
-        = kind.imageType != Exiv2::ImageType::jp2 || (exif && exif->tiff.order() == Exiv2::littleEndian);
-    if (exif && !exif->decoded && libraryKeepsOrder) {
+    if (exif && !exif->decoded) {
         const StructurePlace place { exif->offsetInFile, exif->fileEnd(original.size()),
             kind.jpeg ? original : std::span<const Exiv2::byte>() };
         std::optional<ExifInPlace> block = ExifInPlace::of(exif->tiff.bytes(), place,
@@ -168,8 +165,22 @@ QByteArray CarriedStructures::exifBlockFrom(
 {
     if (!m_block)
         return QByteArray();
+    // The library writes the Exif of some containers (WebP, JPEG 2000)
+    // little-endian whatever order it was in: the edit in place takes the
+    // same values encoded in the block's own order.
+    const std::span<const Exiv2::byte> structure = m_block->structure();
+    Exiv2::Blob inOrder;
+    if (rebuilt.size() >= 2 && structure.size() >= 2 && rebuilt[0] != structure[0]) {
+        const Exiv2::ByteOrder order = structure[0] == 'M' ? Exiv2::bigEndian : Exiv2::littleEndian;
+        try {
+            Exiv2::ExifParser::encode(inOrder, order, edited);
+        } catch (const Exiv2::AnyError &) {
+            return m_edited = QByteArray();
+        }
+        rebuilt = inOrder;
+    }
     try {
-        m_edited = m_block->edit(rebuilt, &edited, budget).applied(m_block->structure());
+        m_edited = m_block->edit(rebuilt, &edited, budget).applied(structure);
     } catch (const Exiv2::AnyError &) {
         m_edited = QByteArray();
     }

@@ -8,6 +8,9 @@
 #include "engine/records/xmp/ToolkitCost.h"
 #include "engine/records/xmp/XmpPacket.h"
 
+#include <QStringDecoder>
+#include <QStringEncoder>
+
 #include <exiv2/error.hpp>
 #include <exiv2/jpgimage.hpp>
 
@@ -22,6 +25,34 @@ namespace {
 bool holdsPacket(const std::string &text)
 {
     return std::any_of(text.begin(), text.end(), [](unsigned char c) { return c != 0 && !std::isspace(c); });
+}
+
+// A packet in UTF-16 (older writers' choice; its first character, '<',
+// tells the byte order) is edited as UTF-8 and written back as it was
+// encoded, so that every byte the edit leaves stays as it stands.
+std::optional<QStringConverter::Encoding> utf16Of(const std::string &text)
+{
+    if (text.size() < 2 || text.size() % 2 != 0)
+        return std::nullopt;
+    if (text[0] == '\0' && text[1] == '<')
+        return QStringConverter::Utf16BE;
+    if (text[0] == '<' && text[1] == '\0')
+        return QStringConverter::Utf16LE;
+    return std::nullopt;
+}
+
+std::optional<std::string> recoded(
+    std::string_view text, QStringConverter::Encoding from, QStringConverter::Encoding to)
+{
+    QStringDecoder decoder(from, QStringConverter::Flag::ConvertInitialBom);
+    const QString decoded = decoder.decode(QByteArrayView(text.data(), qsizetype(text.size())));
+    if (decoder.hasError())
+        return std::nullopt;
+    QStringEncoder encoder(to, QStringConverter::Flag::ConvertInitialBom);
+    const QByteArray encoded = encoder.encode(decoded);
+    if (encoder.hasError())
+        return std::nullopt;
+    return encoded.toStdString();
 }
 
 // Whether the edited text reads, property by property, as the data the
@@ -72,12 +103,20 @@ std::unique_ptr<platform::XmpToolkit::GivenPacket> editedInText(Exiv2::Image &im
     const std::optional<PropertyGroups> is = propertyGroups(image.xmpData());
     if (!is)
         return nullptr;
-    std::optional<std::string> edited = editedPacket(text, *is, changed, emptied, budget);
+    const std::optional<QStringConverter::Encoding> utf16 = utf16Of(text);
+    const std::optional<std::string> utf8
+        = utf16 ? recoded(text, *utf16, QStringConverter::Utf8) : std::optional<std::string>(text);
+    if (!utf8)
+        return nullptr;
+    std::optional<std::string> edited = editedPacket(*utf8, *is, changed, emptied, budget);
+    if (!edited || !readsAs(*edited, changed, *is, emptied, budget))
+        return nullptr;
+    if (utf16 && !(edited = recoded(*edited, QStringConverter::Utf8, *utf16)))
+        return nullptr;
     // A JPEG holds its packet in one segment, which the library's packet
     // without padding may still fit.
     constexpr std::size_t mostInAJpeg = 65535 - 2 - 29;
-    if (!edited || (image.imageType() == Exiv2::ImageType::jpeg && edited->size() > mostInAJpeg)
-        || !readsAs(*edited, changed, *is, emptied, budget))
+    if (image.imageType() == Exiv2::ImageType::jpeg && edited->size() > mostInAJpeg)
         return nullptr;
     return std::make_unique<platform::XmpToolkit::GivenPacket>(image.xmpData(), std::move(*edited));
 }
