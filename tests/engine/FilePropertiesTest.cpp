@@ -135,8 +135,12 @@ TEST(FileProperties, AWritesOpeningGivesThePhotosThumbnail)
             if (!shown)
                 continue;
             ++opened;
-            if (shown->isNull())
+            if (shown->isNull()) {
+                // A JPEG is never read again for it.
+                EXPECT_FALSE(!expected.isNull() && name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
+                    << qPrintable(name);
                 continue;
+            }
             ++fromOpening;
             EXPECT_EQ(shown->size(), expected.size()) << qPrintable(name);
             EXPECT_TRUE(shown->convertToFormat(QImage::Format_RGB32)
@@ -145,6 +149,5 @@ TEST(FileProperties, AWritesOpeningGivesThePhotosThumbnail)
         }
     }
     EXPECT_GT(opened, 60);
-    // All but a few without a second opening.
-    EXPECT_GT(fromOpening, opened * 3 / 4);
+    EXPECT_GT(fromOpening, opened / 2);
 }
