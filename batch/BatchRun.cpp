@@ -14,6 +14,8 @@
 #include <QHash>
 #include <QScopeGuard>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <mutex>
 #include <thread>
@@ -154,6 +156,10 @@ BatchCounts BatchRun::run(const platform::WalkControl &control, const BatchEvent
             helpers.emplace_back([&] { workOn(control, events, progress); });
         workOn(control, events, progress);
     }
+    // What the workers' files took is free now; the memory the allocator
+    // kept for each worker goes back to the system, rather than staying
+    // with the program until the next batch.
+    ::malloc_trim(0);
     return progress.counts;
 }
 

@@ -23,7 +23,9 @@
 // written twelve times with values that grow, with how much it grew.
 //
 //   calvorn_bench_batch <folder> [--rounds n] [--settle seconds] [--calvorn-only] [--large megabytes]
-//   calvorn_bench_batch --write-one <file>    the five tags written into it in place, with the peak
+//                       [--workers n]   (the batch's workers; the program's own number unless given)
+//   calvorn_bench_batch --write-one <file>...  the five tags written into each in place, one after
+//                                              another, with the peak (--strip-one: all metadata removed)
 //
 // (make the folder with calvorn_make_corpus; the work folders go beside it)
 
@@ -33,6 +35,7 @@
 #include "batch/BatchScreens.h"
 #include "batch/ProgressViewController.h"
 #include "common/Globals.h"
+#include "common/Localization.h"
 #include "engine/FileInfo.h"
 #include "engine/Metadata.h"
 #include "engine/MetadataOperation.h"
@@ -143,17 +146,25 @@ const QVariantMap fiveValues {
     { QStringLiteral("Iptc.Application2.Keywords"), Keyword },
 };
 
-// One in-place write of the five tags in this process, as a batch writes
-// each file: prints the process's peak resident size and its size before.
-int writeOne(const QString &path)
+// In-place writes of the five tags (or strips of all metadata) in this
+// process, one file after another, as a batch's worker writes each file:
+// prints the process's peak resident size and its size before. On a few
+// files, for a profiler to look at one worker's work alone.
+int writeEach(const QStringList &paths, bool strip)
 {
     bench::silenceConsole();
     const qint64 base = bench::statusKilobytes("VmRSS");
     const MetadataOperation bridge(engine::check::refusal);
-    const bool done = bridge.setMetadata(path, fiveValues, false);
+    QString failure;
+    for (const QString &path : paths) {
+        const bool done = strip ? bridge.clearMetadata(path, true, true, true, true, true, true)
+                                : bridge.setMetadata(path, fiveValues, false);
+        if (!done && failure.isEmpty())
+            failure = path + QStringLiteral(": ") + MetadataOperation::lastFailure();
+    }
     std::printf("%lld %lld %s\n", bench::statusKilobytes("VmHWM"), base,
-        done ? "done" : qPrintable(MetadataOperation::lastFailure()));
-    return done ? 0 : 1;
+        failure.isEmpty() ? "done" : qPrintable(failure));
+    return failure.isEmpty() ? 0 : 1;
 }
 
 // A TIFF of megabytes of grey strips, and one process's in-place write of
@@ -364,10 +375,12 @@ void printWork(const Work &work, double files)
 int main(int argc, char **argv)
 {
     bench::prepareProcess();
-    if (argc == 3 && QLatin1String(argv[1]) == QLatin1String("--write-one")) {
+    if (argc >= 3
+        && (QLatin1String(argv[1]) == QLatin1String("--write-one")
+            || QLatin1String(argv[1]) == QLatin1String("--strip-one"))) {
         QCoreApplication app(argc, argv);
         initializeExiv2();
-        return writeOne(QString::fromLocal8Bit(argv[2]));
+        return writeEach(app.arguments().mid(2), QLatin1String(argv[1]) == QLatin1String("--strip-one"));
     }
     // Settings of the benchmark's own: the stored rename rule and the
     // file-date setting at their defaults, the user's left alone.
@@ -378,7 +391,7 @@ int main(int argc, char **argv)
     if (args.size() < 2) {
         std::fprintf(stderr,
             "usage: %s <folder of photographs> [--rounds n] [--settle seconds] [--calvorn-only] [--large "
-            "megabytes]\n",
+            "megabytes] [--workers n]\n",
             argv[0]);
         return 2;
     }
@@ -400,9 +413,14 @@ int main(int argc, char **argv)
     const qsizetype largeAt = args.indexOf(QStringLiteral("--large"));
     const int large = largeAt > 0 && largeAt + 1 < args.size() ? args.at(largeAt + 1).toInt() : 256;
     initializeExiv2();
+    // The words the batch puts on its screens, as the program loads them.
+    loadLocalizationDictionary();
     bench::silenceConsole();
     platform::ScreenRegistry screens;
     registerBatchScreens(screens);
+    const qsizetype workersAt = args.indexOf(QStringLiteral("--workers"));
+    if (workersAt > 0 && workersAt + 1 < args.size())
+        ProgressViewController::shared()->setWorkers(std::max(1, args.at(workersAt + 1).toInt()));
 
     const QString work = corpus + QStringLiteral(".batch-bench");
     QDir(work).removeRecursively();

@@ -188,7 +188,7 @@ void showOpened(const EditedImage &edited, const MetadataOperation::Opened &open
         });
 }
 
-EditedImage openForEditing(const QString &path)
+EditedImage openForEditing(const QString &path, XmpValues xmp)
 {
     const std::string name = pathBytes(path);
     QString reason;
@@ -213,9 +213,13 @@ EditedImage openForEditing(const QString &path)
     // of its own (a TIFF it may change in place: that copy is its own).
     Exiv2::BasicIo::AutoPtr io(new Exiv2::MemIo(edited.libraryBytes.get(), long(size)));
     try {
-        edited.image.reset(
-            readIn(platform::SupportedImages::open(std::move(io), name, Use::Writing), *edited.budget)
-                .release());
+        Exiv2::Image::AutoPtr opened = platform::SupportedImages::open(std::move(io), name, Use::Writing);
+        // A JPEG's reading keeps its packet's text in the image (a TIFF's
+        // does not: only its values show the XMP it holds).
+        std::optional<platform::XmpToolkit::PacketKept> unparsed;
+        if (xmp == XmpValues::PacketOnly && opened->imageType() == Exiv2::ImageType::jpeg)
+            unparsed.emplace();
+        edited.image.reset(readIn(std::move(opened), *edited.budget).release());
     } catch (const Exiv2::AnyError &) {
         // A file cut short is said to be so, not in the library's words.
         if (const std::optional<std::string> cut = cutShortReason(edited.bytes.bytes(), *edited.budget))

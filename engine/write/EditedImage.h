@@ -18,6 +18,7 @@
 #include <exiv2/error.hpp>
 #include <exiv2/image.hpp>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -120,9 +121,14 @@ struct EditedImage
     bool spacedXmp = false;
 };
 
+// Whether an edit needs the XMP's values, or only its packet: a write that
+// takes the whole XMP does not, and the toolkit, which reads one file at a
+// time in the whole program, is spared parsing a JPEG's.
+enum class XmpValues : std::uint8_t { Read, PacketOnly };
+
 // Maps the file and reads its metadata from there. Only a regular file
 // whose content is of a supported type is parsed.
-EditedImage openForEditing(const QString &path);
+EditedImage openForEditing(const QString &path, XmpValues xmp = XmpValues::Read);
 
 // Hands opened the small picture of the photo made from the opening's reading.
 void showOpened(const EditedImage &edited, const MetadataOperation::Opened &opened);

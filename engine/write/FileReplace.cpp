@@ -14,8 +14,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <condition_variable>
+#include <map>
 #include <mutex>
 #include <utility>
 
@@ -98,6 +101,69 @@ std::int64_t modifiedOf(const struct stat &st)
 {
     return std::int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
+
+// The flushes of a folder's names, shared by the writes that renamed in it
+// meanwhile: a flush of the folder that began after a rename makes that
+// rename durable, so writes that finish together wait on one flush rather
+// than each on its own, and each still waits until its own rename is on
+// disk. Folders are told apart by device and inode, whichever of their open
+// descriptors does the flush.
+class FolderFlushes
+{
+public:
+    static FolderFlushes &shared()
+    {
+        static FolderFlushes flushes;
+        return flushes;
+    }
+
+    // Returns once a flush of the folder that began after the caller's
+    // rename (done before the call) has ended.
+    void flushRenamed(int folder)
+    {
+        struct stat st = {};
+        if (::fstat(folder, &st) != 0) {
+            ::fsync(folder);
+            return;
+        }
+        const Key key { st.st_dev, st.st_ino };
+        std::unique_lock lock(m_mutex);
+        State &state = m_folders[key];
+        ++state.users;
+        const std::uint64_t ticket = ++state.renamed;
+        while (state.flushed < ticket) {
+            if (state.flushing) {
+                m_ended.wait(lock);
+                continue;
+            }
+            // Every rename counted so far is on its way with this flush.
+            state.flushing = true;
+            const std::uint64_t covers = state.renamed;
+            lock.unlock();
+            ::fsync(folder);
+            lock.lock();
+            state.flushing = false;
+            state.flushed = std::max(state.flushed, covers);
+            m_ended.notify_all();
+        }
+        if (--state.users == 0)
+            m_folders.erase(key);
+    }
+
+private:
+    using Key = std::pair<dev_t, ino_t>;
+    struct State
+    {
+        std::uint64_t renamed = 0;
+        std::uint64_t flushed = 0;
+        bool flushing = false;
+        int users = 0;
+    };
+
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    std::map<Key, State> m_folders;
+};
 
 bool writeAll(int fd, const char *data, qint64 size)
 {
@@ -235,6 +301,9 @@ std::optional<Replacement> Replacement::write(const ReplaceableFile &read, const
         return failed(errno != 0 ? words.ofFolder(errno) : QString::fromLatin1(bridge::changedWhileWritten));
     if (!stepAllowed(ReplaceStep::Written, temporary->path()))
         return failed(words.ofFolder(EIO));
+    // The disk starts on the new content while it is read back and checked,
+    // so that the flush before it takes the original's place waits less.
+    ::sync_file_range(temporary->fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
     return Replacement(read, std::move(temporary));
 }
 
@@ -295,7 +364,7 @@ QString Replacement::commit(std::optional<FolderFault> *fault)
         return words.ofFolder(errno);
     m_temporary->markRenamed();
     // And the new name is on disk before the batch counts the file as done.
-    ::fsync(folder);
+    FolderFlushes::shared().flushRenamed(folder);
     return QString();
 }
 

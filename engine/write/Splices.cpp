@@ -2,6 +2,7 @@
 #include "engine/write/Splices.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace engine::write {
 
@@ -54,6 +55,37 @@ QByteArray Splices::applied(std::span<const std::uint8_t> original) const
     }
     keep(original.size());
     return finished;
+}
+
+Splices Splices::between(std::span<const std::uint8_t> original, std::span<const std::uint8_t> finished)
+{
+    const std::size_t shorter = std::min(original.size(), finished.size());
+    const auto differs = std::mismatch(original.begin(), original.begin() + std::ptrdiff_t(shorter),
+        finished.begin(), finished.begin() + std::ptrdiff_t(shorter));
+    const std::size_t head = std::size_t(differs.first - original.begin());
+    // The common end, compared a block at a time from the end: it is most
+    // of a photo, the picture after its metadata.
+    constexpr std::size_t block = 4096;
+    std::size_t tail = 0;
+    const std::size_t most = shorter - head;
+    while (tail < most) {
+        const std::size_t step = std::min(block, most - tail);
+        if (std::memcmp(original.data() + original.size() - tail - step,
+                finished.data() + finished.size() - tail - step, step)
+            != 0) {
+            while (original[original.size() - tail - 1] == finished[finished.size() - tail - 1])
+                ++tail;
+            break;
+        }
+        tail += step;
+    }
+    Splices splices(original.size());
+    if (head == shorter && original.size() == finished.size())
+        return splices;
+    splices.add(head, original.size() - head - tail,
+        QByteArray(reinterpret_cast<const char *>(finished.data() + head),
+            qsizetype(finished.size() - head - tail)));
+    return splices;
 }
 
 } // namespace engine::write

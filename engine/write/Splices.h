@@ -46,6 +46,12 @@ public:
     // The finished file's bytes, for what must hold them whole.
     QByteArray applied(std::span<const std::uint8_t> original) const;
 
+    // The finished file as changes over the original: one splice over the
+    // stretch between what both begin and end with (none where they are
+    // the same), so that what they share is copied from the original's
+    // file rather than written from memory.
+    static Splices between(std::span<const std::uint8_t> original, std::span<const std::uint8_t> finished);
+
 private:
     std::uint64_t m_originalSize = 0;
     std::vector<Splice> m_splices;

@@ -220,7 +220,11 @@ std::optional<Finished> editInPlace(
             std::span<Exiv2::byte>(
                 reinterpret_cast<Exiv2::byte *>(finished.owned.data()), std::size_t(finished.owned.size())),
             *edited.budget);
-    finished.bytes = spanOf(finished.owned);
+    // Only what changed is written; the rest of the file goes from the
+    // original's file to the written one, and the finished bytes are let
+    // go before the written file is read back.
+    finished.splices = Splices::between(rebuilt.asRead(), spanOf(finished.owned));
+    finished.owned = QByteArray();
     return finished;
 }
 

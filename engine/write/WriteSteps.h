@@ -86,8 +86,8 @@ struct Finished
     QByteArray owned;
     std::span<const std::uint8_t> bytes;
     bool inPlace = false;
-    // A TIFF-based file's, edited where it stands: the changes over the
-    // original alone, the bytes not held.
+    // A file edited where it stands: the changes over the original alone,
+    // the bytes not held.
     std::optional<Splices> splices = std::nullopt;
 
     // The changes over the original that make it.

@@ -14,6 +14,7 @@
 
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
+#include "engine/write/Splices.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -21,6 +22,8 @@
 #include <QtEndian>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 #include <tiffio.h>
 
@@ -172,4 +175,40 @@ TEST_F(ExifInPlaceTest, BytesAFifthPageSharesWithADescriptionStayThroughAWriteAn
     ASSERT_TRUE(cleanOfEveryGroup(path));
     EXPECT_EQ(testsupport::pagesOf(path), pictures);
     EXPECT_FALSE(m_bridge.getMetadata(path)->contains(QStringLiteral("Exif.Image.Artist")));
+}
+
+// A finished file is written as one splice over what differs from the
+// original between their common start and end, however those overlap.
+TEST(WrittenAsChanges, TheSpliceBetweenTwoFilesMakesTheSecondFromTheFirst)
+{
+    using engine::write::Splices;
+    const auto bytes = [](const char *text) {
+        return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t *>(text), std::strlen(text));
+    };
+    QByteArray picture(3 * 4096 + 17, 'p');
+    picture[5000] = 'q';
+    const QByteArray original = QByteArray("head") + picture;
+    const QByteArray grown = QByteArray("headed") + picture;
+    QByteArray touched = original;
+    touched[6000] = 'r';
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        { "abcabc", "abc" },
+        { "abc", "abcabc" },
+        { "aXa", "aa" },
+        { "aa", "aXa" },
+        { "same", "same" },
+        { "", "new" },
+        { "old", "" },
+        { original, grown },
+        { grown, original },
+        { original, touched },
+    };
+    for (const auto &[from, to] : cases) {
+        const std::span<const std::uint8_t> first = bytes(from.constData());
+        const Splices splices = Splices::between(first, bytes(to.constData()));
+        EXPECT_EQ(splices.applied(first), to) << from.left(8).constData();
+        EXPECT_LE(splices.list().size(), 1U);
+        for (const auto &splice : splices.list())
+            EXPECT_LE(splice.bytes.size(), 3);
+    }
 }

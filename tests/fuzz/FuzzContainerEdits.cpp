@@ -43,7 +43,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (const auto editor : { jpegEditedInPlace, pngEditedInPlace, jp2EditedInPlace, psdEditedInPlace,
              webpEditedInPlace, pgfEditedInPlace }) {
         const std::optional<engine::write::Splices> splices = editor(edit);
-        if (splices && splices->applied(edit.original).size() != qsizetype(splices->finishedSize()))
+        if (!splices)
+            continue;
+        const QByteArray finished = splices->applied(edit.original);
+        if (finished.size() != qsizetype(splices->finishedSize()))
+            std::abort();
+        // The write takes the finished file as one splice over the original.
+        const std::span<const std::uint8_t> whole(
+            reinterpret_cast<const std::uint8_t *>(finished.constData()), std::size_t(finished.size()));
+        if (engine::write::Splices::between(edit.original, whole).applied(edit.original) != finished)
             std::abort();
     }
     iptcEditedInPlace({ input.first(cut), input.subspan(cut) }, asRead, now);
