@@ -12,6 +12,7 @@
 #include "platform/FileWalk.h"
 
 #include <QHash>
+#include <QScopeGuard>
 
 #include <malloc.h>
 
@@ -25,8 +26,9 @@ namespace {
 // The most a thumbnail on the progress sheet shows.
 constexpr int ThumbnailSide = 100;
 
-// The progress sheet's picture of a file: the small thumbnail in its Exif
-// data where it has one, else the picture itself, decoded scaled down.
+// The progress sheet's picture of a file no write opened: the small
+// thumbnail in its Exif data where it has one, else the picture itself,
+// decoded scaled down.
 QImage progressThumbnail(const QString &path)
 {
     const QSize side(ThumbnailSide, ThumbnailSide);
@@ -259,10 +261,29 @@ BatchRun::Outcome BatchRun::processFile(Claim &claim, const BatchEvents &events)
         const std::optional<engine::FolderFault> &fault = claim.copy->fault();
         return failed(fault ? engine::folderFaultWords(*fault) : reason, fault);
     };
-    if (claim.wantsThumbnail)
-        events.thumbnailMade(claim.index, claim.failure.isEmpty() ? progressThumbnail(path) : QImage());
-    if (!claim.failure.isEmpty())
+    if (!claim.failure.isEmpty()) {
+        if (claim.wantsThumbnail)
+            events.thumbnailMade(claim.index, QImage());
         return failed(claim.failure, claim.fault);
+    }
+    // The sheet's thumbnail is made from the write's own opening of the
+    // file, before anything is written; where nothing opened it, or the
+    // opening gives none (a picture that decodes only whole, which would
+    // take its memory beside the write's), from the file once the work on
+    // it is over.
+    bool thumbnailShown = !claim.wantsThumbnail;
+    const MetadataOperation::Opened opened = [&](const MetadataOperation::OpenedPicture &picture) {
+        if (thumbnailShown)
+            return;
+        if (const QImage fromOpening = picture(ThumbnailSide); !fromOpening.isNull()) {
+            events.thumbnailMade(claim.index, fromOpening);
+            thumbnailShown = true;
+        }
+    };
+    const auto thumbnailOfTheFile = qScopeGuard([&] {
+        if (!thumbnailShown)
+            events.thumbnailMade(claim.index, progressThumbnail(path));
+    });
 
     const std::optional<Metadata> own = ownDates(*claim.file);
     const Metadata *fileDates = own ? &*own : nullptr;
@@ -289,9 +310,9 @@ BatchRun::Outcome BatchRun::processFile(Claim &claim, const BatchEvents &events)
         }
     } else {
         const bool done = isClean ? m_bridge.clearMetadata(path, clean.exif, clean.orientation, clean.gps,
-                              clean.comment, clean.iptc, clean.xmp, into, &outcome.shortfalls)
+                              clean.comment, clean.iptc, clean.xmp, into, &outcome.shortfalls, opened)
                                   : m_bridge.setMetadata(path, metadataDictionary(edited, fileDates), isEmpty,
-                                      into, &outcome.shortfalls);
+                                      into, &outcome.shortfalls, opened);
         if (!done && claim.copy && claim.copy->fault())
             return { engine::folderFaultWords(*claim.copy->fault()), {}, claim.copy->fault() };
         if (!done)

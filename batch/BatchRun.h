@@ -77,9 +77,11 @@ struct BatchEvents
     std::function<void(qint64 total)> started;
     // The work on the file at index begins: its own path.
     std::function<void(qint64 index, const QString &path)> fileStarted;
-    // A thumbnail of the file at index, made before it is written, for at
-    // most one file in BatchRun::ThumbnailIntervalMs (null when none
-    // decodes).
+    // A thumbnail of the file at index, for at most one file in
+    // BatchRun::ThumbnailIntervalMs (null when none decodes): made from the
+    // write's own opening of the file before anything is written, or, where
+    // no write opened it or the opening gives none, from the file once the
+    // work on it is over.
     std::function<void(qint64 index, const QImage &thumbnail)> thumbnailMade;
     // A file is done, and all before it: index / total × 100, so the last
     // of n reports (n − 1) / n × 100.

@@ -161,8 +161,7 @@ void PreviewViewController::showPreview(const std::shared_ptr<FileInfo> &file)
         showImage();
         lblNameValue->setText(QFileInfo(path).fileName());
         lblPathValue->setText(path);
-        lblDimensionValue->setText(
-            file->width && file->height ? *file->width + QLatin1Char('x') + *file->height : QString());
+        showDimension();
         lblSizeValue->setText(fileSizeString(path).value_or(QString()));
         showPosition();
     }
@@ -202,9 +201,19 @@ void PreviewViewController::detailsArrived(const std::shared_ptr<FileInfo> &file
 {
     if (file != m_fileInfo)
         return;
-    if (file->url)
+    if (file->url) {
+        showDimension();
         showPosition();
+    }
     showValues();
+}
+
+// The pixel size arrives with the rest of the file's details.
+void PreviewViewController::showDimension()
+{
+    const FileInfo *file = m_fileInfo.get();
+    lblDimensionValue->setText(
+        file && file->width && file->height ? *file->width + QLatin1Char('x') + *file->height : QString());
 }
 
 void PreviewViewController::showImage()

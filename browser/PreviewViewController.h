@@ -81,6 +81,7 @@ private:
     // The read-only form shows a copy of the file's own values.
     void showValues();
     void detailsArrived(const std::shared_ptr<FileInfo> &file);
+    void showDimension();
 
     std::shared_ptr<FileInfo> m_fileInfo;
     QImage m_image;

@@ -329,6 +329,9 @@ private:
         step(path);
     }
 
+    // An empty file is no photo. Its pixel size arrives with the record's
+    // details, read in the one opening that reads its metadata, so a record
+    // is not held back for it here.
     void acceptIfPhoto(const std::shared_ptr<FileInfo> &record)
     {
         if (!passesSizeFilter(*record, 1, 1))

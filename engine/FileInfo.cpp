@@ -19,6 +19,7 @@ namespace {
 struct Details
 {
     std::optional<QDateTime> creationDate;
+    std::optional<QSize> pixelSize;
     std::shared_ptr<Metadata> metadata;
 };
 
@@ -75,6 +76,10 @@ void assignArrived()
     for (auto &[record, details] : arrived) {
         if (details.creationDate)
             record->creationDate = details.creationDate;
+        if (details.pixelSize) {
+            record->width = QString::number(details.pixelSize->width());
+            record->height = QString::number(details.pixelSize->height());
+        }
         record->metadata = std::move(details.metadata);
         emit FileInfoEvents::shared().detailsArrived(record);
     }
@@ -136,17 +141,14 @@ void FileInfo::initialize(const QUrl &fileUrl)
         sizeBytes = *bytes;
         size = formattedByteCount(*bytes);
     }
-    if (const auto pixels = imagePixelSize(filePath)) {
-        width = pixels->first;
-        height = pixels->second;
-    }
     // Display properties depend on the URL alone: set now, with the rest.
     setDisplayProperties(lastComponent(fileUrl.path()), fileUrl, photosLibraryItem.get());
 
     detailsWork().queue.run([self = shared_from_this(), filePath] {
         Details details;
         details.creationDate = fileCreationDate(filePath);
-        details.metadata = std::make_shared<Metadata>(Metadata::fromFile(filePath));
+        // One opening of the file measures it and reads its metadata.
+        details.metadata = std::make_shared<Metadata>(Metadata::fromFile(filePath, &details.pixelSize));
         deliver(self, std::move(details));
     });
 }

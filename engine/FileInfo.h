@@ -15,11 +15,12 @@ class Metadata;
 // One loaded item of the file lists: an image file, or a photo of a photo
 // library. Shared by every list and screen that holds it.
 //
-// A record made for a file measures the file at once (size, pixel size) and
-// leaves the slower work (display properties, creation date, metadata) to a
-// background job. The job computes everything first and then assigns it on
-// the GUI thread in one step, so a reader on the GUI thread never sees a
-// half-filled record; until then metadata and creationDate are absent.
+// A record made for a file measures its size at once and leaves the slower
+// work (pixel size, creation date, metadata) to a background job, which
+// opens the file once for all it reads of it. The job computes everything
+// first and then assigns it on the GUI thread in one step, so a reader on
+// the GUI thread never sees a half-filled record; until then metadata,
+// creationDate, width and height are absent.
 // After creation (which may happen on any thread) records are read and
 // written on the GUI thread only.
 class FileInfo : public std::enable_shared_from_this<FileInfo>
@@ -39,7 +40,7 @@ public:
     // The record of a library photo, named as the library names it.
     static std::shared_ptr<FileInfo> create(const PhotosLibraryItem &item, const QUrl &url);
 
-    // Measures the file at url and queues the details job.
+    // Measures the file's size at url and queues the details job.
     void initialize(const QUrl &url);
     // Blocks until every queued details job has run (their results may
     // still wait for the GUI thread). For tests and benchmarks.

@@ -10,10 +10,13 @@
 #include <QFile>
 #include <QLocale>
 
+#include <exiv2/exif.hpp>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <exception>
 #include <limits>
 #include <variant>
 #include <vector>
@@ -99,6 +102,29 @@ QImage exifThumbnail(const QString &path, const QSize &maxPixelSize)
                 thumbnail->bytes.data(), qint64(thumbnail->bytes.size()), thumbnail->orientation, side);
     }
     return platform::ImageIO::exifThumbnail(path, side, engine::bridge::libraryMayRead);
+}
+
+QImage openedThumbnail(
+    std::span<const std::uint8_t> bytes, const Exiv2::Image &image, const QSize &maxPixelSize)
+{
+    const int side = std::max(maxPixelSize.width(), maxPixelSize.height());
+    try {
+        const Exiv2::ExifData &exif = image.exifData();
+        const Exiv2::DataBuf embedded = Exiv2::ExifThumbC(exif).copy();
+        if (embedded.size_ > 0) {
+            const auto orientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));
+            const QImage found = platform::ImageIO::embeddedPicture(embedded.pData_, embedded.size_,
+                orientation == exif.end() || orientation->count() == 0 ? 1 : orientation->toLong(), side);
+            if (!found.isNull())
+                return found;
+        }
+    } catch (const Exiv2::AnyError &) {
+    } catch (const std::exception &) { }
+    // A JPEG decodes scaled down, in little memory; any other picture only
+    // whole, which is left until the write no longer holds the file.
+    if (bytes.size() < 2 || bytes[0] != 0xff || bytes[1] != 0xd8)
+        return QImage();
+    return platform::ImageIO::thumbnailOfBytes(bytes.data(), qint64(bytes.size()), side);
 }
 
 QImage picture(const QString &path)

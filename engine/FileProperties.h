@@ -6,8 +6,14 @@
 #include <QSize>
 #include <QString>
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <utility>
+
+namespace Exiv2 {
+class Image;
+}
 
 // What the application shows about a file besides its metadata: its size,
 // creation date, pixel size and a thumbnail. Safe on any thread; failures
@@ -39,3 +45,12 @@ QImage exifThumbnail(const QString &path, const QSize &maxPixelSize);
 
 // The whole picture, upright; a null image when the file does not decode.
 QImage picture(const QString &path);
+
+// What exifThumbnail(), else thumbnail(), gives of a photo a write has
+// open, made from what the opening read (the library's reading of its Exif,
+// the bytes of a JPEG, decoded scaled down) rather than by opening it again;
+// a null image where that gives none, as for a picture of another format
+// without an Exif thumbnail, which decodes only whole: thumbnail() of the
+// file gives it once the write no longer holds the file's bytes.
+QImage openedThumbnail(
+    std::span<const std::uint8_t> bytes, const Exiv2::Image &image, const QSize &maxPixelSize);

@@ -7,6 +7,7 @@
 #include "engine/MetadataValues.h"
 
 #include <QDateTime>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
@@ -102,8 +103,9 @@ public:
     // The record of one image file, read through the shared bridge: every
     // value found under its key, south latitudes, west longitudes and
     // altitudes below sea level negative, a rule made for each date found.
-    // A file that cannot be read gives a blank record.
-    static Metadata fromFile(const QString &path);
+    // A file that cannot be read gives a blank record. With pixelSize given,
+    // the file's stored pixel size is measured through the same opening.
+    static Metadata fromFile(const QString &path, std::optional<QSize> *pixelSize = nullptr);
     // The same from the bridge's reading (keys to texts and numbers); no
     // reading gives a blank record.
     static Metadata fromReading(const std::optional<QVariantMap> &reading);

@@ -4,17 +4,21 @@
 #include "engine/check/WriteRequest.h"
 #include "engine/write/FolderFault.h"
 
+#include <QImage>
 #include <QList>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
-#include <unordered_set>
+#include <unordered_map>
+#include <vector>
 
 namespace engine {
 struct SplicedContent;
@@ -85,34 +89,62 @@ public:
     // when reading failed.
     std::optional<QVariantMap> getMetadata(const QString &path) const;
 
-    // The keys a reading shows, looked up once.
+    // The keys a reading shows, looked up once, with their texts as the
+    // reading's entries name them.
     class ShownKeys
     {
     public:
         explicit ShownKeys(const QStringList &keys);
-        // An Exif value by its directory and tag, an IPTC dataset by its
-        // record and number: no key text is made for what is not shown.
-        bool containsExif(int directory, std::uint16_t tag) const
+        // An Exif value's key by its directory and tag, an IPTC dataset's by
+        // its record and number; none where it is not shown. No key text is
+        // made for a value as it is read.
+        const QString *exifKey(int directory, std::uint16_t tag) const
         {
-            return m_exif.contains((std::uint64_t(std::uint32_t(directory)) << 16) | tag);
+            const auto found = m_exif.find((std::uint64_t(std::uint32_t(directory)) << 16) | tag);
+            return found == m_exif.end() ? nullptr : &found->second;
         }
-        bool containsIptc(std::uint16_t record, std::uint16_t number) const
+        struct IptcShown
         {
-            return m_iptc.contains((std::uint32_t(record) << 16) | number);
+            QString key;
+            // Whether its items are listed in one entry.
+            bool repeatable = false;
+        };
+        const IptcShown *iptc(std::uint16_t record, std::uint16_t number) const
+        {
+            const auto found = m_iptc.find((std::uint32_t(record) << 16) | number);
+            return found == m_iptc.end() ? nullptr : &found->second;
         }
-        // Of the XMP, simple properties only ("Xmp.xmp.CreateDate").
+        // Of the XMP, simple properties only ("Xmp.xmp.CreateDate"), with
+        // each one's prefix and name.
         const QStringList &xmp() const { return m_xmp; }
+        struct XmpName
+        {
+            std::string prefix;
+            std::string name;
+        };
+        // Empty where a key is no simple property's.
+        const std::vector<XmpName> &xmpNames() const { return m_xmpNames; }
+
+        // The namespaces of xmpNames as the library last resolved them.
+        struct ResolvedXmp;
+        ResolvedXmp &resolvedXmp() const { return *m_resolved; }
 
     private:
-        std::unordered_set<std::uint64_t> m_exif;
-        std::unordered_set<std::uint32_t> m_iptc;
+        std::unordered_map<std::uint64_t, QString> m_exif;
+        std::unordered_map<std::uint32_t, IptcShown> m_iptc;
         QStringList m_xmp;
+        std::vector<XmpName> m_xmpNames;
+        std::shared_ptr<ResolvedXmp> m_resolved;
     };
     // The entries of getMetadata that the keys name: what a list of photos
     // shows of each. The XMP properties are read from the packet's text
     // where that reads them as surely as the library's toolkit, which then
-    // never parses the packet; no other value is turned into an entry.
-    std::optional<QVariantMap> getShownMetadata(const QString &path, const ShownKeys &shown) const;
+    // never parses the packet; no other value is turned into an entry. With
+    // pixelSize given, the file's stored pixel size (as
+    // platform::ImageIO::pixelSize gives it) is measured through the same
+    // opening, and given even where the metadata does not read.
+    std::optional<QVariantMap> getShownMetadata(
+        const QString &path, const ShownKeys &shown, std::optional<QSize> *pixelSize = nullptr) const;
 
     // Where a write or a clear puts the file it made: by default the
     // finished content replaces the file that was read, in one step, once
@@ -121,6 +153,13 @@ public:
     // reads the new file in *written, for the check. Answers an empty
     // text, or why it failed.
     using Destination = std::function<QString(const engine::SplicedContent &content, QString *written)>;
+
+    // Handed to a write's or a clear's caller once the file is open, before
+    // anything is written: makes the small picture a batch shows of the photo
+    // from what that opening read (as openedThumbnail() does), for a longer
+    // side of at most maxSide, so that nothing opens the file again for it.
+    using OpenedPicture = std::function<QImage(int maxSide)>;
+    using Opened = std::function<void(const OpenedPicture &picture)>;
 
     // Writes the values of the known keys (others are ignored) into the
     // file; a null value, or an empty date, removes its key. With empty set,
@@ -137,7 +176,7 @@ public:
     // program put in another Exif directory takes it too; a copy another
     // program keeps of a written value where it is left alone is listed.
     bool setMetadata(const QString &path, const QVariantMap &values, bool empty, const Destination &into = {},
-        Shortfalls *shortfalls = nullptr) const;
+        Shortfalls *shortfalls = nullptr, const Opened &opened = {}) const;
 
     // Removes the chosen groups from every place the file keeps them:
     // general Exif (all but the GPS, the orientation, the user comment and
@@ -158,7 +197,8 @@ public:
     // and rotation, a JPEG segment's comment, a trailer's IPTC, a
     // sub-image's XMP).
     bool clearMetadata(const QString &path, bool exif, bool orientation, bool gps, bool comment, bool iptc,
-        bool xmp, const Destination &into = {}, Shortfalls *shortfalls = nullptr) const;
+        bool xmp, const Destination &into = {}, Shortfalls *shortfalls = nullptr,
+        const Opened &opened = {}) const;
 
     // Why the last call on this thread that failed failed, in a
     // photographer's words: what is wrong with the file or what a write

@@ -73,13 +73,16 @@ Exiv2::Image::AutoPtr openWithExiv2(
     return Exiv2::Image::AutoPtr();
 }
 
-// The file read from its start, through its own descriptor.
+// The file read from its start, through the descriptor it was opened with
+// rather than an opening of its own; one reading at a time moves its
+// position, which the other readings of a file (pread) leave alone.
 struct Reading
 {
     explicit Reading(const RegularFile &file)
-        : device(QString::fromLatin1(file.reopenPath()))
     {
-        device.open(QIODevice::ReadOnly);
+        if (device.open(file.descriptor(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle)
+            && !device.seek(0))
+            device.close();
     }
     QFile device;
 };
@@ -403,15 +406,20 @@ std::optional<QSize> pixelSize(const QString &path, const LibraryGuard &mayRead)
     const std::optional<RegularFile> file = RegularFile::open(path);
     if (!file)
         return std::nullopt;
+    return pixelSize(*file, path, mayRead);
+}
+
+std::optional<QSize> pixelSize(const RegularFile &file, const QString &path, const LibraryGuard &mayRead)
+{
     // A file that begins as a JPEG is of a supported type.
-    if (const auto size = jpegFrameSizeInHead(*file))
+    if (const auto size = jpegFrameSizeInHead(file))
         return size;
-    if (!isSupported(*file, path))
+    if (!isSupported(file, path))
         return std::nullopt;
     {
         // Most photographs are JPEGs: their size is in a header a few
         // segments in, much cheaper to find than through a decoder.
-        Reading reading(*file);
+        Reading reading(file);
         if (!reading.device.isOpen())
             return std::nullopt;
         if (const auto size = jpegFrameSize(reading.device))
@@ -419,13 +427,13 @@ std::optional<QSize> pixelSize(const QString &path, const LibraryGuard &mayRead)
     }
     // Raw files: Qt sees the first TIFF directory, often a small preview;
     // Exiv2 knows which image is the photograph.
-    const bool raw = isRaw(*file);
+    const bool raw = isRaw(file);
     if (raw) {
-        if (const auto size = exiv2PixelSize(*file, mayRead))
+        if (const auto size = exiv2PixelSize(file, mayRead))
             return size;
     }
     {
-        Reading reading(*file);
+        Reading reading(file);
         if (keepsFewSegments(reading.device, Reach::Header)) {
             QImageReader reader(&reading.device);
             const QSize size = reader.size();
@@ -433,7 +441,15 @@ std::optional<QSize> pixelSize(const QString &path, const LibraryGuard &mayRead)
                 return size;
         }
     }
-    return raw ? std::nullopt : exiv2PixelSize(*file, mayRead);
+    return raw ? std::nullopt : exiv2PixelSize(file, mayRead);
+}
+
+std::optional<QSize> jpegFrameSize(const uchar *data, qint64 size)
+{
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), size);
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return jpegFrameSize(buffer);
 }
 
 QImage thumbnail(const QString &path, int maxSide, const LibraryGuard &mayRead)
@@ -462,6 +478,19 @@ QImage exifThumbnail(const QString &path, int maxSide, const LibraryGuard &mayRe
 QImage image(const QString &path, const LibraryGuard &mayRead)
 {
     return load(path, 0, mayRead);
+}
+
+QImage thumbnailOfBytes(const uchar *data, qint64 size, int maxSide)
+{
+    maxSide = std::max(1, maxSide);
+    if (!keepsFewSegments(data, size))
+        return QImage();
+    QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), size);
+    QBuffer buffer(&bytes);
+    if (!buffer.open(QIODevice::ReadOnly))
+        return QImage();
+    QImageReader reader(&buffer);
+    return scaledToFit(readWithQt(reader, maxSide), maxSide);
 }
 
 QImage embeddedPicture(const uchar *data, qint64 size, long orientation, int maxSide)

@@ -14,6 +14,8 @@ class Image;
 
 namespace platform {
 
+class RegularFile;
+
 // Pixel sizes, thumbnails and pictures of image files. Safe on any thread
 // (QImage only). Qt decodes what it has a reader for, scaled while decoding
 // where the format allows; OpenJPEG decodes JPEG 2000. Files neither can
@@ -37,6 +39,13 @@ using LibraryGuard = std::function<bool(const Exiv2::Image &)>;
 // takes for the photograph, not the first one stored, as the exiv2 program
 // reports it. Absent when the file is no image we can read.
 std::optional<QSize> pixelSize(const QString &path, const LibraryGuard &mayRead);
+// The same of a file already open, read through its descriptor: a reading
+// that opened it for its metadata measures it without opening it again.
+std::optional<QSize> pixelSize(const RegularFile &file, const QString &path, const LibraryGuard &mayRead);
+// The frame size of a JPEG whose bytes from its start are given, read from
+// its start-of-frame segment; absent when they are no JPEG or do not reach
+// a frame header.
+std::optional<QSize> jpegFrameSize(const uchar *data, qint64 size);
 
 // The picture with its orientation applied and its longer side at most
 // maxSide (never enlarged); a null image when nothing decodes.
@@ -51,6 +60,12 @@ QImage exifThumbnail(const QString &path, int maxSide, const LibraryGuard &mayRe
 // The whole picture with its orientation applied; a null image when
 // nothing decodes.
 QImage image(const QString &path, const LibraryGuard &mayRead);
+
+// The picture of a photo whose bytes are in memory (a JPEG a write has
+// open), decoded by Qt as thumbnail() decodes a file: scaled while decoding
+// where the format allows, upright, its longer side at most maxSide; a null
+// image where Qt does not decode it.
+QImage thumbnailOfBytes(const uchar *data, qint64 size, int maxSide);
 
 // A small picture embedded in a photo (its Exif thumbnail, found by the
 // caller), turned upright by the photo's Exif orientation code and fitted

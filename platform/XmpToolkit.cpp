@@ -25,6 +25,9 @@ thread_local GivenPacket *givenOnThisThread = nullptr;
 // back may have changed one (see changesKnownPrefixes). Read and written
 // under the lock.
 bool prefixesTouched = true;
+// Counts each time prefixesTouched is set or the prefixes are put back,
+// before the change, under the lock.
+std::atomic<std::uint64_t> prefixChangeCount { 0 };
 
 // Whether parsing the packet changes a prefix the toolkit writes with: the
 // toolkit registers each namespace a packet declares with the prefix the
@@ -124,6 +127,11 @@ std::recursive_mutex &mutex()
     return lock;
 }
 
+std::uint64_t prefixChanges()
+{
+    return prefixChangeCount.load();
+}
+
 void lockFunction(void *data, bool lock)
 {
     auto *toolkit = static_cast<std::recursive_mutex *>(data);
@@ -201,6 +209,7 @@ using platform::XmpToolkit::givenOnThisThread;
 using platform::XmpToolkit::libraryFunction;
 using platform::XmpToolkit::packetGate;
 using platform::XmpToolkit::passedOnThisThread;
+using platform::XmpToolkit::prefixChangeCount;
 using platform::XmpToolkit::prefixesTouched;
 
 int Exiv2::XmpParser::decode(XmpData &xmpData, const std::string &xmpPacket)
@@ -223,8 +232,10 @@ int Exiv2::XmpParser::decode(XmpData &xmpData, const std::string &xmpPacket)
     }
     const bool changesPrefixes = changesKnownPrefixes(xmpPacket);
     std::lock_guard lock(platform::XmpToolkit::mutex());
-    if (changesPrefixes)
+    if (changesPrefixes) {
         prefixesTouched = true;
+        ++prefixChangeCount;
+    }
     return library(xmpData, xmpPacket);
 }
 
@@ -244,6 +255,7 @@ int Exiv2::XmpParser::encode(
     }
     std::lock_guard lock(platform::XmpToolkit::mutex());
     if (prefixesTouched && !xmpData.empty()) {
+        ++prefixChangeCount;
         // Every namespace the library knows gets its own prefix back, so
         // the packet's bytes do not depend on what was read before: asked
         // for its list, the library first registers each of them with the

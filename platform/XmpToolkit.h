@@ -4,6 +4,7 @@
 #include <exiv2/image.hpp>
 #include <exiv2/xmp_exiv2.hpp>
 
+#include <cstdint>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -28,6 +29,12 @@ namespace platform::XmpToolkit {
 // serialises. The one to give XmpParser::initialize.
 std::recursive_mutex &mutex();
 void lockFunction(void *mutex, bool lock);
+
+// How often a parsed packet may have changed which namespace a prefix the
+// library knows stands for, or the library's own prefixes were put back:
+// while it stays the same, what a reading looked up under the lock still
+// holds, without the lock.
+std::uint64_t prefixChanges();
 
 // Checks once whether the library's own XMP calls pass through the lock
 // (a library bound to its own functions at build time would bypass them);

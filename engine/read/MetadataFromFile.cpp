@@ -16,10 +16,10 @@ const MetadataOperation &sharedMetadataOperation()
     return operation;
 }
 
-Metadata Metadata::fromFile(const QString &path)
+Metadata Metadata::fromFile(const QString &path, std::optional<QSize> *pixelSize)
 {
     static const MetadataOperation::ShownKeys shown(keysRead());
-    return fromReading(sharedMetadataOperation().getShownMetadata(path, shown));
+    return fromReading(sharedMetadataOperation().getShownMetadata(path, shown, pixelSize));
 }
 
 Metadata Metadata::fromReading(const std::optional<QVariantMap> &reading)

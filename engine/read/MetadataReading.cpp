@@ -8,6 +8,7 @@
 #include "platform/Exiv2Setup.h"
 #include "platform/XmpToolkit.h"
 
+#include <exiv2/datasets.hpp>
 #include <exiv2/exif.hpp>
 #include <exiv2/iptc.hpp>
 #include <exiv2/properties.hpp>
@@ -15,6 +16,7 @@
 
 #include <QStringDecoder>
 
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -65,13 +67,17 @@ std::optional<QVariant> entryByType(const Exiv2::Metadatum &datum)
     if (std::optional<QString> binary = engine::bridge::binaryValueText(value);
         binary && type == Exiv2::undefined)
         return *binary;
+    // A text's own bytes, which its written form (through a stream) only
+    // copies, up to the first NUL that both readings stop at.
+    const auto *text = dynamic_cast<const Exiv2::StringValueBase *>(&value);
     switch (type) {
     case Exiv2::asciiString:
         // Exif texts declare no character set.
-        return undeclaredText(value.toString());
+        return undeclaredText(text ? text->value_ : value.toString());
+    case Exiv2::string:
+        return textFromBytes(text ? text->value_ : value.toString());
     case Exiv2::comment:
     case Exiv2::undefined:
-    case Exiv2::string:
     case Exiv2::date:
     case Exiv2::time:
     case Exiv2::xmpText:
@@ -144,29 +150,39 @@ double altitudeReference(const Exiv2::Exifdatum &datum)
 // An IPTC datum's entry: its text in the character set the IPTC declares.
 std::optional<QVariant> iptcEntry(const Exiv2::Iptcdatum &datum, bool markedUtf8)
 {
-    if (datum.typeId() == Exiv2::string)
-        return engine::bridge::iptcText(datum.toString(), markedUtf8);
-    return entryByType(datum);
+    if (datum.typeId() != Exiv2::string)
+        return entryByType(datum);
+    // The library's text of a string is its bytes, written out through a
+    // stream; they are taken as they are.
+    if (const auto *text = dynamic_cast<const Exiv2::StringValueBase *>(&datum.value()))
+        return engine::bridge::iptcText(text->value_, markedUtf8);
+    return engine::bridge::iptcText(datum.toString(), markedUtf8);
 }
 
-// The image's Exif and IPTC entries; with keys given, only theirs.
+// The image's Exif and IPTC entries; with keys given, only theirs, named by
+// the texts the keys keep rather than by texts made for each value.
 void addExifAndIptc(
     const Exiv2::Image &image, QVariantMap &entries, const MetadataOperation::ShownKeys *shown = nullptr)
 {
     for (const Exiv2::Exifdatum &datum : image.exifData()) {
-        if (shown && !shown->containsExif(datum.ifdId(), datum.tag()))
+        QString key;
+        if (!shown)
+            key = textFromBytes(datum.key());
+        else if (const QString *shownKey = shown->exifKey(datum.ifdId(), datum.tag()))
+            key = *shownKey;
+        else
             continue;
-        const std::string key = datum.key();
         std::optional<QVariant> entry;
-        if (key == "Exif.GPSInfo.GPSLatitude" || key == "Exif.GPSInfo.GPSLongitude") {
+        if (key == QLatin1String("Exif.GPSInfo.GPSLatitude")
+            || key == QLatin1String("Exif.GPSInfo.GPSLongitude")) {
             if (const std::optional<double> degrees = coordinate(datum))
                 entry = *degrees;
-        } else if (key == "Exif.GPSInfo.GPSAltitudeRef")
+        } else if (key == QLatin1String("Exif.GPSInfo.GPSAltitudeRef"))
             entry = altitudeReference(datum);
         else
             entry = entryByType(datum);
         if (entry)
-            entries.insert(textFromBytes(key), *entry);
+            entries.insert(key, *entry);
     }
 
     // A repeatable dataset's entry lists every item, in file order.
@@ -174,17 +190,21 @@ void addExifAndIptc(
     const bool markedUtf8 = engine::bridge::isMarkedUtf8(iptc);
     QMap<QString, QStringList> items;
     for (const Exiv2::Iptcdatum &datum : iptc) {
-        if (shown && !shown->containsIptc(datum.record(), datum.tag()))
+        MetadataOperation::ShownKeys::IptcShown named;
+        if (!shown)
+            named = { textFromBytes(datum.key()),
+                Exiv2::IptcDataSets::dataSetRepeatable(datum.tag(), datum.record()) };
+        else if (const auto *shownKey = shown->iptc(datum.record(), datum.tag()))
+            named = *shownKey;
+        else
             continue;
-        const std::string key = datum.key();
         const std::optional<QVariant> entry = iptcEntry(datum, markedUtf8);
         if (!entry)
             continue;
-        const QString name = textFromBytes(key);
-        if (engine::bridge::isRepeatable(Exiv2::IptcKey(key)) && entry->typeId() == QMetaType::QString)
-            items[name] << entry->toString();
+        if (named.repeatable && entry->typeId() == QMetaType::QString)
+            items[named.key] << entry->toString();
         else
-            entries.insert(name, *entry);
+            entries.insert(named.key, *entry);
     }
     for (auto list = items.cbegin(); list != items.cend(); ++list)
         entries.insert(list.key(), engine::bridge::joinedItems(*list));
@@ -202,34 +222,66 @@ void addXmp(const Exiv2::XmpData &xmp, QVariantMap &entries, const QStringList *
     }
 }
 
+} // namespace
+
+// The namespaces the shown XMP names stand for, looked up under the
+// toolkit's lock only when parsed packets may have changed what a prefix
+// stands for since the last time, so that readings of simple packets do not
+// wait on the toolkit while it parses another photo's.
+struct MetadataOperation::ShownKeys::ResolvedXmp
+{
+    std::mutex mutex;
+    std::optional<std::uint64_t> changes;
+    // Empty where a name's prefix is none the library knows.
+    std::shared_ptr<const std::vector<engine::records::xmp::WantedProperty>> wanted;
+};
+
+namespace {
+
+std::shared_ptr<const std::vector<engine::records::xmp::WantedProperty>> wantedXmp(
+    const MetadataOperation::ShownKeys &shown)
+{
+    using engine::records::xmp::WantedProperty;
+    MetadataOperation::ShownKeys::ResolvedXmp &resolved = shown.resolvedXmp();
+    const std::uint64_t changes = platform::XmpToolkit::prefixChanges();
+    {
+        const std::lock_guard lock(resolved.mutex);
+        if (resolved.changes == changes)
+            return resolved.wanted;
+    }
+    auto wanted = std::make_shared<std::vector<WantedProperty>>();
+    {
+        // The library's table of namespaces grows while another thread
+        // parses, and a packet may change what a prefix stands for.
+        const std::lock_guard lock(platform::XmpToolkit::mutex());
+        try {
+            for (const MetadataOperation::ShownKeys::XmpName &name : shown.xmpNames())
+                wanted->push_back({ Exiv2::XmpProperties::ns(name.prefix), name.name });
+        } catch (const Exiv2::AnyError &) {
+            wanted->clear();
+        }
+    }
+    const std::lock_guard lock(resolved.mutex);
+    resolved.changes = changes;
+    resolved.wanted = std::move(wanted);
+    return resolved.wanted;
+}
+
 // The entries of the shown keys ("Xmp.xmp.CreateDate") the packet holds as
 // simple properties, as the library's reading gives them; false where the
 // packet must go to the toolkit.
-bool shownXmp(const std::string &packet, const QStringList &shown, QVariantMap &entries)
+bool shownXmp(const std::string &packet, const MetadataOperation::ShownKeys &shown, QVariantMap &entries)
 {
-    using engine::records::xmp::WantedProperty;
-    std::vector<WantedProperty> wanted;
-    {
-        // The library's table of namespaces grows while another thread parses.
-        const std::lock_guard lock(platform::XmpToolkit::mutex());
-        for (const QString &key : shown) {
-            const QStringList parts = key.split(QLatin1Char('.'));
-            if (parts.size() != 3 || parts[0] != QLatin1String("Xmp"))
-                return false;
-            try {
-                wanted.push_back(
-                    { Exiv2::XmpProperties::ns(parts[1].toStdString()), parts[2].toStdString() });
-            } catch (const Exiv2::AnyError &) {
-                return false;
-            }
-        }
-    }
-    const auto values = engine::records::xmp::simpleProperties(packet, wanted);
+    const auto wanted = wantedXmp(shown);
+    if (wanted->empty())
+        return false;
+    const auto values = engine::records::xmp::simpleProperties(packet, *wanted);
     if (!values)
         return false;
-    for (qsizetype i = 0; i < shown.size(); ++i) {
+    const QStringList &keys = shown.xmp();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
         if (const std::optional<std::string> &value = (*values)[std::size_t(i)])
-            entries.insert(shown[i], textFromBytes(*value));
+            entries.insert(keys[i], textFromBytes(*value));
     }
     return true;
 }
@@ -251,27 +303,39 @@ std::optional<QVariantMap> MetadataOperation::getMetadata(const QString &path) c
 }
 
 MetadataOperation::ShownKeys::ShownKeys(const QStringList &keys)
+    : m_resolved(std::make_shared<ResolvedXmp>())
 {
     initializeExiv2();
+    bool simpleXmp = true;
     for (const QString &key : keys) {
         try {
             if (key.startsWith(QLatin1String("Exif."))) {
                 const Exiv2::ExifKey exif(key.toStdString());
-                m_exif.insert((std::uint64_t(std::uint32_t(exif.ifdId())) << 16) | exif.tag());
+                m_exif.emplace((std::uint64_t(std::uint32_t(exif.ifdId())) << 16) | exif.tag(),
+                    engine::bridge::textFromBytes(exif.key()));
             } else if (key.startsWith(QLatin1String("Iptc."))) {
                 const Exiv2::IptcKey iptc(key.toStdString());
-                m_iptc.insert((std::uint32_t(iptc.record()) << 16) | iptc.tag());
+                m_iptc.emplace((std::uint32_t(iptc.record()) << 16) | iptc.tag(),
+                    IptcShown { engine::bridge::textFromBytes(iptc.key()),
+                        Exiv2::IptcDataSets::dataSetRepeatable(iptc.tag(), iptc.record()) });
             } else if (key.startsWith(QLatin1String("Xmp."))) {
                 m_xmp << key;
+                const QStringList parts = key.split(QLatin1Char('.'));
+                if (parts.size() == 3)
+                    m_xmpNames.push_back({ parts[1].toStdString(), parts[2].toStdString() });
+                else
+                    simpleXmp = false;
             }
         } catch (const Exiv2::AnyError &) {
             // A key the library does not know names nothing it reads.
         }
     }
+    if (!simpleXmp)
+        m_xmpNames.clear();
 }
 
 std::optional<QVariantMap> MetadataOperation::getShownMetadata(
-    const QString &path, const ShownKeys &shown) const
+    const QString &path, const ShownKeys &shown, std::optional<QSize> *pixelSize) const
 {
     initializeExiv2();
     QVariantMap entries;
@@ -280,7 +344,7 @@ std::optional<QVariantMap> MetadataOperation::getShownMetadata(
         std::optional<std::string> packet;
         const engine::bridge::ShownFile opened = [&] {
             const platform::XmpToolkit::PacketKept kept;
-            engine::bridge::ShownFile file = engine::bridge::openForShowing(path);
+            engine::bridge::ShownFile file = engine::bridge::openForShowing(path, pixelSize);
             packet = kept.packet();
             return file;
         }();
@@ -289,7 +353,7 @@ std::optional<QVariantMap> MetadataOperation::getShownMetadata(
             addXmp(opened.image->xmpData(), entries, &shown.xmp());
             return;
         }
-        if (shown.xmp().isEmpty() || shownXmp(*packet, shown.xmp(), entries))
+        if (shown.xmp().isEmpty() || shownXmp(*packet, shown, entries))
             return;
         // What the program's reading cannot read surely the toolkit parses.
         Exiv2::XmpData xmp;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/write/EditedImage.h"
 
+#include "engine/FileProperties.h"
 #include "engine/MetadataOperation.h"
 #include "engine/formats/jpeg/JpegHead.h"
 #include "engine/formats/jpeg/SpacedXmpHeader.h"
@@ -13,6 +14,7 @@
 #include "engine/write/WriteSteps.h"
 #include "engine/write/WrittenFile.h"
 #include "platform/Console.h"
+#include "platform/ImageIO.h"
 #include "platform/RegularFile.h"
 #include "platform/XmpToolkit.h"
 
@@ -142,7 +144,7 @@ platform::SupportedImages::OpenedFile openForReading(const QString &path)
     return opened;
 }
 
-ShownFile openForShowing(const QString &path)
+ShownFile openForShowing(const QString &path, std::optional<QSize> *pixelSize)
 {
     const std::string name = pathBytes(path);
     QString reason;
@@ -154,6 +156,12 @@ ShownFile openForShowing(const QString &path)
         throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
     ShownFile shown { formats::jpeg::jpegHead(file->descriptor(), std::uint64_t(st.st_size)), std::nullopt,
         {} };
+    if (pixelSize) {
+        if (!shown.head.empty())
+            *pixelSize = platform::ImageIO::jpegFrameSize(shown.head.data(), qint64(shown.head.size()));
+        if (!*pixelSize)
+            *pixelSize = platform::ImageIO::pixelSize(*file, path, libraryMayRead);
+    }
     if (shown.head.empty()) {
         // The image reads through the descriptor the file holds.
         Exiv2::Image::AutoPtr image = platform::SupportedImages::open(
@@ -170,6 +178,14 @@ ShownFile openForShowing(const QString &path)
     WalkBudget budget = WalkBudget::forFile(std::size_t(st.st_size));
     readMetadataOf(*shown.image, budget);
     return shown;
+}
+
+void showOpened(const EditedImage &edited, const MetadataOperation::Opened &opened)
+{
+    if (opened)
+        opened([&edited](int maxSide) {
+            return openedThumbnail(edited.bytes.bytes(), *edited.image, QSize(maxSide, maxSide));
+        });
 }
 
 EditedImage openForEditing(const QString &path, XmpValues xmp)

@@ -12,6 +12,7 @@
 #include "engine/write/ValuesAsRead.h"
 #include "platform/SupportedImages.h"
 
+#include <QSize>
 #include <QString>
 
 #include <exiv2/error.hpp>
@@ -85,14 +86,17 @@ platform::SupportedImages::OpenedFile openForReading(const QString &path);
 // segments ahead of its picture, all the library reads of it, in memory,
 // read from the file in one or two reads rather than through the library's
 // buffered reading and a map of the whole file; any other file as
-// openForReading opens it. The checks and the budget are the same.
+// openForReading opens it. The checks and the budget are the same. With
+// pixelSize given, the file's stored pixel size is measured through the same
+// opening (from the head where it is a JPEG's) before its metadata is read,
+// so it is there even where that reading fails.
 struct ShownFile
 {
     std::vector<Exiv2::byte> head;
     std::optional<platform::SupportedImages::OpenedFile> file;
     std::unique_ptr<Exiv2::Image> image;
 };
-ShownFile openForShowing(const QString &path);
+ShownFile openForShowing(const QString &path, std::optional<QSize> *pixelSize = nullptr);
 
 // An image open for editing: the file, still open, its bytes as they stand
 // (a large file's mapped, never changed), and the library's image over a
@@ -125,6 +129,9 @@ enum class XmpValues : std::uint8_t { Read, PacketOnly };
 // Maps the file and reads its metadata from there. Only a regular file
 // whose content is of a supported type is parsed.
 EditedImage openForEditing(const QString &path, XmpValues xmp = XmpValues::Read);
+
+// Hands opened the small picture of the photo made from the opening's reading.
+void showOpened(const EditedImage &edited, const MetadataOperation::Opened &opened);
 
 // Calls read with the bytes of the image's file as they are now; with none
 // when it cannot be opened.

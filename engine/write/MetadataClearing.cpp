@@ -221,7 +221,8 @@ bool keepsCameraForRawData(const Exiv2::ExifData &exif, const ImageKind &kind)
 } // namespace
 
 bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orientation, bool gps,
-    bool comment, bool iptc, bool xmp, const Destination &into, Shortfalls *shortfalls) const
+    bool comment, bool iptc, bool xmp, const Destination &into, Shortfalls *shortfalls,
+    const Opened &opened) const
 {
     initializeExiv2();
     const ClearChoices clear { exif, orientation, gps, comment, iptc, xmp };
@@ -235,6 +236,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
     };
     const bool done = runGuarded([&] {
         const EditedImage edited = openForEditing(path, clear.xmp ? XmpValues::PacketOnly : XmpValues::Read);
+        showOpened(edited, opened);
         Exiv2::Image *image = edited.image.get();
         const ImageKind kind = imageKind(*image);
         // Whether the file holds anything the clear takes.

@@ -544,13 +544,14 @@ void reportOlderValues(const Exiv2::Image &written, const SavedContent &content,
 } // namespace
 
 bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &values, bool empty,
-    const Destination &into, Shortfalls *shortfalls) const
+    const Destination &into, Shortfalls *shortfalls, const Opened &opened) const
 {
     initializeExiv2();
     if (shortfalls)
         shortfalls->clear();
     return runGuarded([&] {
         const EditedImage edited = openForEditing(path);
+        showOpened(edited, opened);
         Exiv2::Image *image = edited.image.get();
         const ImageKind kind = imageKind(*image);
         WriteReport report(path);

@@ -43,7 +43,7 @@ TEST(FileInfo, BlankRecordStandsForNoFile)
     EXPECT_FALSE(record.sizeBytes || record.size || record.width || record.height || record.creationDate);
 }
 
-TEST(FileInfo, MeasuresAtOnceAndAssignsDetailsOnTheGuiThread)
+TEST(FileInfo, MeasuresItsSizeAtOnceAndAssignsDetailsOnTheGuiThread)
 {
     REQUIRE_TEST_DATA();
     QTemporaryDir dir;
@@ -55,10 +55,8 @@ TEST(FileInfo, MeasuresAtOnceAndAssignsDetailsOnTheGuiThread)
     EXPECT_EQ(record->sizeBytes, std::optional<quint64>(38821));
     EXPECT_EQ(record->size,
         std::optional<QString>(QLocale().formattedDataSize(38821, 1, QLocale::DataSizeTraditionalFormat)));
-    const auto pixels = imagePixelSize(path);
-    ASSERT_TRUE(pixels.has_value());
-    EXPECT_EQ(record->width, pixels->first);
-    EXPECT_EQ(record->height, pixels->second);
+    // The pixel size comes with the details, from the same opening.
+    EXPECT_FALSE(record->width || record->height);
     EXPECT_EQ(record->Name, QStringLiteral("FurnaceCreekInn.jpg"));
     EXPECT_EQ(record->FileType, QStringLiteral("jpg"));
     EXPECT_EQ(record->FolderName, QDir(dir.path()).dirName());
@@ -68,8 +66,13 @@ TEST(FileInfo, MeasuresAtOnceAndAssignsDetailsOnTheGuiThread)
     FileInfo::waitForDetails();
     EXPECT_EQ(record->metadata, nullptr);
     EXPECT_FALSE(record->creationDate.has_value());
+    EXPECT_FALSE(record->width.has_value());
     QCoreApplication::processEvents();
     ASSERT_NE(record->metadata, nullptr);
+    const auto pixels = imagePixelSize(path);
+    ASSERT_TRUE(pixels.has_value());
+    EXPECT_EQ(record->width, pixels->first);
+    EXPECT_EQ(record->height, pixels->second);
     EXPECT_EQ(record->metadata->make(), std::optional<QString>(QStringLiteral("Canon")));
     EXPECT_TRUE(record->metadata->gpsLatitude().has_value());
     EXPECT_EQ(record->creationDate, fileCreationDate(path));
@@ -123,9 +126,9 @@ TEST(FileInfo, LibraryPhotoIsNamedAsTheLibraryNamesIt)
     // A copy: changing the caller's item later changes nothing here.
     item.filename = QStringLiteral("changed");
     EXPECT_EQ(record->photosLibraryItem->filename, QStringLiteral("Beach day.jpg"));
-    EXPECT_EQ(record->width, std::optional<QString>(QStringLiteral("8")));
     arriveAll();
     EXPECT_NE(record->metadata, nullptr);
+    EXPECT_EQ(record->width, std::optional<QString>(QStringLiteral("8")));
 }
 
 TEST(FileInfo, RecordRemovedFromEveryListStillFinishesItsJob)
@@ -147,12 +150,34 @@ TEST(FileInfo, AFolderOfTestImagesBecomesRecords)
 {
     REQUIRE_TEST_DATA();
     QTemporaryDir dir;
-    const QStringList names
-        = QDir(testsupport::testDataDir() + QStringLiteral("/images")).entryList(QDir::Files);
     std::vector<std::shared_ptr<FileInfo>> records;
-    for (const QString &name : names)
-        records.push_back(
-            FileInfo::create(urlOf(testsupport::copyTestFile(QStringLiteral("images/") + name, dir))));
+    for (const QString &folder :
+        { QStringLiteral("images"), QStringLiteral("cameras"), QStringLiteral("malformed") }) {
+        const QStringList names
+            = QDir(testsupport::testDataDir() + QLatin1Char('/') + folder).entryList(QDir::Files);
+        QDir(dir.path()).mkdir(folder);
+        for (const QString &name : names)
+            records.push_back(FileInfo::create(urlOf(testsupport::copyTestFile(
+                folder + QLatin1Char('/') + name, dir, folder + QLatin1Char('/') + name))));
+    }
+    // Photos cut short: in their Exif, before their frame header, in their
+    // picture.
+    QDir(dir.path()).mkdir(QStringLiteral("cut"));
+    for (const QString &name : { QStringLiteral("FurnaceCreekInn.jpg"), QStringLiteral("Reagan.jpg") }) {
+        QFile whole(testsupport::testDataDir() + QStringLiteral("/images/") + name);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        const QByteArray bytes = whole.readAll();
+        const qsizetype picture = bytes.indexOf("\xff\xda");
+        ASSERT_GT(picture, 0);
+        for (const qsizetype end : { qsizetype(100), picture - 200, picture + 100 }) {
+            const QString path = dir.filePath(QStringLiteral("cut/%1-%2").arg(end).arg(name));
+            QFile cut(path);
+            ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+            cut.write(bytes.left(end));
+            cut.close();
+            records.push_back(FileInfo::create(urlOf(path)));
+        }
+    }
     arriveAll();
 
     int withPixels = 0, withMake = 0;
@@ -161,6 +186,11 @@ TEST(FileInfo, AFolderOfTestImagesBecomesRecords)
         EXPECT_EQ(r->size, formattedByteCount(r->sizeBytes.value_or(0)));
         ASSERT_NE(r->metadata, nullptr) << qPrintable(r->fileName);
         EXPECT_EQ(r->creationDate, fileCreationDate(r->path()));
+        // Measured in the opening that read the metadata, the pixel size is
+        // the one a reading of the file for its size alone finds.
+        const auto pixels = imagePixelSize(r->path());
+        EXPECT_EQ(r->width, pixels ? std::optional(pixels->first) : std::nullopt) << qPrintable(r->path());
+        EXPECT_EQ(r->height, pixels ? std::optional(pixels->second) : std::nullopt) << qPrintable(r->path());
         withPixels += r->width.has_value() && r->height.has_value();
         withMake += r->metadata->make().has_value();
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/FileProperties.h"
 
+#include "engine/MetadataOperation.h"
+#include "engine/check/WholeFileCheck.h"
 #include "engine/formats/jpeg/HeadThumbnail.h"
 #include "engine/formats/jpeg/JpegHead.h"
 #include "engine/write/EditedImage.h"
@@ -15,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <variant>
 #include <vector>
 
@@ -102,4 +105,49 @@ TEST(FileProperties, AJpegsExifThumbnailIsTheOneTheLibraryFinds)
     EXPECT_GT(found, 20);
     // Most of them without the library.
     EXPECT_GT(foundInHead, found * 3 / 4);
+}
+
+// A batch shows each photo it writes by a thumbnail made from the write's own
+// opening of it: for every sample that opening gives the picture a reading of
+// the file for it gives (its Exif thumbnail, else a JPEG's picture), or none,
+// which leaves it to that reading (a raw file's preview, a JPEG 2000, a
+// picture that decodes only whole).
+TEST(FileProperties, AWritesOpeningGivesThePhotosThumbnail)
+{
+    REQUIRE_TEST_DATA();
+    QTemporaryDir dir;
+    const MetadataOperation operation(engine::check::refusal);
+    const QVariantMap artist { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } };
+    int fromOpening = 0;
+    int opened = 0;
+    for (const char *folder : { "images", "cameras" }) {
+        const QDir samples(testsupport::testDataDir() + QLatin1Char('/') + QLatin1String(folder));
+        for (const QString &name : samples.entryList(QDir::Files, QDir::Name)) {
+            const QString path = dir.filePath(name);
+            QFile::remove(path);
+            ASSERT_TRUE(QFile::copy(samples.filePath(name), path));
+            const QSize side(100, 100);
+            const QImage embedded = exifThumbnail(path, side);
+            const QImage expected = embedded.isNull() ? thumbnail(path, side) : embedded;
+            std::optional<QImage> shown;
+            operation.setMetadata(path, artist, false, {}, nullptr,
+                [&](const MetadataOperation::OpenedPicture &picture) { shown = picture(100); });
+            if (!shown)
+                continue;
+            ++opened;
+            if (shown->isNull()) {
+                // A JPEG is never read again for it.
+                EXPECT_FALSE(!expected.isNull() && name.endsWith(QLatin1String(".jpg"), Qt::CaseInsensitive))
+                    << qPrintable(name);
+                continue;
+            }
+            ++fromOpening;
+            EXPECT_EQ(shown->size(), expected.size()) << qPrintable(name);
+            EXPECT_TRUE(shown->convertToFormat(QImage::Format_RGB32)
+                == expected.convertToFormat(QImage::Format_RGB32))
+                << qPrintable(name);
+        }
+    }
+    EXPECT_GT(opened, 60);
+    EXPECT_GT(fromOpening, opened / 2);
 }

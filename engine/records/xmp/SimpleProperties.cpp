@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/xmp/SimpleProperties.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <unordered_set>
@@ -13,6 +14,13 @@ namespace {
 constexpr std::string_view rdfNs = "http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 constexpr std::string_view xmlNs = "http://www.w3.org/XML/1998/namespace";
 constexpr std::string_view blanks = " \t\r\n";
+
+// Compared byte by byte: the padding of a packet is thousands of blanks,
+// each of which a search of a set of characters would look up in turn.
+constexpr bool isBlank(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n';
+}
 
 // Thrown where the packet must go to the toolkit.
 struct NotSurely
@@ -145,7 +153,7 @@ std::string decoded(std::string_view raw)
 // Whether decoded() would read the text, without making it.
 void validate(std::string_view raw)
 {
-    if (raw.find_first_of("&<") == std::string_view::npos) {
+    if (std::none_of(raw.begin(), raw.end(), [](char c) { return c == '&' || c == '<'; })) {
         if (!isValidUtf8(raw))
             throw NotSurely();
         return;
@@ -271,8 +279,7 @@ private:
 
     static bool isNameChar(char c)
     {
-        return c != '=' && c != '/' && c != '>' && c != '<' && c != '"' && c != '\''
-            && blanks.find(c) == std::string_view::npos;
+        return c != '=' && c != '/' && c != '>' && c != '<' && c != '"' && c != '\'' && !isBlank(c);
     }
 
     std::string_view name()
@@ -287,7 +294,7 @@ private:
 
     void skipBlanks()
     {
-        while (m_at < m_packet.size() && blanks.find(m_packet[m_at]) != std::string_view::npos)
+        while (m_at < m_packet.size() && isBlank(m_packet[m_at]))
             ++m_at;
     }
 
