@@ -117,7 +117,7 @@ struct InProgress
 };
 thread_local InProgress inProgress;
 
-void reportCopyInProgress()
+[[maybe_unused]] void reportCopyInProgress()
 {
     if (!inProgress.copy)
         return;

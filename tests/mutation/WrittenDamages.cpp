@@ -329,7 +329,8 @@ private:
     bool iptc(qsizetype at, qsizetype size)
     {
         const qsizetype end = at + size;
-        std::optional<std::pair<qsizetype, qsizetype>> last;
+        // Where the last dataset stands and its size; none where it is 0.
+        std::pair<qsizetype, qsizetype> last { 0, 0 };
         bool unnamed = false;
         while (has(at, 5) && at + 5 <= end && byte(at) == 0x1c) {
             const quint8 record = byte(at + 1);
@@ -347,14 +348,13 @@ private:
             else if (length > 0 && !(record == 1 && dataset == 90))
                 flip(what, at + 5 + length - 1);
             unnamed = unnamed || !(named || (record == 1 && dataset == 90));
-            last = named || (record == 1 && dataset == 90)
-                ? std::nullopt
-                : std::optional(std::pair(at, 5 + qsizetype(length)));
+            last = named || (record == 1 && dataset == 90) ? std::pair<qsizetype, qsizetype> { 0, 0 }
+                                                           : std::pair(at, 5 + qsizetype(length));
             at += 5 + length;
         }
         // The last dataset left out: zeros pad an IPTC block.
-        if (last && at == end)
-            lack(QStringLiteral("the last IPTC dataset"), blanked(last->first, last->second, '\0'));
+        if (last.second > 0 && at == end)
+            lack(QStringLiteral("the last IPTC dataset"), blanked(last.first, last.second, '\0'));
         return unnamed;
     }
 

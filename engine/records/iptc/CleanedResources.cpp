@@ -111,10 +111,14 @@ QByteArray psdWithout(Exiv2::byte *data, long size, const std::vector<uint16_t> 
 std::vector<uint16_t> resourcesTakenBy(const ClearChoices &clear)
 {
     std::vector<uint16_t> ids;
-    if (clear.exif)
-        ids.insert(ids.end(), std::begin(exifResources), std::end(exifResources));
-    if (clear.xmp)
-        ids.insert(ids.end(), std::begin(xmpResources), std::end(xmpResources));
+    for (const uint16_t id : exifResources) {
+        if (clear.exif)
+            ids.push_back(id);
+    }
+    for (const uint16_t id : xmpResources) {
+        if (clear.xmp)
+            ids.push_back(id);
+    }
     // The library takes the IPTC's datasets and leaves their digest.
     if (clear.iptc)
         ids.push_back(iptcDigest);
