@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/walks/ExifContainers.h"
 
+#include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/png/PngChunks.h"
 #include "engine/formats/png/RawProfile.h"
 #include "engine/formats/psd/PhotoshopResources.h"
@@ -17,7 +18,6 @@ namespace engine::bridge {
 namespace {
 
 constexpr std::string_view exifHeader("Exif\0\0", 6);
-constexpr Exiv2::byte app1 = 0xe1;
 constexpr uint16_t exifResource = 0x0422;
 
 // The TIFF structure at offset in the file, after the "Exif" header some

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/walks/LibraryCost.h"
 
+#include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/makers/MakerNoteWalk.h"
 #include "engine/walks/ByteCursor.h"
@@ -19,7 +20,6 @@ namespace engine::bridge {
 
 namespace {
 
-constexpr Exiv2::byte app13 = 0xed;
 constexpr std::string_view photoshopSegment("Photoshop 3.0\0", 14);
 // Photoshop data over 64 KB takes a few segments (a large preview, a
 // clipping path); at this many, of the largest size, joining them takes

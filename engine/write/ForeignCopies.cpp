@@ -2,6 +2,7 @@
 #include "engine/write/ForeignCopies.h"
 
 #include "engine/formats/jpeg/CameraSegments.h"
+#include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/JpegTrailers.h"
 #include "engine/makers/NoteRotations.h"
@@ -26,9 +27,6 @@ namespace engine::bridge {
 
 namespace {
 
-constexpr Exiv2::byte app2 = 0xe2;
-constexpr Exiv2::byte app10 = 0xea;
-constexpr Exiv2::byte app12 = 0xec;
 constexpr uint16_t xmpPacketTag = 0x02bc;
 // An IPTC stream starts with its application record's version.
 constexpr std::string_view iptcStart("\x1c\x02\x00\x00\x02", 5);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/jpeg/CameraSegments.h"
 
+#include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/walks/ByteCursor.h"
 #include "engine/walks/WalkBudget.h"
 
@@ -15,13 +16,6 @@ namespace engine::bridge {
 
 namespace {
 
-constexpr Exiv2::byte app0 = 0xe0;
-constexpr Exiv2::byte app1 = 0xe1;
-constexpr Exiv2::byte app2 = 0xe2;
-constexpr Exiv2::byte app5 = 0xe5;
-constexpr Exiv2::byte app6 = 0xe6;
-constexpr Exiv2::byte app7 = 0xe7;
-constexpr Exiv2::byte app12 = 0xec;
 constexpr std::string_view ciffLittleEndian("II\x1a\0\0\0HEAPJPGM", 14);
 constexpr std::string_view ciffBigEndian("MM\0\0\0\x1aHEAPJPGM", 14);
 constexpr std::size_t ciffHeaderSize = 0x1a;

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/jpeg/ExtendedXmp.h"
 
+#include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/walks/ByteCursor.h"
 
@@ -13,7 +14,6 @@ namespace engine::bridge {
 
 namespace {
 
-constexpr Exiv2::byte app1 = 0xe1;
 constexpr char extension[] = "http://ns.adobe.com/xmp/extension/"; // then a NUL and the GUID
 constexpr std::size_t guidSize = 32;
 

@@ -2,6 +2,7 @@
 #include "engine/formats/jpeg/JpegInPlace.h"
 
 #include "engine/formats/jpeg/CameraSegments.h"
+#include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/ThermalSegments.h"
 #include "engine/formats/psd/PhotoshopResources.h"
@@ -19,11 +20,6 @@ namespace engine::bridge {
 
 namespace {
 
-constexpr Exiv2::byte app0 = 0xe0;
-constexpr Exiv2::byte app1 = 0xe1;
-constexpr Exiv2::byte app13 = 0xed;
-constexpr Exiv2::byte appLast = 0xef;
-constexpr Exiv2::byte commentMarker = 0xfe;
 constexpr std::string_view exifId("Exif\0\0", 6);
 constexpr std::string_view xmpId("http://ns.adobe.com/xap/1.0/\0", 29);
 constexpr std::string_view extendedXmpId("http://ns.adobe.com/xmp/extension/\0", 35);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/jpeg/JpegSegments.h"
 
+#include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/walks/ByteCursor.h"
 
 namespace engine::bridge {
@@ -61,12 +62,6 @@ bool jpegSegmentsReachThePicture(const Exiv2::byte *data, long size)
         == SegmentsEnd::Picture;
 }
 
-namespace {
-
-constexpr Exiv2::byte commentMarker = 0xfe;
-
-} // namespace
-
 QByteArray withoutJpegSegments(
     Exiv2::byte *data, long size, const std::function<bool(const JpegSegment &)> &drop)
 {
@@ -115,7 +110,6 @@ bool holdsJpegComment(Exiv2::byte *data, long size)
 
 std::optional<JfifDensity> jfifDensity(Exiv2::byte *data, long size)
 {
-    constexpr Exiv2::byte app0 = 0xe0;
     std::optional<JfifDensity> found;
     forEachJpegSegment(data, size, [&](const JpegSegment &segment) {
         ByteCursor payload(segment.payload, segment.payloadSize);

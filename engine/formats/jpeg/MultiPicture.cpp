@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/jpeg/MultiPicture.h"
 
+#include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegPlaces.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/tiff/TiffDirectories.h"
@@ -13,7 +14,6 @@ namespace engine::bridge {
 
 namespace {
 
-constexpr Exiv2::byte app2 = 0xe2;
 constexpr uint16_t pictureEntriesTag = 0xb002;
 constexpr std::size_t pictureEntrySize = 16;
 

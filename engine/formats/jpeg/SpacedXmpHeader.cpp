@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/jpeg/SpacedXmpHeader.h"
 
+#include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/walks/ByteCursor.h"
 
@@ -17,7 +18,6 @@ namespace engine::bridge {
 
 namespace {
 
-constexpr Exiv2::byte app1 = 0xe1;
 constexpr std::string_view usualHeader("http://ns.adobe.com/xap/1.0/\0", 29);
 constexpr std::string_view spacedHeader("http://ns.adobe.com/xap/1.0/ \0", 30);
 

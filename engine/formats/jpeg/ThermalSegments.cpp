@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/jpeg/ThermalSegments.h"
 
+#include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/walks/ByteCursor.h"
 
@@ -16,7 +17,6 @@ namespace engine::bridge {
 
 namespace {
 
-constexpr Exiv2::byte app1 = 0xe1;
 constexpr std::string_view signature("FLIR\0", 5);
 // The signature, a byte of the format, the part's number and the last
 // part's number.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/psd/PhotoshopResources.h"
 
+#include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/walks/ByteCursor.h"
 
 #include <QCryptographicHash>
@@ -24,7 +25,6 @@ namespace {
 constexpr uint16_t digestResource = 0x0425;
 constexpr uint32_t digestSize = 16;
 
-constexpr Exiv2::byte app13 = 0xed;
 constexpr char photoshop[] = "Photoshop 3.0";
 constexpr long largestSegment = 0xffff;
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/tiff/TiffDirectories.h"
 
+#include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 
 #include <string_view>
@@ -13,7 +14,6 @@ constexpr std::size_t entrySize = 12;
 // No directory a camera or a program writes comes near this; a damaged
 // count past it is taken for no directory at all.
 constexpr uint16_t mostEntries = 4000;
-constexpr Exiv2::byte app1 = 0xe1;
 
 } // namespace
 

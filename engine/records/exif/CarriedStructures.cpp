@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/exif/CarriedStructures.h"
 
+#include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/MultiPicture.h"
 #include "engine/records/exif/ThumbnailBytes.h"
@@ -55,7 +56,6 @@ void throwWhereTheLibraryReadsNothing(
     }
 }
 
-constexpr Exiv2::byte app1 = 0xe1;
 constexpr std::string_view exifHeader("Exif\0\0", 6);
 
 // The written JPEG with block in its Exif segment's place; null where it

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/iptc/CleanedResources.h"
 
+#include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/psd/PhotoshopResources.h"
 
@@ -20,7 +21,6 @@ namespace {
 constexpr uint16_t exifResources[] = { 0x0409, 0x040c };
 constexpr uint16_t xmpResources[] = { 0x040a, 0x040b, 0x041e, 0x0424 };
 constexpr uint16_t iptcDigest = 0x0425;
-constexpr Exiv2::byte app13 = 0xed;
 constexpr char photoshop[] = "Photoshop 3.0";
 
 bool taken(const std::vector<uint16_t> &ids, uint16_t id)
