@@ -73,10 +73,17 @@ bool isEmptyText(const QVariant &given)
     return given.typeId() == QMetaType::QString && given.toString().isEmpty();
 }
 
+// In one pass: erased one by one, each erasure moves every value after it,
+// and a record of 400,000 keywords would take minutes. What stays keeps its
+// order; what goes is taken from the end, where nothing moves.
 template <typename Container, typename Key> void eraseAll(Container &container, const Key &key)
 {
-    for (auto datum = container.begin(); datum != container.end();)
-        datum = datum->key() == key.key() ? container.erase(datum) : std::next(datum);
+    const std::string name = key.key();
+    const auto kept = std::remove_if(
+        container.begin(), container.end(), [&](const auto &datum) { return datum.key() == name; });
+    const auto keptCount = std::distance(container.begin(), kept);
+    while (std::distance(container.begin(), container.end()) > keptCount)
+        container.erase(std::prev(container.end()));
 }
 
 // The keys of a group that the values give.
