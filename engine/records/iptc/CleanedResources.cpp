@@ -111,12 +111,10 @@ QByteArray psdWithout(Exiv2::byte *data, long size, const std::vector<uint16_t> 
 std::vector<uint16_t> resourcesTakenBy(const ClearChoices &clear)
 {
     std::vector<uint16_t> ids;
-    for (const uint16_t id : exifResources) {
-        if (clear.exif)
-            ids.push_back(id);
-    }
-    for (const uint16_t id : xmpResources) {
-        if (clear.xmp)
+    if (clear.exif)
+        ids.assign(std::begin(exifResources), std::end(exifResources));
+    if (clear.xmp) {
+        for (const uint16_t id : xmpResources)
             ids.push_back(id);
     }
     // The library takes the IPTC's datasets and leaves their digest.
