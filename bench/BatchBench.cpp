@@ -54,6 +54,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -268,10 +269,21 @@ void display(const QStringList &files)
 struct BatchTime
 {
     double seconds = -1;
+    double cpuSeconds = 0;
     qint64 baseKilobytes = 0;
     qint64 peakKilobytes = 0;
     qint64 edited = 0;
 };
+
+// The processor time the process has spent so far, its own and the
+// system's on its behalf.
+double cpuSeconds()
+{
+    struct rusage usage = {};
+    ::getrusage(RUSAGE_SELF, &usage);
+    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
 
 // One batch through the progress sheet, from the start to its stored result.
 BatchTime runBatch(EditingOptions option, const std::optional<QUrl> &destination)
@@ -285,12 +297,14 @@ BatchTime runBatch(EditingOptions option, const std::optional<QUrl> &destination
     resetPeakMemory();
     QEventLoop loop;
     QObject::connect(sheet, &ProgressViewController::processFinished, &loop, &QEventLoop::quit);
+    const double cpuBefore = cpuSeconds();
     QElapsedTimer timer;
     timer.start();
     sheet->startProcess(option, fiveTags(), FileInfo(), clean, destination, !destination);
     loop.exec();
     BatchTime time;
     time.seconds = double(timer.nsecsElapsed()) / 1e9;
+    time.cpuSeconds = cpuSeconds() - cpuBefore;
     time.baseKilobytes = base;
     time.peakKilobytes = bench::statusKilobytes("VmHWM");
     time.edited = sheet->totalEditedPhotos();
@@ -349,7 +363,7 @@ struct Work
     { }
 
     const char *name;
-    std::vector<double> calvorn, cp, exiv2, exiftool, floor, floorSideBySide;
+    std::vector<double> calvorn, cpu, cp, exiv2, exiftool, floor, floorSideBySide;
     qint64 baseKilobytes = 0;
     qint64 peakKilobytes = 0;
 };
@@ -357,9 +371,11 @@ struct Work
 void printWork(const Work &work, double files)
 {
     const double calvorn = median(work.calvorn);
-    std::printf("%-9s Calvorn %8.3f s  (%.3f ms a file; peak %.1f MB, %.1f MB before the batch)\n", work.name,
-        calvorn, 1000 * calvorn / files, double(work.peakKilobytes) / 1024,
-        double(work.baseKilobytes) / 1024);
+    std::printf(
+        "%-9s Calvorn %8.3f s  (%.3f ms a file, %.3f ms of processor time; peak %.1f MB, %.1f MB before "
+        "the batch)\n",
+        work.name, calvorn, 1000 * calvorn / files, 1000 * median(work.cpu) / files,
+        double(work.peakKilobytes) / 1024, double(work.baseKilobytes) / 1024);
     if (!work.cp.empty())
         bench::printRatio("cp -r", median(work.cp), calvorn);
     if (!work.floor.empty()) {
@@ -457,6 +473,7 @@ int main(int argc, char **argv)
         fresh(copies, false);
         BatchTime t = runBatch(EditingOptions::onlyModify, QUrl::fromLocalFile(copies));
         copying.calvorn.push_back(t.seconds);
+        copying.cpu.push_back(t.cpuSeconds);
         peak(copying, t);
         edited += t.edited;
         if (peers) {
@@ -490,6 +507,7 @@ int main(int argc, char **argv)
         display(filesIn(inPlace));
         t = runBatch(EditingOptions::onlyModify, std::nullopt);
         writing.calvorn.push_back(t.seconds);
+        writing.cpu.push_back(t.cpuSeconds);
         peak(writing, t);
         edited += t.edited;
         if (peers) {
@@ -506,6 +524,7 @@ int main(int argc, char **argv)
         display(filesIn(inPlace));
         t = runBatch(EditingOptions::cleanMetadata, std::nullopt);
         stripping.calvorn.push_back(t.seconds);
+        stripping.cpu.push_back(t.cpuSeconds);
         peak(stripping, t);
         edited += t.edited;
         if (peers) {

@@ -22,6 +22,7 @@
 #include <QFileInfo>
 
 #include <exiv2/exiv2.hpp>
+#include <exiv2/webpimage.hpp>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -36,6 +37,24 @@
 namespace engine::bridge {
 
 namespace {
+
+// Whether the library writes a file of this content into a buffer of its
+// own, never into the bytes it read: the containers whose writers copy
+// what they keep into a new file.
+bool libraryWritesApart(std::span<const std::uint8_t> bytes)
+{
+    switch (Exiv2::ImageFactory::getType(bytes.data(), long(bytes.size()))) {
+    case Exiv2::ImageType::jpeg:
+    case Exiv2::ImageType::png:
+    case Exiv2::ImageType::webp:
+    case Exiv2::ImageType::jp2:
+    case Exiv2::ImageType::psd:
+    case Exiv2::ImageType::pgf:
+        return true;
+    default:
+        return false;
+    }
+}
 
 using platform::SupportedImages::Use;
 
@@ -202,16 +221,23 @@ EditedImage openForEditing(const QString &path, XmpValues xmp)
         failInWords(photoFileWords(errno).toStdString());
     const std::size_t size = std::size_t(st.st_size);
     std::optional<write::FileBytes> bytes = write::FileBytes::of(fd, size, write::FileBytes::Use::Reading);
-    std::optional<write::FileBytes> library = write::FileBytes::of(fd, size, write::FileBytes::Use::Editing);
-    if (!bytes || !library)
+    if (!bytes)
         failInWords(photoFileWords(errno).toStdString());
     edited.bytes = std::move(*bytes);
-    edited.libraryBytes = std::move(*library);
     edited.size = long(size);
     edited.budget = std::make_unique<WalkBudget>(WalkBudget::forFile(size));
-    // The library reads its copy in place; what it writes goes to a buffer
-    // of its own (a TIFF it may change in place: that copy is its own).
-    Exiv2::BasicIo::AutoPtr io(new Exiv2::MemIo(edited.libraryBytes.get(), long(size)));
+    // The library reads the file's bytes where they stand, and writes a
+    // container into a buffer of its own; a TIFF-based file it may change
+    // in place, and the write hides its pictures from it, so it gets a copy.
+    Exiv2::byte *libraryData = edited.bytes.get();
+    if (!libraryWritesApart(edited.bytes.bytes())) {
+        std::optional<write::FileBytes> library = edited.bytes.editableCopy(fd);
+        if (!library)
+            failInWords(photoFileWords(errno).toStdString());
+        edited.libraryBytes = std::move(*library);
+        libraryData = edited.libraryBytes.get();
+    }
+    Exiv2::BasicIo::AutoPtr io(new Exiv2::MemIo(libraryData, long(size)));
     try {
         Exiv2::Image::AutoPtr opened = platform::SupportedImages::open(std::move(io), name, Use::Writing);
         // A JPEG's reading keeps its packet's text in the image (a TIFF's
@@ -257,7 +283,7 @@ Exiv2::Image::AutoPtr readWritten(
         budget);
 }
 
-void saveEdits(const EditedImage &edited, const QString &path, const SavedContent &content,
+void saveEdits(EditedImage &edited, const QString &path, const SavedContent &content,
     const MetadataOperation::WrittenFileCheck &wholeFile, const WrittenCheck &check,
     const MetadataOperation::Destination &into)
 {
@@ -282,6 +308,10 @@ void saveEdits(const EditedImage &edited, const QString &path, const SavedConten
         throw;
     }
     write::refuseWhereCutShort(edited, &*written);
+    written->letGoOfBytes();
+    edited.image.reset();
+    edited.libraryBytes = {};
+    edited.bytes = {};
     written->commit();
 }
 

@@ -99,12 +99,13 @@ struct ShownFile
 ShownFile openForShowing(const QString &path, std::optional<QSize> *pixelSize = nullptr);
 
 // An image open for editing: the file, still open, its bytes as they stand
-// (a large file's mapped, never changed), and the library's image over a
-// copy of them that only its own writing may change, so that the library
-// never rewrites the user's file itself. The bytes outlive the image that
-// reads them. The walks over the file's bytes, and over the bytes written
-// from them, spend its one budget, which an edit spends through a const
-// image.
+// (a large file's mapped, never changed, read once), and the library's
+// image over them; where the library's writing of the format may change
+// what it reads (a TIFF-based file), over a copy of them that only it may
+// change (libraryBytes), so that the library never rewrites the user's file
+// itself. The bytes outlive the image that reads them. The walks over the
+// file's bytes, and over the bytes written from them, spend its one
+// budget, which an edit spends through a const image.
 struct EditedImage
 {
     std::optional<ReplaceableFile> file;
@@ -172,7 +173,10 @@ struct SavedContent
 };
 // Before check, the whole written file must pass wholeFile, which sees it
 // beside the original; without one, nothing is written.
-void saveEdits(const EditedImage &edited, const QString &path, const SavedContent &content,
+// The write lets go of the image and the file's bytes before it waits for
+// the disk, so that writes waiting there at once hold little memory; only
+// the open file stays.
+void saveEdits(EditedImage &edited, const QString &path, const SavedContent &content,
     const MetadataOperation::WrittenFileCheck &wholeFile, const WrittenCheck &check = {},
     const MetadataOperation::Destination &into = {});
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace engine::write {
@@ -51,6 +52,21 @@ std::optional<FileBytes> FileBytes::of(int fd, std::size_t size, Use use)
         got += std::size_t(n);
     }
     return bytes;
+}
+
+std::optional<FileBytes> FileBytes::editableCopy(int fd) const
+{
+    if (m_mapped)
+        return of(fd, m_size, Use::Editing);
+    FileBytes copy;
+    copy.m_size = m_size;
+    if (m_size == 0)
+        return copy;
+    copy.m_data = static_cast<std::uint8_t *>(std::malloc(m_size));
+    if (!copy.m_data)
+        return std::nullopt;
+    std::memcpy(copy.m_data, m_data, m_size);
+    return copy;
 }
 
 FileBytes::FileBytes(FileBytes &&other) noexcept

@@ -30,6 +30,10 @@ public:
     // The size bytes of the open file fd from its start; none where the
     // file holds fewer, or cannot be read.
     static std::optional<FileBytes> of(int fd, std::size_t size, Use use);
+    // A copy of these bytes of the open file fd for Use::Editing, made
+    // without reading the file again: the file's pages mapped anew, or the
+    // bytes read copied. None where there is no memory for it.
+    std::optional<FileBytes> editableCopy(int fd) const;
 
     FileBytes() = default;
     FileBytes(FileBytes &&other) noexcept;

@@ -235,7 +235,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         platform::Console::err(path + QStringLiteral(": ") + reason);
     };
     const bool done = runGuarded([&] {
-        const EditedImage edited = openForEditing(path, clear.xmp ? XmpValues::PacketOnly : XmpValues::Read);
+        EditedImage edited = openForEditing(path, clear.xmp ? XmpValues::PacketOnly : XmpValues::Read);
         showOpened(edited, opened);
         Exiv2::Image *image = edited.image.get();
         const ImageKind kind = imageKind(*image);

@@ -557,7 +557,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
     if (shortfalls)
         shortfalls->clear();
     return runGuarded([&] {
-        const EditedImage edited = openForEditing(path);
+        EditedImage edited = openForEditing(path);
         showOpened(edited, opened);
         Exiv2::Image *image = edited.image.get();
         const ImageKind kind = imageKind(*image);

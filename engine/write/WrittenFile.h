@@ -37,6 +37,9 @@ public:
     // Whether another program cut it short while its pages were read.
     bool cutShort() const { return m_bytes.cutShort(); }
 
+    // Its bytes are no longer read.
+    void letGoOfBytes() { m_bytes = {}; }
+
     // In place: the written file takes the original's place. A copy: its
     // destination names it once the batch is done with it. Throws with the
     // reason where it cannot.
