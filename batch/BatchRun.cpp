@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QScopeGuard>
+#include <QThread>
 
 #include <malloc.h>
 
@@ -129,6 +130,11 @@ struct BatchRun::Progress
     QHash<qint64, Outcome> done;
     BatchCounts counts;
 };
+
+int BatchRun::defaultWorkers()
+{
+    return std::clamp(QThread::idealThreadCount(), 4, 8);
+}
 
 BatchRun::BatchRun(BatchRequest request, int workers)
     : m_request(std::move(request))

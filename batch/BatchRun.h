@@ -127,12 +127,14 @@ struct BatchCounts
 class BatchRun
 {
 public:
-    // Exiv2 serialises its XMP parsing, and the disk takes only so many
-    // writes at once: more workers gain nothing.
-    static constexpr int DefaultWorkers = 4;
+    // A write waits on the disk about as long as it works, so a worker a
+    // processor and at least four keep the processors busy; past eight,
+    // the disk and the toolkit's one lock on XMP gain nothing from more,
+    // and each worker holds one more file's memory.
+    static int defaultWorkers();
     static constexpr qint64 ThumbnailIntervalMs = 100;
 
-    explicit BatchRun(BatchRequest request, int workers = DefaultWorkers);
+    explicit BatchRun(BatchRequest request, int workers = defaultWorkers());
 
     // Files without a path are passed over uncounted. control is asked
     // before each file: a paused batch waits, a stopped one takes no more

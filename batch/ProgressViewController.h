@@ -119,7 +119,7 @@ private:
     platform::Timer m_timerTimeElapsed;
     QPointer<platform::Alert> m_stopQuestion;
     std::function<void(qint64)> m_beforeFile;
-    int m_workers = BatchRun::DefaultWorkers;
+    int m_workers = BatchRun::defaultWorkers();
     // The file whose thumbnail the sheet shows; a later one's never gives
     // way to an earlier one's.
     qint64 m_thumbnailIndex = -1;

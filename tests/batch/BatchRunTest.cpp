@@ -60,8 +60,8 @@ protected:
     }
 
     BatchCounts run(EditingOptions option, const Metadata &edited, const std::optional<QUrl> &destinationURL,
-        bool isKeepSourceFolderPath, const CleanMetadata &clean = {}, int workers = BatchRun::DefaultWorkers,
-        std::function<void(qint64)> beforeFile = {})
+        bool isKeepSourceFolderPath, const CleanMetadata &clean = {},
+        int workers = BatchRun::defaultWorkers(), std::function<void(qint64)> beforeFile = {})
     {
         BatchRun batch(
             BatchRequest::take(option, edited, clean, destinationURL, isKeepSourceFolderPath), workers);
@@ -153,7 +153,7 @@ TEST_F(BatchRunTest, OnlyModifyInPlaceWritesTheEditedValueAndKeepsTheOthers)
             platform::Clock::advance(BatchRun::ThumbnailIntervalMs);
     };
     const BatchCounts counts = run(
-        EditingOptions::onlyModify, artistAda(), std::nullopt, true, {}, BatchRun::DefaultWorkers, later);
+        EditingOptions::onlyModify, artistAda(), std::nullopt, true, {}, BatchRun::defaultWorkers(), later);
 
     EXPECT_EQ(counts.total, 3);
     EXPECT_EQ(counts.processed, 3);
