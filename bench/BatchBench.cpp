@@ -12,7 +12,9 @@
 // Calvorn makes every file it writes durable before it takes its place, and
 // cp -r and the exiv2 program do not: the floor of its work is a durable
 // copy, timed in the same run as cp -r and then sync, and as eight cp at
-// once, each over its share of the files, and then sync.
+// once, each over its share of the files, and then sync. Beside them, eight
+// writers that make each file durable by itself before it takes its place,
+// as Calvorn must, and do nothing else.
 //
 // Each in-place run works on a fresh copy of the folder, made before the
 // clock starts; written data is flushed to disk between runs. The peak
@@ -54,11 +56,15 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -356,6 +362,55 @@ double durableCopiesSideBySide(const QStringList &files, const QString &copies)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
+// Eight writers at once, each over its share of the files, each file made
+// durable by itself as a careful writer replaces one: copied to a hidden
+// name beside its place, flushed, renamed into its place, and the folder
+// flushed. Nothing else of a write: the floor of writing every file safely.
+double durableEachSideBySide(const QStringList &files, const QString &copies)
+{
+    QDir().mkpath(copies);
+    const QByteArray folderPath = QFile::encodeName(copies);
+    ::sync();
+    QElapsedTimer timer;
+    timer.start();
+    std::atomic<bool> failed = false;
+    {
+        std::vector<std::jthread> writers;
+        for (qsizetype w = 0; w < 8; ++w)
+            writers.emplace_back([&, w] {
+                const int folder = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+                for (qsizetype i = w; i < files.size() && folder >= 0; i += 8) {
+                    const QByteArray name = QFile::encodeName(QFileInfo(files.at(i)).fileName());
+                    const QByteArray hidden = '.' + name + ".part";
+                    const int in = ::open(QFile::encodeName(files.at(i)).constData(), O_RDONLY | O_CLOEXEC);
+                    const int out = ::openat(
+                        folder, hidden.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+                    struct stat st = {};
+                    bool done = in >= 0 && out >= 0 && ::fstat(in, &st) == 0;
+                    for (off_t left = st.st_size; done && left > 0;) {
+                        const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, std::size_t(left), 0);
+                        done = n > 0;
+                        left -= n;
+                    }
+                    done = done && ::fsync(out) == 0;
+                    if (in >= 0)
+                        ::close(in);
+                    if (out >= 0)
+                        ::close(out);
+                    done = done && ::renameat(folder, hidden.constData(), folder, name.constData()) == 0
+                        && ::fsync(folder) == 0;
+                    if (!done)
+                        failed = true;
+                }
+                if (folder >= 0)
+                    ::close(folder);
+                else
+                    failed = true;
+            });
+    }
+    return failed ? -1 : double(timer.nsecsElapsed()) / 1e9;
+}
+
 struct Work
 {
     explicit Work(const char *title)
@@ -363,7 +418,7 @@ struct Work
     { }
 
     const char *name;
-    std::vector<double> calvorn, cpu, cp, exiv2, exiftool, floor, floorSideBySide;
+    std::vector<double> calvorn, cpu, cp, exiv2, exiftool, floor, floorSideBySide, floorEachDurable;
     qint64 baseKilobytes = 0;
     qint64 peakKilobytes = 0;
 };
@@ -381,6 +436,7 @@ void printWork(const Work &work, double files)
     if (!work.floor.empty()) {
         bench::printRatio("cp -r; sync", median(work.floor), calvorn);
         bench::printRatio("8 x cp; sync", median(work.floorSideBySide), calvorn);
+        bench::printRatio("8 x (cp; fsync) each", median(work.floorEachDurable), calvorn);
     }
     bench::printRatio("exiv2", median(work.exiv2), calvorn);
     bench::printRatio("exiftool", median(work.exiftool), calvorn);
@@ -492,6 +548,10 @@ int main(int argc, char **argv)
             QDir(copies).removeRecursively();
             ::sync();
             QThread::sleep(settle);
+            copying.floorEachDurable.push_back(durableEachSideBySide(files, copies));
+            QDir(copies).removeRecursively();
+            ::sync();
+            QThread::sleep(settle);
             QElapsedTimer both;
             both.start();
             const bool copied = run(QStringLiteral("cp"), { QStringLiteral("-r"), corpus, copies });
@@ -562,6 +622,7 @@ int main(int argc, char **argv)
         // least write.
         writing.floor = stripping.floor = copying.floor;
         writing.floorSideBySide = stripping.floorSideBySide = copying.floorSideBySide;
+        writing.floorEachDurable = stripping.floorEachDurable = copying.floorEachDurable;
     }
     printWork(writing, n);
     printWork(stripping, n);
@@ -570,10 +631,13 @@ int main(int argc, char **argv)
                      exiv2Strip = median(stripping.exiv2);
         const double floor = std::min(median(copying.floor), median(copying.floorSideBySide));
         std::printf(
-            "goals: copies / cp -r %.2f; in place / floor %.2f, strip / floor %.2f (at most 1.3); exiv2 / "
-            "in place %.2f, exiv2 / strip %.2f (at least 2); peak %.1f MB (under 100)\n",
+            "goals: copies / cp -r %.2f; in place / floor %.2f, strip / floor %.2f (at most 1.3; each file "
+            "durable by itself, the floor's %.2f); exiv2 / in place %.2f, exiv2 / strip %.2f (at least 2); "
+            "peak "
+            "%.1f MB (under 100)\n",
             median(copying.calvorn) / cp, median(writing.calvorn) / floor, median(stripping.calvorn) / floor,
-            exiv2InPlace / median(writing.calvorn), exiv2Strip / median(stripping.calvorn),
+            median(copying.floorEachDurable) / floor, exiv2InPlace / median(writing.calvorn),
+            exiv2Strip / median(stripping.calvorn),
             double(std::max({ copying.peakKilobytes, writing.peakKilobytes, stripping.peakKilobytes }))
                 / 1024);
     }
