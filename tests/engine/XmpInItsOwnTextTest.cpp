@@ -12,6 +12,7 @@
 
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
+#include "engine/write/EditedImage.h"
 #include "support/CostlyShapes.h"
 #include "support/SecondReader.h"
 
@@ -118,6 +119,50 @@ bool isVolatile(const QString &key)
         || name.endsWith(QLatin1String("Offsets"));
 }
 
+// Packets the toolkit reads otherwise than they are written: it gives the
+// Dublin Core's lists their schema's kinds and their texts languages,
+// dates a GPS time, writes languages in lower case, moves a media
+// copyright and an instance named as the subject, and refuses a property
+// given twice; and one whose namespaces alternate, which it gives in
+// namespace order.
+QByteArray packetAround(const char *properties, const char *about = "")
+{
+    return QByteArray(
+               "<?xpacket begin=\"\xef\xbb\xbf\" id=\"W5M0MpCehiHzreSzNTczkc9d\"?>\n"
+               "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+               "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\">\n<rdf:Description rdf:about=\"")
+        + about
+        + "\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:xmp=\"http://ns.adobe.com/xap/1.0/\" "
+          "xmlns:exif=\"http://ns.adobe.com/exif/1.0/\" "
+          "xmlns:xmpDM=\"http://ns.adobe.com/xmp/1.0/DynamicMedia/\">\n"
+        + properties + "\n</rdf:Description>\n</rdf:RDF></x:xmpmeta>\n<?xpacket end=\"w\"?>";
+}
+
+const QList<QByteArray> touchedUpPackets {
+    packetAround("<dc:subject><rdf:Seq><rdf:li>harbour</rdf:li><rdf:li>dusk</rdf:li></rdf:Seq></dc:subject>"),
+    packetAround(
+        "<dc:creator><rdf:Bag><rdf:li>Ada</rdf:li></rdf:Bag></dc:creator><dc:title>Harbour</dc:title>"),
+    packetAround("<exif:GPSTimeStamp>14:58:24Z</exif:GPSTimeStamp>"
+                 "<exif:DateTimeOriginal>2002-07-13T15:58:28</exif:DateTimeOriginal>"),
+    packetAround(
+        "<dc:description><rdf:Alt><rdf:li xml:lang=\"en-US\">Harbour</rdf:li></rdf:Alt></dc:description>"),
+    packetAround("<xmpDM:copyright>2024 Ada</xmpDM:copyright>"),
+    packetAround("<xmp:Rating>3</xmp:Rating>", "uuid:faf5bdd5-ba3d-11da-ad31-d33d75182f1b"),
+    packetAround("<xmp:Rating>3</xmp:Rating><xmp:Rating>4</xmp:Rating>"),
+    packetAround(
+        "<xmp:Rating>3</xmp:Rating><dc:subject><rdf:Bag><rdf:li>dusk</rdf:li></rdf:Bag></dc:subject>"
+        "<xmp:Label>Red</xmp:Label><dc:creator><rdf:Seq><rdf:li>Ada</rdf:li></rdf:Seq></dc:creator>"),
+};
+
+// Each value by its key, its kind and its text, in their order.
+QStringList valuesOf(const Exiv2::XmpData &xmp)
+{
+    QStringList values;
+    for (const Exiv2::Xmpdatum &datum : xmp)
+        values << QString::fromStdString(datum.key() + ' ' + datum.typeName() + ' ' + datum.toString());
+    return values;
+}
+
 std::string packetOf(const QString &path)
 {
     Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
@@ -189,5 +234,28 @@ TEST(XmpInItsOwnText, APhotoManagersPacketReadsTheSameButForWhatWasNamed)
         };
         EXPECT_EQ(ownOf(packetAfter), ownOf(packetBefore));
         EXPECT_FALSE(ownOf(packetBefore).empty());
+    }
+}
+
+// The program reads a packet it takes wholly apart itself, not by the
+// toolkit, one file at a time in the whole program: the values a photo's
+// reading gives are the toolkit's all the same, in its order, those it
+// touches up and those of a packet it refuses (none) included.
+TEST(XmpInItsOwnText, APacketsValuesAreTheToolkitsAsTheToolkitWouldGiveThem)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+    for (const QByteArray &packet : QList<QByteArray> { photoManagersPacket } + touchedUpPackets) {
+        SCOPED_TRACE(packet.toStdString());
+        const QByteArray photo = costlyshapes::photoWithXmp(XmpContainer::Jpeg, packet);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(photo) == photo.size());
+        file.close();
+        Exiv2::XmpData toolkits;
+        if (Exiv2::XmpParser::decode(toolkits, packet.toStdString()) != 0)
+            toolkits.clear();
+        const engine::bridge::ShownFile shown = engine::bridge::openForShowing(path);
+        ASSERT_TRUE(shown.image);
+        EXPECT_EQ(valuesOf(shown.image->xmpData()), valuesOf(toolkits));
     }
 }

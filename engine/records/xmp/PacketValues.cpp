@@ -9,12 +9,12 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
+#include <vector>
 
 namespace engine::xmp {
 
 namespace {
-
-constexpr int mostNewNamespaces = 32;
 
 class ValueAdder
 {
@@ -27,17 +27,33 @@ public:
         , m_prefixes(packet.namespaces.size())
     { }
 
+    // In the toolkit's order: namespace by namespace, in the order the
+    // packet first gives a property of each, and in each the properties in
+    // the packet's order.
     void add()
     {
+        std::vector<std::uint32_t> rank(m_packet.namespaces.size(), noNamespace);
+        std::uint32_t ranked = 0;
+        std::vector<std::pair<const Description *, const Node *>> properties;
         for (const Description &description : m_packet.descriptions) {
             for (const Node &property : description.properties) {
-                if (m_wanted && !m_wanted(namespaceKey(m_packet.uri(property.ns)), property.name.in(m_text)))
-                    continue;
-                const std::optional<std::string> prefix = prefixOf(property.ns, description);
-                if (prefix)
-                    node("Xmp." + *prefix + '.' + std::string(property.name.in(m_text)), property,
-                        description);
+                if (property.ns < rank.size() && rank[property.ns] == noNamespace)
+                    rank[property.ns] = ranked++;
+                properties.emplace_back(&description, &property);
             }
+        }
+        const auto rankOf = [&](const Node *property) {
+            return property->ns < rank.size() ? rank[property->ns] : noNamespace;
+        };
+        std::stable_sort(properties.begin(), properties.end(),
+            [&](const auto &a, const auto &b) { return rankOf(a.second) < rankOf(b.second); });
+        for (const auto &[description, property] : properties) {
+            if (m_wanted && !m_wanted(namespaceKey(m_packet.uri(property->ns)), property->name.in(m_text)))
+                continue;
+            const std::optional<std::string> prefix = prefixOf(property->ns, *description);
+            if (prefix)
+                node(
+                    "Xmp." + *prefix + '.' + std::string(property->name.in(m_text)), *property, *description);
         }
     }
 
@@ -188,7 +204,7 @@ private:
     Exiv2::XmpData &m_xmp;
     const WantedProperty &m_wanted;
     std::vector<std::optional<std::string>> m_prefixes;
-    int m_registered = 0;
+    std::size_t m_registered = 0;
 };
 
 } // namespace

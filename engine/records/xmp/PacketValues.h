@@ -5,6 +5,7 @@
 
 #include <exiv2/xmp_exiv2.hpp>
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@
 // a structure's fields and an array's items by their paths, alternative
 // languages by language.
 namespace engine::xmp {
+
+// The most namespaces new to the library that one packet registers.
+inline constexpr std::size_t mostNewNamespaces = 32;
 
 // Adds the values of the packet, read from text, to xmp. A namespace the library does not know
 // is registered with it under the packet's prefix, made unique; past a

@@ -5,7 +5,11 @@
 #include "platform/XmpToolkit.h"
 
 #include <algorithm>
+#include <iterator>
 #include <map>
+#include <set>
+#include <string_view>
+#include <utility>
 
 namespace engine::xmp {
 
@@ -46,6 +50,99 @@ ToolkitWork mostWork(const std::string &packet)
     return work;
 }
 
+constexpr std::string_view dcNamespace = "http://purl.org/dc/elements/1.1/";
+constexpr std::string_view exifNamespace = "http://ns.adobe.com/exif/1.0/";
+constexpr std::string_view dynamicMediaNamespace = "http://ns.adobe.com/xmp/1.0/DynamicMedia/";
+
+// A node the reading took apart whole, whose languages the toolkit keeps
+// as they are written (it writes each in lower case).
+bool readWhole(const Node &node)
+{
+    return node.form != Form::Unread && std::none_of(node.language.begin(), node.language.end(), [](char c) {
+        return c >= 'A' && c <= 'Z';
+    }) && std::all_of(node.children.begin(), node.children.end(), [](const Node &n) { return readWhole(n); });
+}
+
+bool isLanguageText(const Node &item)
+{
+    return item.form == Form::Text && !item.language.empty();
+}
+
+// Whether the toolkit reads a top-level property as it is written: it
+// gives the Dublin Core's lists the kind of list their schema names, a
+// list of texts in languages where the schema names one, dates to a GPS
+// time, and moves an old copyright of media to the Dublin Core's rights.
+bool toolkitTakesAsWritten(std::string_view ns, std::string_view name, const Node &property)
+{
+    if (ns == dcNamespace) {
+        static constexpr std::string_view bags[]
+            = { "contributor", "language", "publisher", "relation", "subject", "type" };
+        static constexpr std::string_view seqs[] = { "creator", "date" };
+        static constexpr std::string_view languageTexts[] = { "description", "rights", "title" };
+        const auto among = [&](const auto &names) {
+            return std::find(std::begin(names), std::end(names), name) != std::end(names);
+        };
+        if (among(bags))
+            return property.form == Form::Bag;
+        if (among(seqs))
+            return property.form == Form::Seq;
+        if (among(languageTexts))
+            return property.form == Form::Alt
+                && std::all_of(property.children.begin(), property.children.end(), isLanguageText);
+        return true;
+    }
+    if (ns == exifNamespace)
+        return name != "GPSTimeStamp" && (name != "UserComment" || property.form == Form::Text);
+    return ns != dynamicMediaNamespace || name != "copyright";
+}
+
+// The subject a description names (rdf:about), as its start tag gives it.
+std::string_view aboutOf(const Description &description, std::string_view text)
+{
+    const std::string_view tag = description.startTag.in(text);
+    const std::size_t at = tag.find("about=");
+    if (at == std::string_view::npos || at + 7 > tag.size())
+        return {};
+    const char quote = tag[at + 6];
+    const std::size_t end = tag.find(quote, at + 7);
+    return end == std::string_view::npos ? std::string_view() : tag.substr(at + 7, end - at - 7);
+}
+
+// A subject the toolkit takes for an instance's ID, which it moves to a
+// property of its own.
+bool namesAnInstance(std::string_view about)
+{
+    if (about.starts_with("uuid:"))
+        return true;
+    return about.size() == 36 && about[8] == '-' && about[13] == '-' && about[18] == '-' && about[23] == '-';
+}
+
+// Whether the reading gives exactly the values the toolkit would: it took
+// every property, field and item apart, the library takes every namespace
+// the packet binds, the toolkit touches none of them up, no property is
+// given twice and every description is about one subject (the toolkit
+// refuses a packet where one is not).
+bool readAsTheToolkitWould(const Packet &packet, std::string_view text)
+{
+    if (packet.namespaces.size() > mostNewNamespaces || packet.descriptions.empty())
+        return false;
+    const std::string_view about = aboutOf(packet.descriptions.front(), text);
+    if (namesAnInstance(about))
+        return false;
+    std::set<std::pair<std::uint32_t, std::string_view>> given;
+    for (const Description &description : packet.descriptions) {
+        if (aboutOf(description, text) != about)
+            return false;
+        for (const Node &property : description.properties) {
+            const std::string_view name = property.name.in(text);
+            if (property.ns == noNamespace || !given.emplace(property.ns, name).second || !readWhole(property)
+                || !toolkitTakesAsWritten(packet.uri(property.ns), name, property))
+                return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 std::uint64_t toolkitCost(const ToolkitWork &work)
@@ -66,7 +163,12 @@ bool toolkitMayRead(const std::string &packet)
     bridge::WalkBudget allowed = bridge::WalkBudget::forFile(packet.size());
     const bool inMemory
         = work.nodes * toolkitNodeBytes <= memoryPerPacketByte * packet.size() + memoryBeyondThePacket;
-    if (allowed.spend(toolkitCost(work)) && inMemory)
+    // A file's packet that the reading took wholly apart gives its values
+    // from that reading: the toolkit would give the same values, one packet
+    // at a time in the whole program, several times slower. One holding a
+    // form the reading leaves whole goes to the toolkit where it may.
+    const bool readByTheProgram = file && read && readAsTheToolkitWould(*read, packet);
+    if (!readByTheProgram && allowed.spend(toolkitCost(work)) && inMemory)
         return true;
     if (file && read) {
         file->m_keptText = packet;
