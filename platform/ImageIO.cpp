@@ -5,6 +5,7 @@
 #include "platform/Jpeg2000.h"
 #include "platform/RegularFile.h"
 #include "platform/SupportedImages.h"
+#include "platform/TiffThumbnail.h"
 #include "platform/XmpToolkit.h"
 
 #include <QBuffer>
@@ -282,7 +283,13 @@ QImage load(const QString &path, int maxSide, const LibraryGuard &mayRead)
     QImage image;
     {
         Reading reading(*file);
-        if (keepsFewSegments(reading.device, Reach::Whole)) {
+        // A TIFF's small picture is read strip by strip, not whole.
+        if (maxSide > 0 && TiffThumbnail::isTiff(reading.device.peek(4))) {
+            const TiffThumbnail::Thumbnail small = TiffThumbnail::read(file->reopenPath(), maxSide);
+            if (!small.image.isNull())
+                image = oriented(small.image, small.orientation);
+        }
+        if (image.isNull() && keepsFewSegments(reading.device, Reach::Whole)) {
             QImageReader reader(&reading.device);
             image = readWithQt(reader, maxSide);
         }

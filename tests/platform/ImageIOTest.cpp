@@ -14,6 +14,11 @@
 
 #include <exiv2/exiv2.hpp>
 
+#include <tiffio.h>
+
+#include <cstdint>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 using namespace platform;
@@ -181,6 +186,93 @@ TEST(ImageIO, ThumbnailsAreUprightAndNeverLargerThanAsked)
     EXPECT_TRUE(isRed(upright.pixel(40, 10)));
     EXPECT_TRUE(isBlue(upright.pixel(40, 150)));
     EXPECT_EQ(ImageIO::image(turned, anyImage).size(), QSize(200, 400));
+}
+
+// A TIFF's small picture is read strip by strip, never whole: it shows
+// what Qt's whole decoding, scaled, shows, turned upright by the TIFF's own
+// orientation, for every TIFF sample Qt decodes larger than asked.
+TEST(ImageIO, ATiffsThumbnailIsItsWholePictureScaled)
+{
+    REQUIRE_TEST_DATA();
+    QTemporaryDir dir;
+    QImage stored(600, 300, QImage::Format_RGB32);
+    for (int y = 0; y < stored.height(); ++y)
+        for (int x = 0; x < stored.width(); ++x)
+            stored.setPixel(x, y, x < stored.width() / 2 ? qRgb(255, 0, 0) : qRgb(0, 0, 255));
+    const QString turned = dir.filePath(QStringLiteral("turned.tif"));
+    QImageWriter writer(turned, "tiff");
+    writer.setTransformation(QImageIOHandler::TransformationRotate90);
+    ASSERT_TRUE(writer.write(stored));
+    const QImage upright = ImageIO::thumbnail(turned, 160, anyImage);
+    ASSERT_EQ(upright.size(), QSize(80, 160));
+    EXPECT_TRUE(isRed(upright.pixel(40, 10)));
+    EXPECT_TRUE(isBlue(upright.pixel(40, 150)));
+
+    // Tiles, at the edges only partly filled, turned a quarter the other way.
+    const QString tiled = dir.filePath(QStringLiteral("tiled.tif"));
+    {
+        TIFF *tiff = TIFFOpen(QFile::encodeName(tiled).constData(), "w");
+        ASSERT_TRUE(tiff);
+        const std::uint32_t width = 600;
+        const std::uint32_t height = 300;
+        TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, width);
+        TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, height);
+        TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, 3);
+        TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, 8);
+        TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_RGB);
+        TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+        TIFFSetField(tiff, TIFFTAG_ORIENTATION, ORIENTATION_LEFTBOT);
+        TIFFSetField(tiff, TIFFTAG_TILEWIDTH, 128);
+        TIFFSetField(tiff, TIFFTAG_TILELENGTH, 128);
+        std::vector<std::uint8_t> tile(128 * 128 * 3);
+        for (std::uint32_t top = 0; top < height; top += 128)
+            for (std::uint32_t left = 0; left < width; left += 128) {
+                for (std::uint32_t i = 0; i < 128 * 128; ++i) {
+                    const bool red = left + i % 128 < width / 2;
+                    tile[i * 3] = red ? 255 : 0;
+                    tile[i * 3 + 1] = 0;
+                    tile[i * 3 + 2] = red ? 0 : 255;
+                }
+                ASSERT_GE(TIFFWriteTile(tiff, tile.data(), left, top, 0, 0), 0);
+            }
+        TIFFClose(tiff);
+    }
+    const QImage turnedBack = ImageIO::thumbnail(tiled, 160, anyImage);
+    ASSERT_EQ(turnedBack.size(), QSize(80, 160));
+    EXPECT_TRUE(isBlue(turnedBack.pixel(40, 10)));
+    EXPECT_TRUE(isRed(turnedBack.pixel(40, 150)));
+
+    int compared = 0;
+    for (const char *folder : { "images", "cameras" }) {
+        const QDir samples(testsupport::testDataDir() + QLatin1Char('/') + QLatin1String(folder));
+        for (const QString &name : samples.entryList(QDir::Files)) {
+            QFile file(samples.filePath(name));
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray head = file.read(4);
+            if (head != QByteArrayLiteral("II*\0") && head != QByteArrayLiteral("MM\0*"))
+                continue;
+            QImageReader reader(samples.filePath(name));
+            reader.setAutoTransform(true);
+            const QImage whole = reader.read();
+            if (whole.isNull() || std::max(whole.width(), whole.height()) <= 160)
+                continue;
+            const QImage expected = whole.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+            const QImage thumb = ImageIO::thumbnail(samples.filePath(name), 160, anyImage);
+            ASSERT_EQ(thumb.size(), expected.size()) << qPrintable(name);
+            qint64 difference = 0;
+            for (int y = 0; y < thumb.height(); ++y)
+                for (int x = 0; x < thumb.width(); ++x) {
+                    const QRgb a = thumb.pixel(x, y);
+                    const QRgb b = expected.pixel(x, y);
+                    difference
+                        += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
+                }
+            EXPECT_LT(difference / (thumb.width() * thumb.height() * 3), 12) << qPrintable(name);
+            ++compared;
+        }
+    }
+    EXPECT_GE(compared, 3);
 }
 
 TEST(ImageIO, CorruptOrForeignFilesGiveNullImages)
