@@ -139,9 +139,14 @@ Thumbnail read(const QByteArray &path, int maxSide)
         || !TIFFGetField(tiff.get(), TIFFTAG_IMAGELENGTH, &height) || width == 0 || height == 0
         || std::uint64_t(width) * height * 4 > allocationLimit() || !TIFFRGBAImageOK(tiff.get(), message))
         return {};
-    QSize target { int(width), int(height) };
-    if (maxSide > 0 && (width > std::uint32_t(maxSide) || height > std::uint32_t(maxSide)))
-        target = target.scaled(maxSide, maxSide, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
+    // The sums of a small picture take nine times a pixel's bytes: only a
+    // picture at least three times the small one's side is read so; a
+    // smaller one Qt decodes whole in less.
+    if (maxSide <= 0 || std::max(width, height) < 3 * std::uint64_t(maxSide))
+        return {};
+    const QSize target = QSize(int(width), int(height))
+                             .scaled(maxSide, maxSide, Qt::KeepAspectRatio)
+                             .expandedTo(QSize(1, 1));
     Averaging averaging(width, height, target);
     if (!readBands(tiff.get(), width, height, averaging))
         return {};

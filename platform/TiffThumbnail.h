@@ -24,8 +24,9 @@ struct Thumbnail
 
 // The first image of the TIFF at path (a path the C library can open),
 // averaged down so that its longer side is at most maxSide; a null image
-// where libtiff cannot read it as colours, or where the image, or one of its
-// strips or tiles, holds more pixels than Qt would read at all.
+// where libtiff cannot read it as colours, where the image, or one of its
+// strips or tiles, holds more pixels than Qt would read at all, or where its
+// longer side is less than three times maxSide (whole, it takes less).
 Thumbnail read(const QByteArray &path, int maxSide);
 
 } // namespace platform::TiffThumbnail

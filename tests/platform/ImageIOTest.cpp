@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "platform/ImageIO.h"
+#include "platform/TiffThumbnail.h"
 
 #include "support/TestEnvironment.h"
 
@@ -249,8 +250,7 @@ TEST(ImageIO, ATiffsThumbnailIsItsWholePictureScaled)
             QFile file(samples.filePath(name));
             if (!file.open(QIODevice::ReadOnly))
                 continue;
-            const QByteArray head = file.read(4);
-            if (head != QByteArrayLiteral("II*\0") && head != QByteArrayLiteral("MM\0*"))
+            if (!TiffThumbnail::isTiff(file.read(4)))
                 continue;
             QImageReader reader(samples.filePath(name));
             reader.setAutoTransform(true);
