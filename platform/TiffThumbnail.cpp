@@ -42,8 +42,15 @@ public:
     void addRow(std::uint32_t y, const std::uint32_t *pixels, std::uint32_t count)
     {
         const std::size_t row = std::size_t(std::uint64_t(y) * std::uint64_t(m_target.height()) / m_height);
-        for (std::uint32_t i = 0; i < count && i < m_width; ++i) {
-            const auto column = std::size_t(std::uint64_t(i) * std::uint64_t(m_target.width()) / m_width);
+        // Column i falls in column i * target / width, counted up as i goes.
+        std::size_t column = 0;
+        std::uint64_t scaled = 0;
+        std::uint64_t nextColumnAt = m_width;
+        for (std::uint32_t i = 0; i < count && i < m_width; ++i, scaled += std::uint64_t(m_target.width())) {
+            while (scaled >= nextColumnAt) {
+                ++column;
+                nextColumnAt += m_width;
+            }
             const std::size_t at = row * std::size_t(m_target.width()) + column;
             const std::uint32_t abgr = pixels[i];
             std::uint64_t *sum = &m_sums[at * 4];
@@ -83,9 +90,15 @@ struct ImageEnder
     void operator()(TIFFRGBAImage *image) const { TIFFRGBAImageEnd(image); }
 };
 
+// The most bytes of pixels a band holds: a file of a few kilobytes may
+// claim one strip of a hundred megabytes.
+constexpr std::uint64_t mostBandBytes = std::uint64_t(16) << 20;
+
 // The rows band by band, a band as many rows as a strip or a row of tiles
-// holds, each read in the order the file stores its rows and columns
-// (libtiff turns none of them), so that only a band is held at once.
+// holds (fewer where those would pass mostBandBytes; libtiff then decodes
+// such a strip from its start again for each band, a few times at most),
+// each read in the order the file stores its rows and columns (libtiff
+// turns none of them), so that only a band is held at once.
 bool readBands(TIFF *tiff, std::uint32_t width, std::uint32_t height, Averaging &averaging)
 {
     std::uint32_t band = height;
@@ -95,12 +108,14 @@ bool readBands(TIFF *tiff, std::uint32_t width, std::uint32_t height, Averaging 
     } else {
         TIFFGetFieldDefaulted(tiff, TIFFTAG_ROWSPERSTRIP, &band);
     }
-    band = std::clamp<std::uint32_t>(band, 1, height);
-    if (std::uint64_t(band) * width * 4 > allocationLimit())
-        return false;
+    const auto fitting
+        = std::uint32_t(std::max<std::uint64_t>(1, mostBandBytes / (std::uint64_t(width) * 4)));
+    band = std::clamp<std::uint32_t>(band, 1, std::min(height, fitting));
     TIFFRGBAImage image = {};
     char message[1024] = {};
-    if (!TIFFRGBAImageBegin(&image, tiff, 0, message))
+    // A strip that does not decode ends the reading, rather than each band
+    // decoding it again only to find it short.
+    if (!TIFFRGBAImageBegin(&image, tiff, 1, message))
         return false;
     const std::unique_ptr<TIFFRGBAImage, ImageEnder> ended(&image);
     // Asked for the orientation it has, libtiff flips nothing.
