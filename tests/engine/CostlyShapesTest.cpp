@@ -108,9 +108,7 @@ protected:
 // stand after the write spend one budget in proportion to the file: each
 // directory is walked once, and the segments are read once, not once a
 // value. A note whose values lie in 100,000 comment segments is written and
-// cleaned in time: a clean that leaves the Exif where it stands is written
-// with every comment in its place, and a write whose rebuilt Exif moves them
-// is left as it was, with the reason; one whose
+// cleaned in time, each with every comment in its place; one whose
 // directories chain four deep and point before the note is written or left
 // as it was; one whose 1,000 entries all name one preview, which the check
 // would compare 1,000 times, is left as it was, with the reason.
@@ -122,14 +120,12 @@ TEST_F(CostlyShapesTest, WalksOverAMakerNoteEndInTimeInProportionToTheFile)
     const QByteArray inComments = costlyshapes::noteInComments();
     const QString written = copy("note-in-comments.jpg", inComments);
     const QString cleaned = copy("note-in-comments-cleaned.jpg", inComments);
-    // The clean edits the segments in place, so the comments keep their
-    // order and the note's values stay where they are named; the write's
-    // rebuilt Exif still moves them.
-    EXPECT_FALSE(write(written));
-    EXPECT_EQ(MetadataOperation::lastFailure(), QStringLiteral("its comment would change"));
-    EXPECT_EQ(bridgetest::fileBytes(written), inComments);
+    // Both edit the segments in place, so the comments keep their order and
+    // the note's values stay where they are named.
+    EXPECT_TRUE(write(written)) << MetadataOperation::lastFailure().toStdString();
     EXPECT_TRUE(clean(cleaned)) << MetadataOperation::lastFailure().toStdString();
     const QByteArray comments = inComments.mid(inComments.indexOf(QByteArray("\xff\xfe", 2)));
+    EXPECT_TRUE(bridgetest::fileBytes(written).endsWith(comments));
     EXPECT_TRUE(bridgetest::fileBytes(cleaned).endsWith(comments));
 
     const QByteArray chain = costlyshapes::olympusChain();

@@ -962,7 +962,8 @@ QByteArray box(const char *type, const QByteArray &data)
 // stays byte for byte, in each container, where the library's rebuild
 // changed it. A JPEG keeps an ICC profile whose header says it is shorter
 // than its segment, a Photoshop block holding only a digest, and a time
-// stored without its zone when another dataset is written; a JPEG 2000
+// stored without its zone when another dataset is written; a JPEG with no
+// Photoshop block keeps both its comments when it gains IPTC; a JPEG 2000
 // keeps its header's resolution and channel boxes; a Photoshop file and a
 // PNG keep every other resource and chunk; a simple WebP keeps its picture
 // and gains the extended header that says it holds metadata. Each is
@@ -1001,6 +1002,12 @@ TEST_F(WriteAndClearCases, EachContainerKeepsWhatTheWriteDoesNotNameWhereItStand
     QByteArray jpeg
         = bridgetest::fileBytes(copy(QStringLiteral("exiv2-empty.jpg"), QStringLiteral("base.jpg")));
     jpeg.insert(2, iccSegment + withIptc + digestOnly);
+    // Two comments, which the library's rebuild makes one.
+    const QByteArray firstComment = segment('\xfe', QByteArray("A first comment"));
+    const QByteArray secondComment = segment('\xfe', QByteArray("A second comment"));
+    QByteArray commented
+        = bridgetest::fileBytes(copy(QStringLiteral("exiv2-empty.jpg"), QStringLiteral("commented.jpg")));
+    commented.insert(2, firstComment + secondComment);
 
     // The JPEG 2000: its header box with resolution and channel boxes.
     QByteArray jp2 = bridgetest::fileBytes(copy(QStringLiteral("Reagan.jp2"), QStringLiteral("base.jp2")));
@@ -1031,9 +1038,11 @@ TEST_F(WriteAndClearCases, EachContainerKeepsWhatTheWriteDoesNotNameWhereItStand
         QList<QByteArray> kept;
         QList<QByteArray> keptWithIptc;
         QList<QByteArray> keptButByItsClean = {};
+        std::string_view itsClean = "clean IPTC";
     };
     const Variant variants[] = {
         { "photo.jpg", jpeg, { iccSegment }, { withIptc }, { storedTime, digestOnly } },
+        { "commented.jpg", commented, {}, {}, { firstComment + secondComment }, "clean comment" },
         { "photo.jp2", jp2, { header }, {} },
         { "photo.psd", bridgetest::fileBytes(copy(QStringLiteral("exiv2-photoshop.psd"))), {}, {} },
         { "photo.png", bridgetest::fileBytes(copy(QStringLiteral("ReaganSmallPng.png"))), {}, {} },
@@ -1057,7 +1066,7 @@ TEST_F(WriteAndClearCases, EachContainerKeepsWhatTheWriteDoesNotNameWhereItStand
             for (const QByteArray &kept : variant.keptWithIptc)
                 EXPECT_EQ(written.contains(kept), !iptcNamed);
             for (const QByteArray &kept : variant.keptButByItsClean)
-                EXPECT_EQ(written.contains(kept), std::string_view(stepName) != "clean IPTC");
+                EXPECT_EQ(written.contains(kept), std::string_view(stepName) != variant.itsClean);
             const Reading after = secondreader::read(path);
             for (const QString &warning : after.warnings)
                 EXPECT_TRUE(before.warnings.contains(warning)) << warning.toStdString();

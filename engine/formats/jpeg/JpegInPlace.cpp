@@ -246,10 +246,8 @@ private:
             photoshop.push_back(&segment);
             blocks.emplace_back(block, std::move(*resources));
         }
-        const std::optional<std::vector<ResourceEdit>> edits
-            = iptcResourceEdits(blocks, *m_edit.iptc->asRead, *m_edit.iptc->now, m_edit.iptc->refreshDigest);
-        if (!edits)
-            return false;
+        // A photo with no Photoshop block gets one of the new datasets alone,
+        // after its leading metadata.
         if (blocks.empty()) {
             const Exiv2::DataBuf encoded = Exiv2::IptcParser::encode(*m_edit.iptc->now);
             if (encoded.size_ == 0)
@@ -261,6 +259,10 @@ private:
             return payload.size() + 2 <= 0xffff
                 && m_splices.add(afterLeadingMetadata(), 0, segmentOf(app13, payload));
         }
+        const std::optional<std::vector<ResourceEdit>> edits
+            = iptcResourceEdits(blocks, *m_edit.iptc->asRead, *m_edit.iptc->now, m_edit.iptc->refreshDigest);
+        if (!edits)
+            return false;
         for (std::size_t b = 0; b < blocks.size(); ++b) {
             const ResourceEdit &edit = (*edits)[b];
             if (edit.replaced.empty() && edit.added.empty())
