@@ -158,6 +158,10 @@ void readSegmentsFrom(
         if (*marker == 0xe1 && payload.holds(exifHeader) && !layout.exif) {
             const ByteView tiff = *payload.from(exifHeader.size());
             layout.exif = ExifPlace { tiff, offsetIn(file, tiff.all()), true };
+        } else if (*marker == 0xe1 && payload.holds(exifHeader)) {
+            // Readers show a further copy beside the first; it goes with a
+            // clean of the Exif, as a camera's own segment does.
+            addPart(layout, Kind::Camera, "a further copy of its Exif", segment->all());
         } else if (*marker == 0xe1 && (xmpHeaderSize(payload) || payload.holds(extendedXmpHeader))) {
             addPart(layout, Kind::Xmp, "its XMP", segment->all());
         } else if (*marker == 0xe1 && payload.holds(std::string_view("FLIR\0", 5))) {

@@ -33,6 +33,7 @@ constexpr std::string_view iptcStart("\x1c\x02\x00\x00\x02", 5);
 constexpr std::string_view unicodeComment("UNICODE\0", 8);
 constexpr std::string_view infiRay("IJPEG\0", 6);
 constexpr std::string_view ducky("Ducky", 5);
+constexpr std::string_view exifId("Exif\0\0", 6);
 // The picture editor's tags in its "Ducky" segment that hold texts.
 constexpr uint16_t duckyComment = 2;
 constexpr uint16_t duckyCopyright = 3;
@@ -67,6 +68,11 @@ QString inMakerNoteRotation(uint16_t orientation)
 {
     const char *name = orientation == 3 ? "Rotate 180" : orientation == 6 ? "Rotate 90 CW" : "Rotate 270 CW";
     return QStringLiteral("the camera's maker note keeps its own rotation (%1)").arg(QLatin1String(name));
+}
+
+QString inFurtherExif()
+{
+    return QStringLiteral("another copy of the Exif, further into the file, stays as it was");
 }
 
 QString inOtherDirectory(const QString &directory)
@@ -126,23 +132,26 @@ void readDucky(const JpegSegment &segment, ForeignCopies &copies)
 void readSegments(const Exiv2::byte *data, long size, ForeignCopies &copies, WalkBudget &budget)
 {
     long imageStart = 0;
-    const bool jpeg
-        = forEachJpegSegment(const_cast<Exiv2::byte *>(data), size, [&](const JpegSegment &segment) {
-              imageStart = segment.start + segment.length;
-              if (segment.marker == app12)
-                  readDucky(segment, copies);
-              const ByteCursor payload(segment.payload, segment.payloadSize);
-              if (segment.marker == app10 && payload.startsWith(unicodeComment)
-                  && payload.remaining() > unicodeComment.size())
-                  copies.commentSegment = QStringLiteral("APP10");
-              if (cameraSegmentOf(segment, budget) == CameraSegment::Unreadable)
-                  copies.unreadableCameraSegments << markerName(segment.marker);
-              // An InfiRay thermal camera's segments open with its version
-              // and "IJPEG" in APP2.
-              ByteCursor afterVersion = payload;
-              if (segment.marker == app2 && afterVersion.skip(4) && afterVersion.startsWith(infiRay))
-                  copies.thermalData = true;
-          });
+    int exifCopies = 0;
+    const bool jpeg = forEachJpegSegment(
+        const_cast<Exiv2::byte *>(data), size, [&](const JpegSegment &segment) {
+            imageStart = segment.start + segment.length;
+            if (segment.marker == app1 && ByteCursor(segment.payload, segment.payloadSize).startsWith(exifId))
+                copies.furtherExif = ++exifCopies > 1;
+            if (segment.marker == app12)
+                readDucky(segment, copies);
+            const ByteCursor payload(segment.payload, segment.payloadSize);
+            if (segment.marker == app10 && payload.startsWith(unicodeComment)
+                && payload.remaining() > unicodeComment.size())
+                copies.commentSegment = QStringLiteral("APP10");
+            if (cameraSegmentOf(segment, budget) == CameraSegment::Unreadable)
+                copies.unreadableCameraSegments << markerName(segment.marker);
+            // An InfiRay thermal camera's segments open with its version
+            // and "IJPEG" in APP2.
+            ByteCursor afterVersion = payload;
+            if (segment.marker == app2 && afterVersion.skip(4) && afterVersion.startsWith(infiRay))
+                copies.thermalData = true;
+        });
     if (!jpeg)
         return;
     copies.thermalSegments = thermalSegmentsOf(data, size, budget);
@@ -262,6 +271,10 @@ void reportKeptCopies(const ForeignCopies &copies, const ClearChoices &clear, co
         kept(clear.gps ? "gps" : "exif",
             QStringLiteral("a thermal camera's own segments cannot be read within their bounds, so any "
                            "position in them stays"));
+    if (copies.furtherExif && !clear.exif) {
+        const ClearChoices inExif { false, clear.orientation, clear.gps, clear.comment, false, false };
+        forEachChoice(inExif, [&](const char *choice) { kept(choice, inFurtherExif()); });
+    }
     if (clear.orientation && copies.makerNoteRotation)
         kept("orientation", inMakerNoteRotation(*copies.makerNoteRotation));
     if (clear.comment && !copies.commentSegment.isEmpty())
@@ -290,6 +303,8 @@ void reportOlderCopies(
             else if (copies.unreadableTrailer)
                 stays(key, inUnreadableTrailer("any copy"));
         }
+        if (key.starts_with("Exif.") && copies.furtherExif)
+            stays(key, inFurtherExif());
         if (key == "Exif.Image.Orientation" && copies.makerNoteRotation)
             stays(key, inMakerNoteRotation(*copies.makerNoteRotation));
         if (isPositionKey(key) && copies.ownXmpPosition)

@@ -26,7 +26,8 @@
 // leave what that program reads back unreadable, so a write or a clear
 // leaves them, but other readers still show them, and so the photo is
 // listed with where the copy stays. So is a camera's own segment that
-// cannot be read (a clear of the Exif takes those that can), a thermal
+// cannot be read (a clear of the Exif takes those that can), a further
+// copy of a JPEG's Exif where a clear or a write names only some of it, a thermal
 // camera's, which thermal software needs (a clear of the GPS empties its GPS
 // record where its records can be read), and a copy of a written value in
 // another directory that is not in step with it.
@@ -58,6 +59,9 @@ struct ForeignCopies
     bool thermalData = false;
     // The XMP holds a position in a drone's or a camera's own namespace.
     bool ownXmpPosition = false;
+    // A JPEG holds another copy of its Exif after the first, which the
+    // library neither reads nor writes; a clean of the Exif takes it.
+    bool furtherExif = false;
     // The rotation the maker note keeps of its own, as the orientation it
     // stands for, where it says other than the first directory's
     // orientation (or, without one, other than none).

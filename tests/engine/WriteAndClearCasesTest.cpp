@@ -958,6 +958,71 @@ QByteArray box(const char *type, const QByteArray &data)
 
 } // namespace
 
+// A JPEG that holds its Exif twice: readers show both copies, the library
+// only the first. A clean of the Exif takes the second with the first; a
+// write and a clean of the position leave it, and say so.
+TEST_F(WriteAndClearCases, AFurtherCopyOfTheExifGoesWithItsCleanAndIsToldOtherwise)
+{
+    const QByteArray original
+        = bridgetest::fileBytes(copy(QStringLiteral("GPS.jpg"), QStringLiteral("source.jpg")));
+    const qsizetype at = original.indexOf(QByteArray("Exif\0\0", 6)) - 4;
+    ASSERT_GT(at, 0);
+    const qsizetype length = 2 + qFromBigEndian<quint16>(original.constData() + at + 2);
+    const QByteArray exifSegment = original.mid(at, length);
+    QByteArray twice = original;
+    twice.insert(at + length, exifSegment);
+    const auto photo = [&](const char *name) {
+        const QString path = m_dir.filePath(QLatin1String(name));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.write(twice) == twice.size());
+        return path;
+    };
+    const QString told = QStringLiteral("another copy of the Exif, further into the file, stays as it was");
+
+    Shortfalls shortfalls;
+    const QString written = photo("written.jpg");
+    write(written, { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada Lovelace") } }, false,
+        &shortfalls);
+    EXPECT_TRUE(bridgetest::fileBytes(written).contains(exifSegment));
+    ASSERT_EQ(shortfalls.size(), 1);
+    EXPECT_EQ(shortfalls.front().kind, Shortfall::Kind::OlderCopyStays);
+    EXPECT_EQ(shortfalls.front().reason, told);
+
+    const QString withoutPosition = photo("without-position.jpg");
+    clear(withoutPosition, false, false, true, false, false, false, &shortfalls);
+    EXPECT_TRUE(bridgetest::fileBytes(withoutPosition).contains(exifSegment));
+    ASSERT_EQ(shortfalls.size(), 1);
+    EXPECT_EQ(shortfalls.front().kind, Shortfall::Kind::Kept);
+    EXPECT_EQ(shortfalls.front().key, QStringLiteral("gps"));
+    EXPECT_EQ(shortfalls.front().reason, told);
+
+    // The check lets the copy go with the Exif, and only with it.
+    const auto bytesOf = [](const QByteArray &bytes) {
+        return std::span(
+            reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
+    };
+    const QByteArray withoutCopy = original;
+    engine::check::WriteRequest request;
+    request.clean.gps = true;
+    EXPECT_EQ(engine::check::refusal(bytesOf(twice), bytesOf(withoutCopy), request),
+        std::optional<std::string>("a further copy of its Exif would be lost"));
+    request.clean.exif = true;
+    EXPECT_EQ(engine::check::refusal(bytesOf(twice), bytesOf(withoutCopy), request), std::nullopt);
+
+    // Of the Exif alone, and of everything: the library's rebuild, which
+    // keeps the further copy, is no guide to what the clean leaves.
+    for (const bool everything : { false, true }) {
+        SCOPED_TRACE(everything ? "a clean of everything" : "a clean of the Exif");
+        const QString cleaned = photo(everything ? "cleaned-whole.jpg" : "cleaned.jpg");
+        clear(cleaned, true, everything, everything, everything, everything, everything, &shortfalls);
+        EXPECT_TRUE(shortfalls.isEmpty());
+        EXPECT_FALSE(bridgetest::fileBytes(cleaned).contains(exifSegment));
+        const Reading after = secondreader::read(cleaned);
+        EXPECT_TRUE(after.value(QStringLiteral("EXIF:IFD0:Make")).isUndefined());
+        EXPECT_TRUE(after.value(QStringLiteral("EXIF:IFD0:Model")).isUndefined());
+    }
+}
+
 // A photo is written where it stands: what a write or a clean does not name
 // stays byte for byte, in each container, where the library's rebuild
 // changed it. A JPEG keeps an ICC profile whose header says it is shorter

@@ -82,6 +82,12 @@ const Segment *first(const std::vector<Segment> &segments, Piece piece)
     return nullptr;
 }
 
+std::size_t countOf(const std::vector<Segment> &segments, Piece piece)
+{
+    return std::size_t(std::count_if(
+        segments.begin(), segments.end(), [&](const Segment &segment) { return segment.piece == piece; }));
+}
+
 QByteArray wholeSegment(std::span<const std::uint8_t> file, const Segment &segment)
 {
     return write::stretchOf(file, segment.start, segment.start + segment.length);
@@ -174,7 +180,12 @@ private:
     bool editExif()
     {
         const Segment *was = first(m_original, Piece::Exif);
-        const Segment *now = first(m_rebuilt, Piece::Exif);
+        // The library copies every Exif segment after the first as it
+        // stands, behind its own: where it wrote none, the first the rebuilt
+        // file holds is such a copy.
+        const std::size_t copied = was ? countOf(m_original, Piece::Exif) - 1 : 0;
+        const Segment *now
+            = countOf(m_rebuilt, Piece::Exif) > copied ? first(m_rebuilt, Piece::Exif) : nullptr;
         const auto blockOf = [](std::span<const std::uint8_t> file, const Segment *segment) {
             return segment
                 ? file.subspan(segment->payload + exifId.size(), segment->payloadSize - exifId.size())
@@ -304,13 +315,18 @@ private:
         return true;
     }
 
+    // A clean of the Exif takes the camera's own segments, and every copy
+    // of the Exif after the first, which readers show beside it.
     bool takeCameraSegments()
     {
+        const Segment *exif = first(m_original, Piece::Exif);
         for (const Segment &segment : m_original) {
             const JpegSegment walked { segment.marker, long(segment.start), long(segment.length),
                 const_cast<Exiv2::byte *>(m_edit.original.data() + segment.payload),
                 long(segment.payloadSize) };
-            if (cameraSegmentOf(walked, *m_edit.budget) == CameraSegment::Readable && !take(segment))
+            const bool further = segment.piece == Piece::Exif && &segment != exif;
+            if ((further || cameraSegmentOf(walked, *m_edit.budget) == CameraSegment::Readable)
+                && !take(segment))
                 return false;
         }
         return true;
