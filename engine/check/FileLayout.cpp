@@ -122,6 +122,12 @@ struct ProfilePieces
     }
 };
 
+bool isTiffHeader(ByteView bytes)
+{
+    return bytes.holds("II*\0") || bytes.holds("MM\0*") || bytes.holds("IIRO") || bytes.holds("IIRS")
+        || bytes.holds("MMOR");
+}
+
 void readSegmentsFrom(
     ByteSpan file, std::uint64_t at, FileLayout &layout, ReadBudget &budget, ProfilePieces &profile)
 {
@@ -159,9 +165,13 @@ void readSegmentsFrom(
             const ByteView tiff = *payload.from(exifHeader.size());
             layout.exif = ExifPlace { tiff, offsetIn(file, tiff.all()), true };
         } else if (*marker == 0xe1 && payload.holds(exifHeader)) {
-            // Readers show a further copy beside the first; it goes with a
-            // clean of the Exif, as a camera's own segment does.
-            addPart(layout, Kind::Camera, "a further copy of its Exif", segment->all());
+            // Readers show a further copy beside the first, and some join a
+            // segment without a header of its own to the one before; either
+            // goes with a clean of the Exif, as a camera's own segment does.
+            const bool copy = isTiffHeader(*payload.from(exifHeader.size()));
+            addPart(layout, Kind::Camera,
+                copy ? "a further copy of its Exif" : "the rest of its Exif, in a further segment",
+                segment->all());
         } else if (*marker == 0xe1 && (xmpHeaderSize(payload) || payload.holds(extendedXmpHeader))) {
             addPart(layout, Kind::Xmp, "its XMP", segment->all());
         } else if (*marker == 0xe1 && payload.holds(std::string_view("FLIR\0", 5))) {
@@ -210,12 +220,6 @@ void readSegments(ByteSpan file, std::uint64_t at, FileLayout &layout, ReadBudge
     readSegmentsFrom(file, at, layout, budget, profile);
     profile.addTo(layout);
     markThermalPosition(layout, budget);
-}
-
-bool isTiffHeader(ByteView bytes)
-{
-    return bytes.holds("II*\0") || bytes.holds("MM\0*") || bytes.holds("IIRO") || bytes.holds("IIRS")
-        || bytes.holds("MMOR");
 }
 
 } // namespace

@@ -34,6 +34,8 @@ constexpr std::string_view unicodeComment("UNICODE\0", 8);
 constexpr std::string_view infiRay("IJPEG\0", 6);
 constexpr std::string_view ducky("Ducky", 5);
 constexpr std::string_view exifId("Exif\0\0", 6);
+constexpr std::string_view littleEndianTiff("II*\0", 4);
+constexpr std::string_view bigEndianTiff("MM\0*", 4);
 // The picture editor's tags in its "Ducky" segment that hold texts.
 constexpr uint16_t duckyComment = 2;
 constexpr uint16_t duckyCopyright = 3;
@@ -133,25 +135,29 @@ void readSegments(const Exiv2::byte *data, long size, ForeignCopies &copies, Wal
 {
     long imageStart = 0;
     int exifCopies = 0;
-    const bool jpeg = forEachJpegSegment(
-        const_cast<Exiv2::byte *>(data), size, [&](const JpegSegment &segment) {
-            imageStart = segment.start + segment.length;
-            if (segment.marker == app1 && ByteCursor(segment.payload, segment.payloadSize).startsWith(exifId))
-                copies.furtherExif = ++exifCopies > 1;
-            if (segment.marker == app12)
-                readDucky(segment, copies);
-            const ByteCursor payload(segment.payload, segment.payloadSize);
-            if (segment.marker == app10 && payload.startsWith(unicodeComment)
-                && payload.remaining() > unicodeComment.size())
-                copies.commentSegment = QStringLiteral("APP10");
-            if (cameraSegmentOf(segment, budget) == CameraSegment::Unreadable)
-                copies.unreadableCameraSegments << markerName(segment.marker);
-            // An InfiRay thermal camera's segments open with its version
-            // and "IJPEG" in APP2.
-            ByteCursor afterVersion = payload;
-            if (segment.marker == app2 && afterVersion.skip(4) && afterVersion.startsWith(infiRay))
-                copies.thermalData = true;
-        });
+    const bool jpeg
+        = forEachJpegSegment(const_cast<Exiv2::byte *>(data), size, [&](const JpegSegment &segment) {
+              imageStart = segment.start + segment.length;
+              // A copy opens with a TIFF header of its own; a segment without
+              // one continues the Exif before it.
+              ByteCursor exif(segment.payload, segment.payloadSize);
+              if (segment.marker == app1 && exif.startsWith(exifId) && exif.skip(exifId.size())
+                  && (exif.startsWith(littleEndianTiff) || exif.startsWith(bigEndianTiff)))
+                  copies.furtherExif = ++exifCopies > 1;
+              if (segment.marker == app12)
+                  readDucky(segment, copies);
+              const ByteCursor payload(segment.payload, segment.payloadSize);
+              if (segment.marker == app10 && payload.startsWith(unicodeComment)
+                  && payload.remaining() > unicodeComment.size())
+                  copies.commentSegment = QStringLiteral("APP10");
+              if (cameraSegmentOf(segment, budget) == CameraSegment::Unreadable)
+                  copies.unreadableCameraSegments << markerName(segment.marker);
+              // An InfiRay thermal camera's segments open with its version
+              // and "IJPEG" in APP2.
+              ByteCursor afterVersion = payload;
+              if (segment.marker == app2 && afterVersion.skip(4) && afterVersion.startsWith(infiRay))
+                  copies.thermalData = true;
+          });
     if (!jpeg)
         return;
     copies.thermalSegments = thermalSegmentsOf(data, size, budget);
