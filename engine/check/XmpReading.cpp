@@ -252,6 +252,16 @@ private:
                 if (!readDescription(depth + 1, nested))
                     return std::nullopt;
                 node = structureOf(nested);
+            } else if (m_xml.namespaceUri() != rdfNamespace) {
+                // A typed node (a phone's motion photo lists its items as
+                // "Container:Item") reads as a description whose type is
+                // a field of its own, as the toolkit reads it.
+                Fields nested;
+                const QString type = m_xml.namespaceUri().toString() + m_xml.name().toString();
+                if (!readDescription(depth + 1, nested))
+                    return std::nullopt;
+                nested.emplace_back(keyOf(rdfNamespace, u"type"), counted('~', type));
+                node = structureOf(nested);
             } else {
                 return std::nullopt;
             }
