@@ -136,7 +136,8 @@ void readSegmentsFrom(
         if (!budget.spend(16))
             return;
         if (bytes.u8(at) != 0xff) {
-            addPart(layout, Kind::Kept, "what follows its segments", *bytes.span(at, bytes.size() - at));
+            addPart(layout, Kind::Kept, "the data between its metadata and its picture",
+                *bytes.span(at, bytes.size() - at));
             return;
         }
         while (bytes.u8(at) == 0xff)
@@ -156,7 +157,7 @@ void readSegmentsFrom(
         const std::optional<ByteView> segment
             = length && *length >= 2 ? bytes.view(start, at - start + *length) : std::nullopt;
         if (!segment) {
-            layout.unreadable = "the file is damaged: a segment runs past its end";
+            layout.unreadable = "the file is damaged: a part of it runs past the file's end";
             return;
         }
         const ByteView payload = *segment->from(at - start + 2);

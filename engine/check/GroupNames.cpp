@@ -141,6 +141,11 @@ constexpr std::pair<std::string_view, std::string_view> pngChunkNames[] = {
     { "sPLT", "its suggested palette" },
     { "oFFs", "its place on the page" },
     { "acTL", "its animation" },
+    { "eXIf", "its Exif" },
+    { "iCCP", "its colour profile" },
+    { "tEXt", "a text it holds" },
+    { "zTXt", "a text it holds" },
+    { "iTXt", "a text it holds" },
     { "fcTL", "its animation" },
     { "fdAT", "its animation" },
     { "IEND", "its end" },
@@ -152,6 +157,9 @@ constexpr std::pair<std::string_view, std::string_view> webpChunkNames[] = {
     { "ANIM", "its animation" },
     { "ANMF", "its animation" },
     { "ICCP", "its colour profile" },
+    { "VP8X", "its WebP header" },
+    { "EXIF", "its Exif" },
+    { "XMP ", "its XMP" },
 };
 constexpr std::pair<std::string_view, std::string_view> jpeg2000BoxNames[] = {
     { "jP  ", "its signature" },
@@ -162,14 +170,17 @@ constexpr std::pair<std::string_view, std::string_view> jpeg2000BoxNames[] = {
     { "xml ", "its XML" },
     { "uuid", "another program's data" },
     { "res ", "its resolution" },
+    { "uinf", "another program's data" },
 };
 
-std::string typeWords(const auto &table, std::string_view type, std::string_view container)
+// A part of no name a photographer knows is what it is to one: data of
+// another program's, never its four letters.
+std::string typeWords(const auto &table, std::string_view type)
 {
     const auto found = std::find_if(
         std::begin(table), std::end(table), [&](const auto &row) { return row.first == type; });
     return found != std::end(table) ? std::string(found->second)
-                                    : "its " + std::string(container) + " " + std::string(type);
+                                    : std::string("data another program keeps in it");
 }
 
 template <typename Table> std::string_view lookUp(const Table &table, std::uint16_t id)
@@ -198,17 +209,17 @@ std::string resourceWords(std::uint16_t id)
 
 std::string pngChunkWords(std::string_view type)
 {
-    return typeWords(pngChunkNames, type, "PNG chunk");
+    return typeWords(pngChunkNames, type);
 }
 
 std::string webpChunkWords(std::string_view type)
 {
-    return typeWords(webpChunkNames, type, "WebP chunk");
+    return typeWords(webpChunkNames, type);
 }
 
 std::string jpeg2000BoxWords(std::string_view type)
 {
-    return typeWords(jpeg2000BoxNames, type, "JPEG 2000 box");
+    return typeWords(jpeg2000BoxNames, type);
 }
 
 std::string propertyWords(std::string_view name)
