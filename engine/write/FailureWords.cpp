@@ -26,13 +26,13 @@ const char *meaningOf(int code)
     switch (code) {
     case Exiv2::kerFileContainsUnknownImageType:
     case Exiv2::kerMemoryContainsUnknownImageType:
-        return "the file is not a photo Calvorn reads";
+        return "the file is not a photo of a kind that is supported";
     case Exiv2::kerUnsupportedImageType:
     case Exiv2::kerFunctionNotSupported:
         return "this kind of file is not supported";
     case Exiv2::kerWritingImageFormatUnsupported:
     case Exiv2::kerInvalidSettingForImage:
-        return "Calvorn does not change this kind of file";
+        return "changing this kind of file is not supported";
     case Exiv2::kerDataSourceOpenFailed:
     case Exiv2::kerFileOpenFailed:
     case Exiv2::kerFailedToMapFileForReadWrite:
