@@ -623,7 +623,12 @@ void Walk::run()
         m_out.raw = true;
     }
     findMakersDirectories();
+    // Raw sensor data is a TIFF-based file's own: a JPEG converted from a
+    // raw file may keep the raw picture's tags in its Exif, but its picture
+    // is the JPEG's, and a clean takes its camera's data as any photo's.
     for (const Directory &directory : m_out.directories) {
+        if (m_segment)
+            break;
         const bool page = directory.kind == DirectoryKind::Page || directory.kind == DirectoryKind::SubImage;
         for (const Entry &entry : directory.entries) {
             const bool rawPhotometric = page && entry.tag == tags::photometric
