@@ -13,7 +13,6 @@ namespace {
 
 // The IPTC's datasets as its standard names them.
 constexpr std::pair<std::uint16_t, std::string_view> datasetNames[] = {
-    { 0x0100, "model version" },
     { 0x0105, "destination" },
     { 0x0114, "file format" },
     { 0x011e, "service identifier" },
@@ -24,7 +23,6 @@ constexpr std::pair<std::uint16_t, std::string_view> datasetNames[] = {
     { 0x0150, "time sent" },
     { 0x015a, "character set" },
     { 0x0164, "unique name of the object" },
-    { 0x0200, "record version" },
     { 0x0203, "object type" },
     { 0x0204, "object attribute" },
     { 0x0205, "title" },
@@ -51,7 +49,7 @@ constexpr std::pair<std::uint16_t, std::string_view> datasetNames[] = {
     { 0x023e, "digitization date" },
     { 0x023f, "digitization time" },
     { 0x0241, "program" },
-    { 0x0246, "program version" },
+    { 0x0246, "version of the program that made it" },
     { 0x024b, "object cycle" },
     { 0x0250, "by-line" },
     { 0x0255, "by-line title" },
@@ -109,7 +107,7 @@ constexpr std::pair<std::uint16_t, std::string_view> resourceNames[] = {
     { 0x041c, "jump to XPEP" },
     { 0x041d, "alpha identifiers" },
     { 0x041e, "URL list" },
-    { 0x0421, "version information" },
+    { 0x0421, "note of the program that wrote it" },
     { 0x0422, "Exif" },
     { 0x0423, "Exif" },
     { 0x0424, "XMP" },
@@ -194,6 +192,12 @@ template <typename Table> std::string_view lookUp(const Table &table, std::uint1
 
 std::string datasetWords(std::uint8_t record, std::uint8_t dataset)
 {
+    // The versions of its records are which edition of the IPTC's standard
+    // the photo's IPTC follows.
+    if (record == 1 && dataset == 0)
+        return "the edition of the IPTC standard its IPTC envelope follows";
+    if (record == 2 && dataset == 0)
+        return "the edition of the IPTC standard its IPTC follows";
     const std::string_view name = lookUp(datasetNames, std::uint16_t(record << 8 | dataset));
     return name.empty() ? std::string("an IPTC value") : "the IPTC " + std::string(name);
 }

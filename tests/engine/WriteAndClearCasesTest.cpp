@@ -470,8 +470,9 @@ TEST_F(WriteAndClearCases, ValuesTheFileDoesNotTakeAreNamed)
             { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } });
     const QString cut
         = jpeg + QStringLiteral(": Iptc.Application2.%1 cut to %2 bytes, the most its dataset holds");
-    const QString tooLarge
-        = jpeg + QStringLiteral(": %1 not written (the JPEG file's Exif segment would pass 64 KB)");
+    const QString tooLarge = jpeg
+        + QStringLiteral(
+            ": %1 not written (a JPEG file holds at most 64 KB of Exif, and it would hold more)");
     for (const QString &line : { cut.arg(QStringLiteral("Caption"), QStringLiteral("2000")),
              cut.arg(QStringLiteral("City"), QStringLiteral("32")),
              cut.arg(QStringLiteral("CountryCode"), QStringLiteral("3")),
