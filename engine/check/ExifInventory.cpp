@@ -603,7 +603,7 @@ void Walk::run()
     const Frame page { m_order, 0, DirectoryKind::Page };
     if (!first || !plainDirectoryAt(*first, page)) {
         fail(m_segment ? "the file is damaged: its Exif cannot be read"
-                       : "the file is cut short: its first directory cannot be read");
+                       : "the file is cut short: it ends before the description of its picture");
         return;
     }
     enqueue(*first, Directory { "p1", DirectoryKind::Page, 1 }, page);

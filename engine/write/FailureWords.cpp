@@ -131,6 +131,10 @@ QString readableName(const std::string &key)
                 return QStringLiteral("the thumbnail");
             const bool camera = Exiv2::ExifTags::isMakerGroup(group) || group == "MakerNote";
             const std::string title = exif.tagLabel();
+            // A pointer from one part of the Exif to another.
+            if (title.find("IFD") != std::string::npos)
+                return camera ? QStringLiteral("a link between the parts of the camera's own data")
+                              : QStringLiteral("a link between the parts of its Exif");
             if (title.empty() || startsWith(exif.tagName(), "0x"))
                 return camera ? QStringLiteral("an unnamed value of the camera's own data")
                               : QStringLiteral("an unnamed Exif value");

@@ -160,11 +160,11 @@ TEST_F(CostlyShapesTest, FilesTheLibraryWouldReadForMinutesAreLeftUnread)
     const std::tuple<const char *, QByteArray, QString> shapes[] = {
         { "split-iptc.jpg", costlyshapes::splitIptc(),
             QStringLiteral(
-                "its IPTC and Photoshop data are split over 24000 segments, more than a photo has, "
+                "its IPTC and Photoshop data are split over 24000 parts, more than a photo has, "
                 "which would take too long to read") },
         { "webp-chunks.webp", costlyshapes::manyWebpChunks(),
             QStringLiteral(
-                "it holds 2000 chunks of Exif and XMP where a WebP holds one of each, which would take too "
+                "it holds 2000 copies of its Exif and XMP where a WebP holds one of each, which would take too "
                 "long to read") },
         { "canon-note-one-block.tif", costlyshapes::canonNoteNamingOneBlock(),
             QStringLiteral("its Exif names the same data over and over, 250.0 MB in all in a file of 1.0 MB, "
