@@ -365,6 +365,11 @@ TEST(ReasonWords, EveryNameAReasonIsMadeOfReadsAsAPhotographerReadsIt)
         for (const QString &line : shortfallLines({ { kind, key, QStringLiteral("the reason") } }))
             hold(QStringLiteral("shortfall"), line);
     }
+    // The result screen's own words around them.
+    for (int key = 285; key <= 301; ++key) {
+        const QString id = QStringLiteral("QX_ID_%1").arg(key);
+        hold(id, localizedString(id));
+    }
     EXPECT_GT(made.size(), 1000);
     QStringList wrong;
     for (auto text = made.cbegin(); text != made.cend(); ++text) {
