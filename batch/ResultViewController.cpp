@@ -270,7 +270,7 @@ void ResultViewController::displayResult()
     }
     if (!problems.isEmpty())
         lblBatchProcess->setText(problems.join(QStringLiteral(", ")));
-    else if (result->totalEditedPhotos == result->totalPhotos)
+    else if (result->totalEditedPhotos + result->unchangedPhotos == result->totalPhotos)
         lblBatchProcess->setText(localizedString("QX_ID_248"));
     else
         lblBatchProcess->setText(localizedString("QX_ID_247"));
