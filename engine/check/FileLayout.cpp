@@ -131,7 +131,7 @@ void readSegmentsFrom(
         if (!budget.spend(16))
             return;
         if (bytes.u8(at) != 0xff) {
-            addPart(layout, Kind::Kept, "the data between its metadata and its picture",
+            addPart(layout, Kind::Kept, "data that stands outside its metadata",
                 *bytes.span(at, bytes.size() - at));
             return;
         }
