@@ -315,6 +315,17 @@ bool readXmp(ByteSpan packet, XmpProperties &into, ReadBudget &budget, const Fie
     return RdfReader(packet, budget, leftOut).read(into);
 }
 
+bool isWholeXml(ByteSpan packet, ReadBudget &budget)
+{
+    if (!budget.spend(packet.size()))
+        return false;
+    QXmlStreamReader xml(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(packet.data()), qsizetype(packet.size())));
+    while (!xml.atEnd() && budget.spend(1))
+        xml.readNext();
+    return xml.atEnd() && !xml.hasError();
+}
+
 std::string namespaceKey(std::string ns)
 {
     if (!ns.empty() && ns.back() != '/' && ns.back() != '#')

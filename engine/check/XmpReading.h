@@ -46,6 +46,11 @@ using FieldFilter
 // XML or as RDF.
 bool readXmp(ByteSpan packet, XmpProperties &into, ReadBudget &budget, const FieldFilter &leftOut = {});
 
+// Whether a packet reads whole as XML, whatever its RDF: one that does
+// not is damaged, one that does but that readXmp does not take is in a
+// form the check does not read.
+bool isWholeXml(ByteSpan packet, ReadBudget &budget);
+
 // A property's text, where it is one plain text.
 std::optional<std::string> plainText(
     const XmpProperties &properties, const std::string &ns, const std::string &name);
