@@ -534,6 +534,9 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
                 iptc.clear();
             writeIptc(iptc, moments, report);
             iptcWritten = keysOf(givenKeys(moments, Group::Iptc));
+            // As the library will read the written datasets back: a time
+            // kept without its zone reads with "+00:00".
+            expectAll(report, moments, Group::Iptc, *image);
             keepStoredDatesAndTimes(iptc, stored, iptcWritten);
             keepTimesWithoutZone(iptc, stored, iptcWritten);
         } else {
@@ -548,7 +551,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         else
             refuseGroup(report, values, Group::Xmp, format);
 
-        for (const Group group : { Group::Exif, Group::Iptc, Group::Xmp })
+        for (const Group group : { Group::Exif, Group::Xmp })
             expectAll(report, values, group, *image);
         const IptcContent iptc = !empty && iptcWritten.empty() ? IptcContent::Kept
             : iptcCopiesInStep                                 ? IptcContent::ChangedWithXmp

@@ -299,6 +299,9 @@ protected:
             listed << shortfall.key + QStringLiteral(": ") + shortfall.reason;
         const bool named = !listed.filter(QLatin1String(fieldInfo(rule.field).key.data())).isEmpty();
         ASSERT_TRUE(written.done) << listed.join(u'\n').toStdString();
+        // What was written is not said to be left out (an IPTC time kept
+        // without its zone reads back with one).
+        EXPECT_EQ(listed.filter(QStringLiteral("keep their own value")), QStringList());
 
         QStringList newWarnings;
         for (const QString &warning : after.warnings) {
