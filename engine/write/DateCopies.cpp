@@ -63,7 +63,7 @@ struct Photo
     const Exiv2::IptcData &iptc;
     const Exiv2::XmpData &xmp;
     const std::vector<StoredDataset> &stored;
-    bool xmpUnreadable;
+    const Exiv2::Image &image;
 };
 
 enum class Where { FirstDirectory, XmpForm, XmpField, Iptc };
@@ -351,7 +351,7 @@ void planDateInPlaces(DateCopies::Planned &planned, const Row &row, const Photo 
             planned.refusals.push_back({ row.exif,
                 QStringLiteral("its %1 holds the %2 in a form that does not read as a date")
                     .arg(placeNames(unreadable(places)), QLatin1String(row.name)) });
-        else if (photo.xmpUnreadable)
+        else if (hasUnreadableXmp(photo.image))
             planned.refusals.push_back({ row.exif,
                 QStringLiteral("its Exif holds no %1, and its XMP, which may, cannot be read")
                     .arg(QLatin1String(row.name)) });
@@ -482,8 +482,7 @@ void keepIptcMomentsInTheirZone(DateCopies::Planned &planned, const Photo &photo
 DateCopies::DateCopies(const QVariantMap &values, const Exiv2::Image &image,
     const std::vector<StoredDataset> &stored, bool empty)
 {
-    const Photo photo { image.exifData(), image.iptcData(), image.xmpData(), stored,
-        hasUnreadableXmp(image) };
+    const Photo photo { image.exifData(), image.iptcData(), image.xmpData(), stored, image };
     keepIptcMomentsInTheirZone(m_planned, photo, values);
     // Emptying the rest takes every place the values do not name.
     if (empty)
