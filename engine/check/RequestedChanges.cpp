@@ -67,9 +67,24 @@ constexpr IptcKey iptcKeys[] = {
     { "Writer", 122, "photoshop", "CaptionWriter" },
 };
 constexpr NamedDataset characterSet { 1, 90 };
-// The date taken's copies in the IPTC, which a date rule moves where they
-// held the same moment.
-constexpr NamedDataset dateTakenCopies[] = { { 2, 55 }, { 2, 60 } };
+// What changes with each Exif date, as exiftool and the Metadata Working
+// Group's guidelines pair them: its sub-seconds and its zone, and where
+// they held its moment, the XMP date and the IPTC date and time that
+// other readers take for it.
+struct DatePlaces
+{
+    std::string_view name;
+    std::uint16_t subSeconds;
+    std::uint16_t offset;
+    std::string_view xmpPrefix;
+    std::string_view xmpName;
+    std::initializer_list<NamedDataset> iptc;
+};
+const DatePlaces datePlaces[] = {
+    { "DateTimeOriginal", 0x9291, 0x9011, "photoshop", "DateCreated", { { 2, 55 }, { 2, 60 } } },
+    { "DateTimeDigitized", 0x9292, 0x9012, "xmp", "CreateDate", { { 2, 62 }, { 2, 63 } } },
+    { "DateTime", 0x9290, 0x9010, "xmp", "ModifyDate", {} },
+};
 
 // Where XMP holds a position, by its namespace and the names of the
 // properties or fields that hold it; a name ending with '*' stands for
@@ -218,9 +233,16 @@ void RequestedChanges::addExif(const RequestedValue &value)
     // The comment of the user is the file's comment too.
     if (place == Place::Exif && name == "UserComment")
         commentMayChange = true;
-    // A date rule moves the date taken's copies of the same moment.
-    if (place == Place::Exif && name == "DateTimeOriginal")
-        m_datasets.insert(m_datasets.end(), std::begin(dateTakenCopies), std::end(dateTakenCopies));
+    // A date moves its places of the same moment, and may take its
+    // sub-seconds and zone.
+    for (const DatePlaces &date : datePlaces) {
+        if (name != date.name)
+            continue;
+        tags.push_back({ Place::Exif, 1, date.subSeconds, false });
+        tags.push_back({ Place::Exif, 1, date.offset, false });
+        addXmp(date.xmpPrefix, date.xmpName);
+        m_datasets.insert(m_datasets.end(), date.iptc.begin(), date.iptc.end());
+    }
     // The XMP copies: the TIFF namespace's of a page's value, the Exif
     // namespaces' of the Exif directory's and the position's (a
     // coordinate and its hemisphere share one), by the Exif standard's
