@@ -601,7 +601,11 @@ void Walk::run()
     m_order = m_tiff.holds("II") ? Order::Little : Order::Big;
     const std::optional<std::uint32_t> first = m_tiff.u32(4, m_order);
     const Frame page { m_order, 0, DirectoryKind::Page };
-    if (!first || !plainDirectoryAt(*first, page)) {
+    // An Exif block whose first directory holds no entry, and says so
+    // within its bytes, holds nothing; a TIFF-based file's first page is
+    // its picture and cannot be empty.
+    const bool empty = first && m_segment && m_tiff.u16(*first, m_order) == 0 && m_tiff.span(*first, 2 + 4);
+    if (!first || (!empty && !plainDirectoryAt(*first, page))) {
         fail(m_segment ? "the file is damaged: its Exif cannot be read"
                        : "the file is cut short: its first directory cannot be read");
         return;

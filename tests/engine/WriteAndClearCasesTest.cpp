@@ -334,6 +334,32 @@ TEST_F(WriteAndClearCases, TheMakerNoteStaysReadable)
     EXPECT_TRUE(write(path, { { QStringLiteral("Exif.Image.Make"), QStringLiteral("Canon") } }).isEmpty());
 }
 
+// An Exif that is a TIFF header and an empty first directory holds
+// nothing: a write fills it, a clean finds nothing to take; one cut short
+// within that directory is damaged, and stays as it was.
+TEST_F(WriteAndClearCases, AnEmptyExifHoldsNothingAndOneCutShortIsDamaged)
+{
+    const QString picture = testsupport::testDataDir() + QStringLiteral("/cameras/Writer.jpg");
+    const QString empty = m_dir.filePath(QStringLiteral("empty.jpg"));
+    ASSERT_TRUE(camerasamples::emptyExif(picture, empty, false));
+    const QByteArray before = bridgetest::fileBytes(empty);
+    clear(empty, true, true, true, true, true, true);
+    EXPECT_EQ(bridgetest::fileBytes(empty), before);
+    write(empty, { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } });
+    EXPECT_EQ(secondreader::read(empty).value(QStringLiteral("EXIF:IFD0:Artist")).toString(),
+        QStringLiteral("Ada"));
+
+    const QString cut = m_dir.filePath(QStringLiteral("cut.jpg"));
+    ASSERT_TRUE(camerasamples::emptyExif(picture, cut, false, true));
+    const QByteArray cutBefore = bridgetest::fileBytes(cut);
+    ConsoleCapture console;
+    EXPECT_FALSE(m_bridge.setMetadata(
+        cut, QVariantMap { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } }, false));
+    EXPECT_TRUE(MetadataOperation::lastFailure().startsWith(QStringLiteral("the file is damaged")))
+        << qPrintable(MetadataOperation::lastFailure());
+    EXPECT_EQ(bridgetest::fileBytes(cut), cutBefore);
+}
+
 // What a write cannot keep of the camera's data is told: an entry of no
 // TIFF type, at which other readers would stop reading the directory once
 // the library sorts it first, is left out, and the photo listed for it. A

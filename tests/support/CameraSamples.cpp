@@ -126,6 +126,21 @@ bool replaceMake(const QString &path, const QByteArray &from, const QByteArray &
     return save(path, file);
 }
 
+QByteArray number(quint32 value, int width, bool little)
+{
+    QByteArray bytes(width, '\0');
+    write(bytes, 0, width, little, value);
+    return bytes;
+}
+
+// The picture with an Exif segment holding tiff after its start of image.
+QByteArray withExif(const QByteArray &picture, const QByteArray &tiff)
+{
+    const QByteArray segment = QByteArray("Exif\0\0", 6) + tiff;
+    return picture.left(2) + "\xff\xe1" + number(quint32(segment.size() + 2), 2, false) + segment
+        + picture.mid(2);
+}
+
 // In FLIR_Vue_Pro_640.jpg, the GPS record's entry in the directory of
 // records, which starts in the first of its eleven FLIR segments, and the
 // record itself, in the last: its version "2200" at 4, then in the order of
@@ -288,6 +303,15 @@ bool previewAfterPicture(const QString &pentaxJpeg, const QString &preview, cons
     write(file, length->at + 8, 4, exif.little, quint32(picture.size()));
     write(file, start->at + 8, 4, exif.little, quint32(file.size() - exif.tiff));
     return save(made, file + picture);
+}
+
+bool emptyExif(const QString &picture, const QString &made, bool bigEndian, bool cut)
+{
+    const bool little = !bigEndian;
+    const QByteArray tiff = (little ? QByteArray("II*\0", 4) : QByteArray("MM\0*", 4)) + number(8, 4, little)
+        + number(0, 2, little) + (cut ? QByteArray() : number(0, 4, little));
+    const QByteArray pictureBytes = bytesOf(picture);
+    return !pictureBytes.isEmpty() && save(made, withExif(pictureBytes, tiff));
 }
 
 bool copiedCameraData(const QList<CameraDataCopy> &copies)

@@ -41,6 +41,10 @@ bool notePointingAstray(const QString &canonJpeg, const QString &made, Astray wh
 // picture, where some cameras keep one too large for the Exif segment.
 bool previewAfterPicture(const QString &pentaxJpeg, const QString &preview, const QString &made);
 
+// A copy of the picture whose Exif is a TIFF header and a first directory
+// of no entry; cut short where the directory's count ends, with cut.
+bool emptyExif(const QString &picture, const QString &made, bool bigEndian, bool cut = false);
+
 // A camera photo's Exif and maker note copied by exiftool onto another
 // picture (base; the photo itself for an Exiv2 sidecar), in the photo's
 // byte order or the other.
