@@ -133,12 +133,66 @@ QByteArray number(quint32 value, int width, bool little)
     return bytes;
 }
 
+// An entry of a directory to be laid out, its value in the directory's
+// byte order.
+struct Field
+{
+    quint16 tag = 0;
+    quint16 type = 0;
+    quint32 count = 0;
+    QByteArray value;
+};
+
+// A directory standing at from where its offsets count, the values that
+// do not fit in their entries right after it and its next directory's
+// offset; with eachEntry, each offset counts from its entry's first byte.
+QByteArray directoryBytes(quint32 at, const QList<Field> &fields, bool little, bool eachEntry = false)
+{
+    QByteArray table = number(quint32(fields.size()), 2, little);
+    QByteArray values;
+    const quint32 valuesAt = at + 2 + 12 * quint32(fields.size()) + 4;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const Field &field = fields[i];
+        table
+            += number(field.tag, 2, little) + number(field.type, 2, little) + number(field.count, 4, little);
+        if (field.value.size() <= 4) {
+            table += (field.value + QByteArray(4, '\0')).left(4);
+            continue;
+        }
+        const quint32 entryAt = at + 2 + 12 * quint32(i);
+        table += number(valuesAt + quint32(values.size()) - (eachEntry ? entryAt : 0), 4, little);
+        values += field.value;
+        if (values.size() & 1)
+            values += '\0';
+    }
+    return table + number(0, 4, little) + values;
+}
+
+QByteArray text(const char *value)
+{
+    return QByteArray(value, qsizetype(qstrlen(value) + 1));
+}
+
 // The picture with an Exif segment holding tiff after its start of image.
 QByteArray withExif(const QByteArray &picture, const QByteArray &tiff)
 {
     const QByteArray segment = QByteArray("Exif\0\0", 6) + tiff;
     return picture.left(2) + "\xff\xe1" + number(quint32(segment.size() + 2), 2, false) + segment
         + picture.mid(2);
+}
+
+// A camera's Exif: its first directory holds its make and model, its Exif
+// directory the fields given.
+QByteArray cameraExif(const char *make, const char *model, const QList<Field> &photo, bool little)
+{
+    const QByteArray header
+        = (little ? QByteArray("II*\0", 4) : QByteArray("MM\0*", 4)) + number(8, 4, little);
+    const QList<Field> first { { 0x010f, 2, quint32(qstrlen(make) + 1), text(make) },
+        { 0x0110, 2, quint32(qstrlen(model) + 1), text(model) }, { 0x8769, 4, 1, number(0, 4, little) } };
+    const qsizetype firstSize = directoryBytes(8, first, little).size();
+    QList<Field> named = first;
+    named.last().value = number(quint32(8 + firstSize), 4, little);
+    return header + directoryBytes(8, named, little) + directoryBytes(quint32(8 + firstSize), photo, little);
 }
 
 // In FLIR_Vue_Pro_640.jpg, the GPS record's entry in the directory of
@@ -303,6 +357,44 @@ bool previewAfterPicture(const QString &pentaxJpeg, const QString &preview, cons
     write(file, length->at + 8, 4, exif.little, quint32(picture.size()));
     write(file, start->at + 8, 4, exif.little, quint32(file.size() - exif.tiff));
     return save(made, file + picture);
+}
+
+bool optioPhoto(const QString &picture, const QString &made, const QByteArray &preview)
+{
+    const QByteArray pictureBytes = bytesOf(picture);
+    if (pictureBytes.isEmpty())
+        return false;
+    const auto big = [](quint32 value, int width) { return number(value, width, false); };
+    // Print settings: a header, a version, then entries of a tag and a
+    // value.
+    QByteArray printIm = QByteArray("PrintIM\0"
+                                    "0300\0\0",
+                             14)
+        + big(4, 2);
+    for (quint16 tag = 0x0100; tag < 0x0104; ++tag)
+        printIm += big(tag, 2) + big(tag * 3u, 4);
+    QList<Field> fields { { 0x0001, 3, 1, big(0, 2) }, { 0x0002, 3, 1, big(1, 2) } };
+    if (preview.isEmpty())
+        fields << Field { 0x0003, 3, 1, big(2, 2) } << Field { 0x0004, 3, 1, big(4, 2) };
+    else
+        fields << Field { 0x0003, 4, 1, big(quint32(preview.size()), 4) }
+               << Field { 0x0004, 4, 1, big(0, 4) };
+    fields << Field { 0x0007, 3, 1, big(0, 2) } << Field { 0x000a, 4, 1, big(0, 4) }
+           << Field { 0x0014, 3, 1, big(100, 2) } << Field { 0x0017, 3, 1, big(1, 2) }
+           << Field { 0x0019, 5, 2, big(10, 4) + big(3, 4) + big(77, 4) + big(100, 4) }
+           << Field { 0x0e00, 7, quint32(printIm.size()), printIm } << Field { 0x1000, 7, 4, big(1, 4) }
+           << Field { 0x1001, 7, 4, big(2, 4) };
+    QByteArray note = directoryBytes(0, fields, false, true);
+    // The preview follows the note, the last value of the Exif, its offset
+    // counted from its entry too.
+    constexpr quint32 startEntry = 2 + 12 * 3;
+    if (!preview.isEmpty())
+        write(note, startEntry + 8, 4, false, quint32(note.size() + (note.size() & 1)) - startEntry);
+    const QByteArray tiff = cameraExif("Asahi Optical Co.,Ltd", "PENTAX Optio330",
+        { { 0x9000, 7, 4, QByteArray("0220") }, { 0x9003, 2, 20, text("2002:05:06 07:08:09") },
+            { 0x927c, 7, quint32(note.size()), note } },
+        true);
+    return save(made, withExif(pictureBytes, tiff + preview));
 }
 
 bool emptyExif(const QString &picture, const QString &made, bool bigEndian, bool cut)

@@ -41,6 +41,12 @@ bool notePointingAstray(const QString &canonJpeg, const QString &made, Astray wh
 // picture, where some cameras keep one too large for the Exif segment.
 bool previewAfterPicture(const QString &pentaxJpeg, const QString &preview, const QString &made);
 
+// A Pentax Optio 330's photo of the picture: its Exif little-endian, its
+// maker note a bare big-endian directory whose offsets count from each
+// entry's own first byte, with print settings; given a preview, the note
+// names it as other Pentax notes do, and it follows the note.
+bool optioPhoto(const QString &picture, const QString &made, const QByteArray &preview = {});
+
 // A copy of the picture whose Exif is a TIFF header and a first directory
 // of no entry; cut short where the directory's count ends, with cut.
 bool emptyExif(const QString &picture, const QString &made, bool bigEndian, bool cut = false);
