@@ -1006,7 +1006,9 @@ QStringList madeSamples(const QString &folder)
 // processors, with values of its own; camera photos whose maker notes the
 // library would move, their Exif in the other byte order; a Pentax Optio
 // 330's photo, whose note's offsets count from each entry, as a JPEG and
-// as a TIFF in either byte order; a JPEG whose Exif is an empty directory.
+// as a TIFF in either byte order; a JPEG whose Exif is an empty directory;
+// PNGs whose IPTC's record versions the library writes otherwise (of a
+// byte each, or other in a Photoshop profile's copy).
 QStringList madeVariants(const QString &folder)
 {
     const QString cameras = testsupport::testDataDir() + QStringLiteral("/cameras/");
@@ -1017,7 +1019,9 @@ QStringList madeVariants(const QString &folder)
         folder + QStringLiteral("/Nikon-other-order.jpg"),
         folder + QStringLiteral("/Panasonic-other-order.jpg"), folder + QStringLiteral("/Optio330.jpg"),
         folder + QStringLiteral("/Optio330-other-order.jpg"), folder + QStringLiteral("/Optio330.tif"),
-        folder + QStringLiteral("/Optio330-big-endian.tif"), folder + QStringLiteral("/empty-exif.jpg") };
+        folder + QStringLiteral("/Optio330-big-endian.tif"), folder + QStringLiteral("/empty-exif.jpg"),
+        folder + QStringLiteral("/iptc-versions.png"),
+        folder + QStringLiteral("/iptc-versions-in-copy.png") };
     const bool all = testsupport::writePages(
                          plain, { Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta }, true)
         && testsupport::writePages(plainPage, { Qt::red }, true)
@@ -1027,6 +1031,8 @@ QStringList madeVariants(const QString &folder)
             QStringLiteral("-GPSLatitudeRef=S"), plain })
         && camerasamples::optioPhoto(cameras + QStringLiteral("Writer.jpg"), made[3])
         && camerasamples::emptyExif(cameras + QStringLiteral("Writer.jpg"), made[7], true)
+        && camerasamples::pngWithIptcVersions(images + QStringLiteral("1343_empty.png"), made[8], false)
+        && camerasamples::pngWithIptcVersions(images + QStringLiteral("1343_empty.png"), made[9], true)
         && camerasamples::copiedCameraData({ { cameras + QStringLiteral("Nikon.jpg"), QString(), made[1],
                                                  true },
             { cameras + QStringLiteral("Panasonic.jpg"), QString(), made[2], true },
@@ -1058,7 +1064,7 @@ TEST(SecondReader, WritesAndClearsOfEverySampleKeepWhatTheyDoNotName)
     const QStringList cameraSamples = madeCameraSamples(dir.path());
     ASSERT_EQ(cameraSamples.size(), 5);
     const QStringList variants = madeVariants(dir.path());
-    ASSERT_EQ(variants.size(), 8);
+    ASSERT_EQ(variants.size(), 10);
     sources << made << cameraSamples << variants;
 
     QStringList paths;

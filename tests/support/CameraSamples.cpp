@@ -195,6 +195,56 @@ QByteArray cameraExif(const char *make, const char *model, const QList<Field> &p
     return header + directoryBytes(8, named, little) + directoryBytes(quint32(8 + firstSize), photo, little);
 }
 
+quint32 pngCrc(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffff;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray pngText(const QByteArray &keyword, const QByteArray &text)
+{
+    const QByteArray typeAndData = "tEXt" + keyword + '\0' + text;
+    return number(quint32(text.size() + keyword.size() + 1), 4, false) + typeAndData
+        + number(pngCrc(typeAndData), 4, false);
+}
+
+// The text a PNG keeps a profile in: its name, the length it states, and
+// its bytes in hexadecimal, 36 to a line.
+QByteArray rawProfile(const QByteArray &name, const QByteArray &profile, qsizetype stated)
+{
+    QByteArray text = "\n" + name + "\n" + QByteArray::number(stated).rightJustified(8, ' ');
+    const QByteArray hex = profile.toHex();
+    for (qsizetype at = 0; at < hex.size(); at += 72)
+        text += "\n" + hex.mid(at, 72);
+    return text + "\n";
+}
+
+// A copy of the PNG with uncompressed texts after its header chunk.
+bool pngWithTexts(
+    const QString &png, const QString &made, const QList<std::pair<QByteArray, QByteArray>> &texts)
+{
+    const QByteArray file = bytesOf(png);
+    constexpr qsizetype afterHeader = 8 + 12 + 13;
+    if (file.size() < afterHeader || file.mid(12, 4) != "IHDR")
+        return false;
+    QByteArray chunks;
+    for (const auto &[keyword, text] : texts)
+        chunks += pngText(keyword, text);
+    return save(made, file.left(afterHeader) + chunks + file.mid(afterHeader));
+}
+
+// An IPTC dataset.
+QByteArray dataset(quint8 record, quint8 number, const QByteArray &value)
+{
+    return QByteArray("\x1c", 1) + char(record) + char(number)
+        + camerasamples::number(quint32(value.size()), 2, false) + value;
+}
+
 // In FLIR_Vue_Pro_640.jpg, the GPS record's entry in the directory of
 // records, which starts in the first of its eleven FLIR segments, and the
 // record itself, in the last: its version "2200" at 4, then in the order of
@@ -404,6 +454,27 @@ bool emptyExif(const QString &picture, const QString &made, bool bigEndian, bool
         + number(0, 2, little) + (cut ? QByteArray() : number(0, 4, little));
     const QByteArray pictureBytes = bytesOf(picture);
     return !pictureBytes.isEmpty() && save(made, withExif(pictureBytes, tiff));
+}
+
+bool pngWithIptcVersions(const QString &png, const QString &made, bool inTheCopy)
+{
+    const auto versions = [](const QByteArray &model, const QByteArray &record) {
+        return dataset(1, 0, model) + dataset(2, 0, record);
+    };
+    const QByteArray values = dataset(2, 5, "Harbour") + dataset(2, 25, "Boats") + dataset(2, 90, "Kingston");
+    // Versions of a byte each, or of two as the standard has them.
+    const QByteArray iptc
+        = (inTheCopy ? versions(QByteArray("\0\x04", 2), QByteArray("\0\x04", 2)) : versions("\x04", "\x04"))
+        + values;
+    // Photoshop's copy: its IPTC resource, of no name; versions of its own.
+    const QByteArray copy = versions(QByteArray("\0\x02", 2), QByteArray("\0\x02", 2)) + values;
+    const QByteArray resource = QByteArray("8BIM\x04\x04\0\0", 8) + number(quint32(copy.size()), 4, false)
+        + copy + (copy.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+    QList<std::pair<QByteArray, QByteArray>> texts { { "Raw profile type iptc",
+        rawProfile("iptc", iptc, iptc.size()) } };
+    if (inTheCopy)
+        texts.append({ "Raw profile type 8bim", rawProfile("8bim", resource, resource.size()) });
+    return pngWithTexts(png, made, texts);
 }
 
 bool copiedCameraData(const QList<CameraDataCopy> &copies)

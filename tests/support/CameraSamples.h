@@ -51,6 +51,12 @@ bool optioPhoto(const QString &picture, const QString &made, const QByteArray &p
 // of no entry; cut short where the directory's count ends, with cut.
 bool emptyExif(const QString &picture, const QString &made, bool bigEndian, bool cut = false);
 
+// A copy of the PNG holding IPTC in a converter's raw profile text, whose
+// records' versions the library does not write as they stand: of a byte
+// each; or, inTheCopy, of two, with a Photoshop profile holding the IPTC
+// again with versions of its own.
+bool pngWithIptcVersions(const QString &png, const QString &made, bool inTheCopy);
+
 // A camera photo's Exif and maker note copied by exiftool onto another
 // picture (base; the photo itself for an Exiv2 sidecar), in the photo's
 // byte order or the other.
