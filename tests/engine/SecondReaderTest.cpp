@@ -1008,7 +1008,8 @@ QStringList madeSamples(const QString &folder)
 // 330's photo, whose note's offsets count from each entry, as a JPEG and
 // as a TIFF in either byte order; a JPEG whose Exif is an empty directory;
 // PNGs whose IPTC's record versions the library writes otherwise (of a
-// byte each, or other in a Photoshop profile's copy).
+// byte each, or other in a Photoshop profile's copy); a phone's PNG whose
+// Exif text states its length seven bytes short, its make's.
 QStringList madeVariants(const QString &folder)
 {
     const QString cameras = testsupport::testDataDir() + QStringLiteral("/cameras/");
@@ -1020,8 +1021,8 @@ QStringList madeVariants(const QString &folder)
         folder + QStringLiteral("/Panasonic-other-order.jpg"), folder + QStringLiteral("/Optio330.jpg"),
         folder + QStringLiteral("/Optio330-other-order.jpg"), folder + QStringLiteral("/Optio330.tif"),
         folder + QStringLiteral("/Optio330-big-endian.tif"), folder + QStringLiteral("/empty-exif.jpg"),
-        folder + QStringLiteral("/iptc-versions.png"),
-        folder + QStringLiteral("/iptc-versions-in-copy.png") };
+        folder + QStringLiteral("/iptc-versions.png"), folder + QStringLiteral("/iptc-versions-in-copy.png"),
+        folder + QStringLiteral("/exif-text-stated-short.png") };
     const bool all = testsupport::writePages(
                          plain, { Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta }, true)
         && testsupport::writePages(plainPage, { Qt::red }, true)
@@ -1033,6 +1034,7 @@ QStringList madeVariants(const QString &folder)
         && camerasamples::emptyExif(cameras + QStringLiteral("Writer.jpg"), made[7], true)
         && camerasamples::pngWithIptcVersions(images + QStringLiteral("1343_empty.png"), made[8], false)
         && camerasamples::pngWithIptcVersions(images + QStringLiteral("1343_empty.png"), made[9], true)
+        && camerasamples::phonePngWithExifText(images + QStringLiteral("1343_empty.png"), made[10], 7)
         && camerasamples::copiedCameraData({ { cameras + QStringLiteral("Nikon.jpg"), QString(), made[1],
                                                  true },
             { cameras + QStringLiteral("Panasonic.jpg"), QString(), made[2], true },
@@ -1064,7 +1066,7 @@ TEST(SecondReader, WritesAndClearsOfEverySampleKeepWhatTheyDoNotName)
     const QStringList cameraSamples = madeCameraSamples(dir.path());
     ASSERT_EQ(cameraSamples.size(), 5);
     const QStringList variants = madeVariants(dir.path());
-    ASSERT_EQ(variants.size(), 10);
+    ASSERT_EQ(variants.size(), 11);
     sources << made << cameraSamples << variants;
 
     QStringList paths;

@@ -477,6 +477,27 @@ bool pngWithIptcVersions(const QString &png, const QString &made, bool inTheCopy
     return pngWithTexts(png, made, texts);
 }
 
+bool phonePngWithExifText(const QString &png, const QString &made, qsizetype statedShort)
+{
+    // Its first directory: the make, the model, the orientation and the
+    // date, the make's value last of all.
+    const QByteArray make = text("Google");
+    const QByteArray model = text("Pixel 7");
+    const QByteArray date = text("2023:01:02 03:04:05");
+    constexpr quint32 valuesAt = 8 + 2 + 12 * 4 + 4;
+    const auto entry = [](quint16 tag, quint16 type, quint32 count, quint32 field) {
+        return number(tag, 2, true) + number(type, 2, true) + number(count, 4, true) + number(field, 4, true);
+    };
+    const QByteArray tiff = QByteArray("II*\0", 4) + number(8, 4, true) + number(4, 2, true)
+        + entry(0x010f, 2, quint32(make.size()), valuesAt + quint32(model.size() + date.size()))
+        + entry(0x0110, 2, quint32(model.size()), valuesAt) + entry(0x0112, 3, 1, 1)
+        + entry(0x0132, 2, quint32(date.size()), valuesAt + quint32(model.size())) + number(0, 4, true)
+        + model + date + make;
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    return pngWithTexts(
+        png, made, { { "Raw profile type exif", rawProfile("exif", exif, exif.size() - statedShort) } });
+}
+
 bool copiedCameraData(const QList<CameraDataCopy> &copies)
 {
     QStringList commands;

@@ -57,6 +57,11 @@ bool emptyExif(const QString &picture, const QString &made, bool bigEndian, bool
 // again with versions of its own.
 bool pngWithIptcVersions(const QString &png, const QString &made, bool inTheCopy);
 
+// A copy of the PNG holding a phone's Exif in a raw profile text, its make's
+// value last, whose stated length is statedShort bytes short of what the
+// text holds.
+bool phonePngWithExifText(const QString &png, const QString &made, qsizetype statedShort);
+
 // A camera photo's Exif and maker note copied by exiftool onto another
 // picture (base; the photo itself for an Exiv2 sidecar), in the photo's
 // byte order or the other.
