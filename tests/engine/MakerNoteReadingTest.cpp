@@ -263,3 +263,44 @@ TEST(MakerNoteReading, AnOptioNoteCountingFromEachEntryIsWrittenAndItsDamageRefu
         EXPECT_TRUE(why->starts_with(damage.reason)) << *why;
     }
 }
+
+// A phone's Exif directory that holds its maker note four times keeps all
+// four through a write, which the library would lay out once; the check
+// still refuses a byte of any of them changed, and one of them gone.
+TEST(MakerNoteReading, AMakerNoteGivenFourTimesStaysFourTimesAndItsDamageIsRefused)
+{
+    REQUIRE_TEST_DATA();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("four.jpg"));
+    ASSERT_TRUE(camerasamples::phoneWithFourMakerNotes(
+        testsupport::testDataDir() + QStringLiteral("/cameras/Writer.jpg"), path));
+    const QByteArray original = fileBytes(path);
+    const QVariantMap values { { QStringLiteral("Exif.Photo.DateTimeOriginal"),
+        QStringLiteral("2021:02:03 04:05:06") } };
+    ASSERT_TRUE(MetadataOperation(refusal).setMetadata(path, values, false))
+        << qPrintable(MetadataOperation::lastFailure());
+    const QByteArray written = fileBytes(path);
+    EXPECT_EQ(written.count(QByteArrayView("HUAWEI\0\0II*", 11)), 4);
+
+    const WriteRequest request = engine::bridge::writeRequest(values, false);
+    const auto span = [](const QByteArray &bytes) {
+        return std::span(
+            reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
+    };
+    EXPECT_FALSE(refusal(span(original), span(written), request).has_value());
+    for (const char *note : { "Huawei 0000", "Huawei 0002", "Huawei 0003" }) {
+        SCOPED_TRACE(note);
+        QByteArray damaged = written;
+        damaged[damaged.indexOf(note) + 7] = 'X';
+        EXPECT_TRUE(refusal(span(original), span(damaged), request).has_value());
+    }
+    // The last of them lost: its entry's tag turned into one no reader
+    // knows.
+    const qsizetype last = written.lastIndexOf(QByteArray("\x7c\x92\x07\0", 4));
+    ASSERT_GT(last, 0);
+    QByteArray lost = written;
+    lost[last] = '\x7d';
+    const std::optional<std::string> why = refusal(span(original), span(lost), request);
+    ASSERT_TRUE(why.has_value());
+    EXPECT_NE(why->find("maker note"), std::string::npos) << *why;
+}

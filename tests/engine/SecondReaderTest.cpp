@@ -1009,7 +1009,8 @@ QStringList madeSamples(const QString &folder)
 // as a TIFF in either byte order; a JPEG whose Exif is an empty directory;
 // PNGs whose IPTC's record versions the library writes otherwise (of a
 // byte each, or other in a Photoshop profile's copy); a phone's PNG whose
-// Exif text states its length seven bytes short, its make's.
+// Exif text states its length seven bytes short, its make's; a phone's
+// JPEG whose Exif directory holds its maker note four times.
 QStringList madeVariants(const QString &folder)
 {
     const QString cameras = testsupport::testDataDir() + QStringLiteral("/cameras/");
@@ -1022,7 +1023,8 @@ QStringList madeVariants(const QString &folder)
         folder + QStringLiteral("/Optio330-other-order.jpg"), folder + QStringLiteral("/Optio330.tif"),
         folder + QStringLiteral("/Optio330-big-endian.tif"), folder + QStringLiteral("/empty-exif.jpg"),
         folder + QStringLiteral("/iptc-versions.png"), folder + QStringLiteral("/iptc-versions-in-copy.png"),
-        folder + QStringLiteral("/exif-text-stated-short.png") };
+        folder + QStringLiteral("/exif-text-stated-short.png"),
+        folder + QStringLiteral("/four-maker-notes.jpg") };
     const bool all = testsupport::writePages(
                          plain, { Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta }, true)
         && testsupport::writePages(plainPage, { Qt::red }, true)
@@ -1035,6 +1037,7 @@ QStringList madeVariants(const QString &folder)
         && camerasamples::pngWithIptcVersions(images + QStringLiteral("1343_empty.png"), made[8], false)
         && camerasamples::pngWithIptcVersions(images + QStringLiteral("1343_empty.png"), made[9], true)
         && camerasamples::phonePngWithExifText(images + QStringLiteral("1343_empty.png"), made[10], 7)
+        && camerasamples::phoneWithFourMakerNotes(cameras + QStringLiteral("Writer.jpg"), made[11])
         && camerasamples::copiedCameraData({ { cameras + QStringLiteral("Nikon.jpg"), QString(), made[1],
                                                  true },
             { cameras + QStringLiteral("Panasonic.jpg"), QString(), made[2], true },
@@ -1066,7 +1069,7 @@ TEST(SecondReader, WritesAndClearsOfEverySampleKeepWhatTheyDoNotName)
     const QStringList cameraSamples = madeCameraSamples(dir.path());
     ASSERT_EQ(cameraSamples.size(), 5);
     const QStringList variants = madeVariants(dir.path());
-    ASSERT_EQ(variants.size(), 11);
+    ASSERT_EQ(variants.size(), 12);
     sources << made << cameraSamples << variants;
 
     QStringList paths;

@@ -498,6 +498,28 @@ bool phonePngWithExifText(const QString &png, const QString &made, qsizetype sta
         png, made, { { "Raw profile type exif", rawProfile("exif", exif, exif.size() - statedShort) } });
 }
 
+bool phoneWithFourMakerNotes(const QString &picture, const QString &made)
+{
+    const QByteArray pictureBytes = bytesOf(picture);
+    if (pictureBytes.isEmpty())
+        return false;
+    // Each note its maker's header, then a TIFF header of its own and a
+    // directory whose offsets count from it.
+    QList<Field> photo { { 0x9003, 2, 20, text("2020:01:02 03:04:05") } };
+    for (quint32 i = 0; i < 4; ++i) {
+        const QByteArray note = QByteArray("HUAWEI\0\0II*\0", 12) + number(8, 4, true)
+            + directoryBytes(8,
+                { { quint16(0x0200 + i), 4, 1, number(i, 4, true) },
+                    { 0x0201, 7, 4, "abc" + QByteArray::number(i) },
+                    { 0x0202, 2, 12,
+                        text(qPrintable(QStringLiteral("Huawei %1").arg(i, 4, 10, QLatin1Char('0')))) } },
+                true);
+        photo << Field { 0x927c, 7, quint32(note.size()), note };
+    }
+    photo << Field { 0xa001, 3, 1, number(1, 2, true) };
+    return save(made, withExif(pictureBytes, cameraExif("HUAWEI", "ELE-L29", photo, true)));
+}
+
 bool copiedCameraData(const QList<CameraDataCopy> &copies)
 {
     QStringList commands;

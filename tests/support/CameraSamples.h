@@ -62,6 +62,10 @@ bool pngWithIptcVersions(const QString &png, const QString &made, bool inTheCopy
 // text holds.
 bool phonePngWithExifText(const QString &png, const QString &made, qsizetype statedShort);
 
+// A phone's photo of the picture whose Exif directory holds its maker note
+// four times, each note of its own.
+bool phoneWithFourMakerNotes(const QString &picture, const QString &made);
+
 // A camera photo's Exif and maker note copied by exiftool onto another
 // picture (base; the photo itself for an Exiv2 sidecar), in the photo's
 // byte order or the other.
