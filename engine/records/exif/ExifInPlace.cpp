@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 
 namespace engine::bridge {
@@ -171,6 +172,9 @@ PlannedDirectory plan(const PlacedDirectory &written, const std::vector<PlacedDi
     const TiffDirectory *was = directoryAt(originals, written.path);
     PlannedDirectory planned { written.path, was, &written.directory, {}, false, 0 };
     std::map<uint16_t, std::size_t> seen;
+    // The tags of values the write changed, which stand as often as the
+    // library writes them.
+    std::set<uint16_t> changed;
     for (const TiffEntry &entry : written.directory.entries) {
         const TiffEntry *original = was ? occurrenceOf(*was, entry.tag, seen[entry.tag]++) : nullptr;
         const std::optional<DirectoryPath> child = pointedPath(written.path, entry.tag);
@@ -197,6 +201,7 @@ PlannedDirectory plan(const PlacedDirectory &written, const std::vector<PlacedDi
             if (!entry.size || (!entry.inlined() && !after.value(entry)))
                 cannotPlace("the library wrote a value that cannot be read");
             planned.entries.push_back({ PlannedEntry::From::Written, entry });
+            changed.insert(entry.tag);
         }
     }
     // What the library left out on its own stays where it stands, among
@@ -205,7 +210,8 @@ PlannedDirectory plan(const PlacedDirectory &written, const std::vector<PlacedDi
     for (std::size_t i = 0; was && i < was->entries.size(); ++i) {
         const TiffEntry &entry = was->entries[i];
         const std::size_t occurrence = counted[entry.tag]++;
-        if (occurrence >= seen[entry.tag] && leftOutOnItsOwn(edited, written.path, entry.tag, occurrence)) {
+        if (occurrence >= seen[entry.tag] && !changed.contains(entry.tag)
+            && leftOutOnItsOwn(edited, written.path, entry.tag, occurrence)) {
             const auto after = std::find_if(planned.entries.begin(), planned.entries.end(),
                 [&](const PlannedEntry &e) { return e.entry.tag > entry.tag; });
             planned.entries.insert(after, { PlannedEntry::From::Original, entry, &entry });
