@@ -5,6 +5,7 @@
 #include "engine/MetadataOperation.h"
 #include "engine/formats/jpeg/JpegHead.h"
 #include "engine/formats/jpeg/SpacedXmpHeader.h"
+#include "engine/formats/png/PngExifText.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/xmp/ToolkitCost.h"
 #include "engine/walks/CutShort.h"
@@ -84,8 +85,10 @@ void readMetadataOf(Exiv2::Image &image, WalkBudget &budget)
 {
     requireWithinTheLibrary(image, budget);
     const xmp::FileBeingRead file(budget);
-    withTheLibrarysReason(
-        "the library could not read the file", [&] { platform::XmpToolkit::readMetadata(image); });
+    withTheLibrarysReason("the library could not read the file", [&] {
+        platform::XmpToolkit::readMetadata(image);
+        readWholeExifText(image);
+    });
     file.addKeptValues(image.xmpData());
 }
 

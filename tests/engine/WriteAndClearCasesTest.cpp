@@ -334,6 +334,59 @@ TEST_F(WriteAndClearCases, TheMakerNoteStaysReadable)
     EXPECT_TRUE(write(path, { { QStringLiteral("Exif.Image.Make"), QStringLiteral("Canon") } }).isEmpty());
 }
 
+// An Exif that is a TIFF header and an empty first directory holds
+// nothing: a write fills it, a clean finds nothing to take; one cut short
+// within that directory is damaged, and stays as it was.
+TEST_F(WriteAndClearCases, AnEmptyExifHoldsNothingAndOneCutShortIsDamaged)
+{
+    const QString picture = testsupport::testDataDir() + QStringLiteral("/cameras/Writer.jpg");
+    const QString empty = m_dir.filePath(QStringLiteral("empty.jpg"));
+    ASSERT_TRUE(camerasamples::emptyExif(picture, empty, false));
+    const QByteArray before = bridgetest::fileBytes(empty);
+    clear(empty, true, true, true, true, true, true);
+    EXPECT_EQ(bridgetest::fileBytes(empty), before);
+    write(empty, { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } });
+    EXPECT_EQ(secondreader::read(empty).value(QStringLiteral("EXIF:IFD0:Artist")).toString(),
+        QStringLiteral("Ada"));
+
+    const QString cut = m_dir.filePath(QStringLiteral("cut.jpg"));
+    ASSERT_TRUE(camerasamples::emptyExif(picture, cut, false, true));
+    const QByteArray cutBefore = bridgetest::fileBytes(cut);
+    ConsoleCapture console;
+    EXPECT_FALSE(m_bridge.setMetadata(
+        cut, QVariantMap { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } }, false));
+    EXPECT_TRUE(MetadataOperation::lastFailure().startsWith(QStringLiteral("the file is damaged")))
+        << qPrintable(MetadataOperation::lastFailure());
+    EXPECT_EQ(bridgetest::fileBytes(cut), cutBefore);
+}
+
+// A PNG's Exif text whose stated length is a few bytes short of what it
+// holds is read whole, as other readers take it: its make, which the
+// count left out, stays. One stated far short is damaged, and stays as it
+// was.
+TEST_F(WriteAndClearCases, AnExifTextStatedAFewBytesShortIsReadWhole)
+{
+    const QString png = testsupport::testDataDir() + QStringLiteral("/images/1343_empty.png");
+    const QString few = m_dir.filePath(QStringLiteral("few.png"));
+    ASSERT_TRUE(camerasamples::phonePngWithExifText(png, few, 7));
+    EXPECT_EQ(m_bridge.getMetadata(few)->value(QStringLiteral("Exif.Image.Make")),
+        QVariant(QStringLiteral("Google")));
+    write(few, { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } });
+    const Reading written = secondreader::read(few);
+    EXPECT_EQ(written.value(QStringLiteral("EXIF:IFD0:Make")).toString(), QStringLiteral("Google"));
+    EXPECT_EQ(written.value(QStringLiteral("EXIF:IFD0:Artist")).toString(), QStringLiteral("Ada"));
+
+    const QString far = m_dir.filePath(QStringLiteral("far.png"));
+    ASSERT_TRUE(camerasamples::phonePngWithExifText(png, far, 90));
+    const QByteArray before = bridgetest::fileBytes(far);
+    ConsoleCapture console;
+    EXPECT_FALSE(m_bridge.setMetadata(
+        far, QVariantMap { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } }, false));
+    EXPECT_TRUE(MetadataOperation::lastFailure().startsWith(QStringLiteral("the file is damaged")))
+        << qPrintable(MetadataOperation::lastFailure());
+    EXPECT_EQ(bridgetest::fileBytes(far), before);
+}
+
 // What a write cannot keep of the camera's data is told: an entry of no
 // TIFF type, at which other readers would stop reading the directory once
 // the library sorts it first, is left out, and the photo listed for it. A
@@ -635,7 +688,9 @@ TEST_F(WriteAndClearCases, APhotoshopProfileThatCannotBeReadStaysAndIsTold)
     QByteArray oddDigits = text;
     oddDigits.remove(oddDigits.size() - 2, 1);
     QByteArray pastItsEnd = text;
-    pastItsEnd.replace("    9548", "    9549");
+    // A length a few bytes off is a miscount, and the bytes are read as the
+    // text holds them; one far off is no such profile.
+    pastItsEnd.replace("    9548", "   19548");
     // An IPTC resource whose size runs past the block.
     const QByteArray unparsed
         = "\n8bim\n      12\n" + QByteArray("8BIM\x04\x04\0\0\0\0\xff\xff", 12).toHex() + '\n';
@@ -644,7 +699,7 @@ TEST_F(WriteAndClearCases, APhotoshopProfileThatCannotBeReadStaysAndIsTold)
             bridgetest::fileBytes(
                 testsupport::testDataDir() + QStringLiteral("/malformed/converted-broken-profile.png")) },
         { "an odd number of digits", withProfile(oddDigits) },
-        { "a length past its end", withProfile(pastItsEnd) },
+        { "a length far past its end", withProfile(pastItsEnd) },
         { "a block that does not parse", withProfile(unparsed) },
     };
     const auto writeFile = [](const QString &path, const QByteArray &bytes) {
