@@ -4,8 +4,9 @@
 #include <QByteArray>
 
 #include <cstdint>
+#include <map>
+#include <ranges>
 #include <span>
-#include <vector>
 
 // A write's result as changes over the original's bytes: each splice puts
 // its bytes in place of the original's range [at, at + length); an empty
@@ -31,14 +32,16 @@ public:
     // The finished file written whole: one splice over all of the original.
     static Splices replacingAll(std::uint64_t originalSize, QByteArray finished);
 
-    // Adds a splice; false, adding nothing, where its range lies past the
-    // original's end or overlaps a range another splice names. Inserts at
-    // one place keep the order they were added in, before a range that
-    // starts there.
+    // Adds a splice, in time growing with the logarithm of those added (in
+    // constant time after the last), so that a write of one splice for each
+    // of a hundred thousand pieces takes time in proportion to them; false,
+    // adding nothing, where its range lies past the original's end or
+    // overlaps a range another splice names. Inserts at one place keep the
+    // order they were added in, before a range that starts there.
     bool add(std::uint64_t at, std::uint64_t length, QByteArray bytes);
 
     // In the order of the places they change.
-    const std::vector<Splice> &list() const { return m_splices; }
+    auto list() const { return std::views::values(m_splices); }
     bool empty() const { return m_splices.empty(); }
     std::uint64_t originalSize() const { return m_originalSize; }
     std::uint64_t finishedSize() const;
@@ -53,8 +56,19 @@ public:
     static Splices between(std::span<const std::uint8_t> original, std::span<const std::uint8_t> finished);
 
 private:
+    // Where a splice stands among those at one place: the inserts there in
+    // the order they were added, then the one range that starts there.
+    struct Place
+    {
+        std::uint64_t at = 0;
+        std::uint64_t order = 0;
+        auto operator<=>(const Place &) const = default;
+    };
+    static constexpr std::uint64_t rangeOrder = ~std::uint64_t(0);
+
     std::uint64_t m_originalSize = 0;
-    std::vector<Splice> m_splices;
+    std::uint64_t m_inserts = 0;
+    std::map<Place, Splice> m_splices;
 };
 
 } // namespace engine::write
