@@ -114,6 +114,7 @@ const Shape shapes[] = {
     { "sub-images-one-directory.tif", costlyshapes::subImagesNamingOneDirectory },
     { "layered.tif", [] { return costlyshapes::layeredTiff(); } },
     { "split-iptc.jpg", costlyshapes::splitIptc },
+    { "png-text-claiming-2gb.png", costlyshapes::pngTextClaimingGigabytes },
     { "webp-chunks.webp", costlyshapes::manyWebpChunks },
     // XMP of many properties of one namespace, of many descriptions, of a
     // bag of many keywords, in each container that holds XMP (a JPEG as

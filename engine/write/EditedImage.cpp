@@ -8,6 +8,7 @@
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/xmp/ToolkitCost.h"
 #include "engine/walks/CutShort.h"
+#include "engine/walks/DecoderInput.h"
 #include "engine/walks/LibraryCost.h"
 #include "engine/write/FailureWords.h"
 #include "engine/write/Splices.h"
@@ -179,7 +180,7 @@ ShownFile openForShowing(const QString &path, std::optional<QSize> *pixelSize)
         if (!shown.head.empty())
             *pixelSize = platform::ImageIO::jpegFrameSize(shown.head.data(), qint64(shown.head.size()));
         if (!*pixelSize)
-            *pixelSize = platform::ImageIO::pixelSize(*file, path, libraryMayRead);
+            *pixelSize = platform::ImageIO::pixelSize(*file, path, libraryMayRead, decoderMayRead);
     }
     if (shown.head.empty()) {
         // The image reads through the descriptor the file holds.

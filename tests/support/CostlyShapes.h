@@ -49,6 +49,9 @@ QByteArray subImagesNamingOneDirectory();
 // in the ImageSourceData entry of its first directory.
 QByteArray layeredTiff(int layerMegabytes = 64);
 
+// A PNG of some 50 KB whose text chunk, before its picture, claims 2 GB.
+QByteArray pngTextClaimingGigabytes();
+
 // IPTC in Photoshop resources split over 24,000 APP13 segments, each
 // resource running on into the next segment.
 QByteArray splitIptc();
