@@ -3,6 +3,7 @@
 
 #include "engine/FileProperties.h"
 #include "engine/MetadataOperation.h"
+#include "engine/formats/jpeg/ExifSegments.h"
 #include "engine/formats/jpeg/JpegHead.h"
 #include "engine/formats/jpeg/SpacedXmpHeader.h"
 #include "engine/records/exif/ExifTagRules.h"
@@ -81,12 +82,37 @@ void requireWithinTheLibrary(Exiv2::Image &image, WalkBudget &budget)
         failInWords("the file is left unread: " + *beyond);
 }
 
+// The library reads a JPEG's Exif from its first segment alone: where the
+// Exif goes on into further segments, as readers take it, the library is
+// given it whole.
+void readWholeExif(Exiv2::Image &image)
+{
+    if (image.imageType() != Exiv2::ImageType::jpeg)
+        return;
+    Exiv2::BasicIo &io = image.io();
+    if (io.open() != 0)
+        return;
+    Exiv2::IoCloser closer(io);
+    const std::optional<JpegExif> exif
+        = jpegExifOf(std::span<const Exiv2::byte>(io.mmap(), std::size_t(io.size())));
+    if (exif && exif->continued()) {
+        Exiv2::ExifData whole;
+        const Exiv2::ByteOrder order
+            = Exiv2::ExifParser::decode(whole, exif->tiff.data(), uint32_t(exif->tiff.size()));
+        image.exifData() = whole;
+        image.setByteOrder(order);
+    }
+    io.munmap();
+}
+
 void readMetadataOf(Exiv2::Image &image, WalkBudget &budget)
 {
     requireWithinTheLibrary(image, budget);
     const xmp::FileBeingRead file(budget);
-    withTheLibrarysReason(
-        "the library could not read the file", [&] { platform::XmpToolkit::readMetadata(image); });
+    withTheLibrarysReason("the library could not read the file", [&] {
+        platform::XmpToolkit::readMetadata(image);
+        readWholeExif(image);
+    });
     file.addKeptValues(image.xmpData());
 }
 
