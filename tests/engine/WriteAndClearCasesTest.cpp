@@ -1026,9 +1026,10 @@ QByteArray noiseThumbnail()
 // write of a few values and each clean read it whole, as the second reader
 // does, and what they leave reads as the same write or clean leaves the
 // photo whose Exif stands in one segment, thumbnail and all; the thumbnail
-// keeps its bytes, the Exif its two segments. The Exif is short, and long
-// (a thumbnail of 40 KB: more than a segment holds in all), which the
-// library cannot write in one segment: it is edited where it stands.
+// keeps its bytes. The Exif is short, in either byte order, and long (a
+// thumbnail of 40 KB: more than a segment holds in all), which the library
+// cannot write in one segment: it is edited where it stands, and where the
+// write adds what its first segment has no room for, left as it was.
 TEST_F(WriteAndClearCases, AnExifSplitOverTwoSegmentsIsReadWrittenAndCleanedWhole)
 {
     const QByteArray bigThumbnail = noiseThumbnail();
@@ -1039,7 +1040,8 @@ TEST_F(WriteAndClearCases, AnExifSplitOverTwoSegmentsIsReadWrittenAndCleanedWhol
         const char *sample;
         QByteArray thumbnail;
     };
-    const Variant variants[] = { { "Reagan.jpg", {} }, { "exiv2-nikon-d70.jpg", bigThumbnail } };
+    const Variant variants[] = { { "Reagan.jpg", {} }, { "exiv2-canon-eos-20d.jpg", {} },
+        { "exiv2-nikon-d70.jpg", bigThumbnail } };
     const QVariantMap values { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada Lovelace") },
         { QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2019:07:14 09:30:05") },
         { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Zürich") },
@@ -1132,7 +1134,6 @@ TEST_F(WriteAndClearCases, AnExifSplitOverTwoSegmentsIsReadWrittenAndCleanedWhol
                     thumbnail);
             }
             EXPECT_EQ(after[inTwo].has(QStringLiteral("EXIF:IFD1:ThumbnailImage")), kept);
-            EXPECT_EQ(after[inTwo].warnings.join(u'\n').contains(QStringLiteral("multi-segment EXIF")), kept);
         }
         // The check reads it whole too: where the second segment is gone,
         // or stands apart from the first, the thumbnail is lost.

@@ -224,13 +224,16 @@ private:
         // The library's own block, laid out anew, goes in one segment; the
         // original's edited where it stands, where it was.
         const bool laidOutAnew = *block == write::stretchOf(library, 0, library.size());
-        const std::optional<QByteArray> segments = whole && m_exif->continued() && !laidOutAnew
-            ? exifSegmentsOf(*block, *m_exif)
-            : exifSegmentsOf(*block, { std::size_t(block->size()) });
-        // An Exif no one segment holds, edited where it stands, that grew
-        // past what its first segment holds: the library's block would
-        // leave out what does not fit.
-        if (!segments && whole && m_exif->tiff.size() > jpegExifRoom && !laidOutAnew)
+        std::optional<QByteArray> segments
+            = whole && m_exif->continued() && !laidOutAnew ? exifSegmentsOf(*block, *m_exif) : std::nullopt;
+        // Where it cannot be cut so, one segment may still hold it whole.
+        if (!segments)
+            segments = exifSegmentsOf(*block, { std::size_t(block->size()) });
+        // An Exif in several segments, edited where it stands, that grew
+        // past what its first segment holds and that no one segment holds:
+        // the library's block, laid out anew, would leave out what does not
+        // fit and lose what it does not know to move.
+        if (!segments && whole && m_exif->continued() && !laidOutAnew)
             throw Exiv2::Error(Exiv2::kerErrorMessage,
                 "its Exif is stored in two parts, and what the write adds would not fit in the first, where "
                 "most programs read it");

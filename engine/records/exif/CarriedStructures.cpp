@@ -186,9 +186,9 @@ QByteArray CarriedStructures::place(
             || (exif->tiff.size() == std::size_t(m_edited.size())
                 && std::memcmp(exif->tiff.data(), m_edited.constData(), exif->tiff.size()) == 0))
             return QByteArray();
-        const std::optional<QByteArray> segments = m_joined
-            ? exifSegmentsOf(m_edited, *m_joined)
-            : exifSegmentsOf(m_edited, { std::size_t(m_edited.size()) });
+        std::optional<QByteArray> segments = m_joined ? exifSegmentsOf(m_edited, *m_joined) : std::nullopt;
+        if (!segments)
+            segments = exifSegmentsOf(m_edited, { std::size_t(m_edited.size()) });
         if (!segments)
             return QByteArray();
         QByteArray finished = withExifSegments(*exif, file, *segments);
