@@ -3,7 +3,7 @@
 
 #include "batch/NewFileName.h"
 #include "batch/UniqueNames.h"
-#include "engine/write/FolderFault.h"
+#include "engine/edits/FolderFault.h"
 
 #include <QByteArray>
 #include <QDateTime>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/MetadataOperation.h"
-#include "engine/write/FolderFault.h"
+#include "engine/edits/FolderFault.h"
 
 #include <QList>
 #include <QString>

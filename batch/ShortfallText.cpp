@@ -4,7 +4,7 @@
 #include "batch/CleanMetadata.h"
 #include "common/Localization.h"
 #include "editor/FormFields.h"
-#include "engine/write/FailureWords.h"
+#include "engine/edits/FailureWords.h"
 
 #include <QLocale>
 

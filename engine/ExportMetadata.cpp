@@ -4,7 +4,7 @@
 #include "engine/DateTexts.h"
 #include "engine/FileInfo.h"
 #include "engine/Metadata.h"
-#include "engine/write/FolderFault.h"
+#include "engine/edits/FolderFault.h"
 #include "platform/Console.h"
 #include "platform/FileOps.h"
 #include "platform/GlobalQueue.h"

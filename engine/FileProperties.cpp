@@ -3,10 +3,11 @@
 
 #include "engine/formats/jpeg/HeadThumbnail.h"
 #include "engine/formats/jpeg/JpegHead.h"
+#include "engine/read/OpenedFile.h"
 #include "engine/walks/DecoderInput.h"
-#include "engine/write/EditedImage.h"
 #include "platform/ImageIO.h"
 #include "platform/RegularFile.h"
+#include <exiv2/error.hpp>
 
 #include <QFile>
 #include <QLocale>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/check/WriteRequest.h"
-#include "engine/write/FolderFault.h"
+#include "engine/edits/FolderFault.h"
 
 #include <QImage>
 #include <QList>

@@ -126,7 +126,7 @@ std::optional<std::string> otherJpeg2000Kind(Exiv2::BasicIo &io)
 }
 
 // The refusal is said in a photographer's words, as every error of the
-// code kerErrorMessage is (see engine/write/FailureWords.h).
+// code kerErrorMessage is (see engine/edits/FailureWords.h).
 [[noreturn]] void refuse(int type, const std::string &name)
 {
     if (type == Exiv2::ImageType::none)

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/makers/CameraDataCheck.h"
 
+#include "engine/edits/FailureWords.h"
 #include "engine/formats/tiff/TiffDirectories.h"
 #include "engine/walks/ExifContainers.h"
-#include "engine/write/FailureWords.h"
 
 #include <exiv2/error.hpp>
 

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/makers/MakerNotes.h"
 
+#include "engine/edits/FailureWords.h"
 #include "engine/formats/jpeg/JpegPlaces.h"
 #include "engine/formats/tiff/TiffDirectories.h"
 #include "engine/walks/ExifContainers.h"
-#include "engine/write/FailureWords.h"
 
 #include <exiv2/error.hpp>
 #include <exiv2/exif.hpp>

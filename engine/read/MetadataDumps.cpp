@@ -2,7 +2,9 @@
 #include "engine/MetadataOperation.h"
 
 #include "engine/BridgeValues.h"
-#include "engine/write/EditedImage.h"
+#include "engine/OperationGuard.h"
+#include "engine/edits/LibraryCalls.h"
+#include "engine/read/OpenedFile.h"
 #include "platform/Console.h"
 #include "platform/Exiv2Setup.h"
 

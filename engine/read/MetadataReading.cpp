@@ -2,9 +2,11 @@
 #include "engine/MetadataOperation.h"
 
 #include "engine/BridgeValues.h"
+#include "engine/OperationGuard.h"
+#include "engine/edits/LibraryCalls.h"
+#include "engine/read/OpenedFile.h"
 #include "engine/records/iptc/IptcTexts.h"
 #include "engine/records/xmp/SimpleProperties.h"
-#include "engine/write/EditedImage.h"
 #include "platform/Exiv2Setup.h"
 #include "platform/XmpToolkit.h"
 

@@ -3,39 +3,24 @@
 
 #include "engine/FileProperties.h"
 #include "engine/MetadataOperation.h"
-#include "engine/formats/jpeg/ExifSegments.h"
-#include "engine/formats/jpeg/JpegHead.h"
+#include "engine/OperationGuard.h"
+#include "engine/edits/FailureWords.h"
+#include "engine/edits/Splices.h"
 #include "engine/formats/jpeg/SpacedXmpHeader.h"
-#include "engine/formats/png/PngExifText.h"
-#include "engine/records/exif/ExifTagRules.h"
-#include "engine/records/xmp/ToolkitCost.h"
+#include "engine/read/OpenedFile.h"
 #include "engine/walks/CutShort.h"
-#include "engine/walks/DecoderInput.h"
-#include "engine/walks/LibraryCost.h"
-#include "engine/write/FailureWords.h"
-#include "engine/write/Splices.h"
 #include "engine/write/WriteSteps.h"
 #include "engine/write/WrittenFile.h"
-#include "platform/Console.h"
-#include "platform/ImageIO.h"
-#include "platform/RegularFile.h"
 #include "platform/XmpToolkit.h"
-
-#include <QFile>
-#include <QFileInfo>
 
 #include <exiv2/exiv2.hpp>
 #include <exiv2/webpimage.hpp>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
-#include <exception>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace engine::bridge {
 
@@ -61,88 +46,7 @@ bool libraryWritesApart(std::span<const std::uint8_t> bytes)
 
 using platform::SupportedImages::Use;
 
-// Why the library should not read the image's file, counted from its
-// bytes; none where it reads them in time and memory in proportion to them.
-std::optional<std::string> beyondTheLibrary(const Exiv2::Image &image, WalkBudget &budget)
-{
-    Exiv2::BasicIo &io = image.io();
-    if (io.open() != 0)
-        return std::nullopt;
-    Exiv2::IoCloser closer(io);
-    const std::optional<std::string> beyond = beyondTheLibrary(
-        std::span<const Exiv2::byte>(io.mmap(), std::size_t(io.size())), imageKind(image), budget);
-    io.munmap();
-    return beyond;
-}
-
-// The file is handed to the library only where the library reads it in
-// time and memory in proportion to its bytes.
-void requireWithinTheLibrary(Exiv2::Image &image, WalkBudget &budget)
-{
-    if (const std::optional<std::string> beyond = beyondTheLibrary(image, budget))
-        failInWords("the file is left unread: " + *beyond);
-}
-
-// The library reads a JPEG's Exif from its first segment alone: where the
-// Exif goes on into further segments, as readers take it, the library is
-// given it whole.
-void readWholeExif(Exiv2::Image &image)
-{
-    if (image.imageType() != Exiv2::ImageType::jpeg)
-        return;
-    Exiv2::BasicIo &io = image.io();
-    if (io.open() != 0)
-        return;
-    Exiv2::IoCloser closer(io);
-    const std::optional<JpegExif> exif
-        = jpegExifOf(std::span<const Exiv2::byte>(io.mmap(), std::size_t(io.size())));
-    if (exif && exif->continued()) {
-        Exiv2::ExifData whole;
-        const Exiv2::ByteOrder order
-            = Exiv2::ExifParser::decode(whole, exif->tiff.data(), uint32_t(exif->tiff.size()));
-        image.exifData() = whole;
-        image.setByteOrder(order);
-    }
-    io.munmap();
-}
-
-void readMetadataOf(Exiv2::Image &image, WalkBudget &budget)
-{
-    requireWithinTheLibrary(image, budget);
-    const xmp::FileBeingRead file(budget);
-    withTheLibrarysReason("the library could not read the file", [&] {
-        platform::XmpToolkit::readMetadata(image);
-        readWholeExifText(image);
-        readWholeExif(image);
-    });
-    file.addKeptValues(image.xmpData());
-}
-
-Exiv2::Image::AutoPtr readIn(Exiv2::Image::AutoPtr image, WalkBudget &budget)
-{
-    readMetadataOf(*image, budget);
-    return image;
-}
-
-QString &lastFailureOnThisThread()
-{
-    thread_local QString failure;
-    return failure;
-}
-
-std::optional<FolderFault> &lastFolderFaultOnThisThread()
-{
-    thread_local std::optional<FolderFault> fault;
-    return fault;
-}
-
 } // namespace
-
-bool &leftAsItWasOnThisThread()
-{
-    thread_local bool leftAsItWas = false;
-    return leftAsItWas;
-}
 
 PngTextEdit pngTextEdit(const Exiv2::Image &image, const SavedContent &content)
 {
@@ -152,86 +56,6 @@ PngTextEdit pngTextEdit(const Exiv2::Image &image, const SavedContent &content)
     if (content.iptc != IptcContent::Kept)
         edit.iptc = image.iptcData();
     return edit;
-}
-
-void reportExiv2Error(const Exiv2::AnyError &error)
-{
-    lastFailureOnThisThread() = failureWords(error);
-    lastFolderFaultOnThisThread() = folderFaultOf(error);
-    platform::Console::err(QStringLiteral("*** error exiv2 exception '") + textFromBytes(error.what())
-        + QStringLiteral("' ***"));
-}
-
-void reportOtherError()
-{
-    lastFailureOnThisThread() = QString::fromLatin1(unexpectedFailure);
-    lastFolderFaultOnThisThread().reset();
-    platform::Console::err(QStringLiteral("*** error exception ***"));
-}
-
-std::string pathBytes(const QString &path)
-{
-    return QFile::encodeName(QFileInfo(path).absoluteFilePath()).toStdString();
-}
-
-QString textFromBytes(const std::string &bytes)
-{
-    const size_t end = bytes.find('\0');
-    const QString text = QFile::decodeName(
-        QByteArray(bytes.data(), static_cast<qsizetype>(end == std::string::npos ? bytes.size() : end)));
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
-bool libraryMayRead(const Exiv2::Image &image)
-{
-    xmp::gateTheToolkit();
-    WalkBudget budget = WalkBudget::forFile(std::size_t(image.io().size()));
-    return !beyondTheLibrary(image, budget);
-}
-
-platform::SupportedImages::OpenedFile openForReading(const QString &path)
-{
-    platform::SupportedImages::OpenedFile opened
-        = platform::SupportedImages::openFile(path, pathBytes(path), Use::Reading);
-    WalkBudget budget = WalkBudget::forFile(opened.image->io().size());
-    readMetadataOf(*opened.image, budget);
-    return opened;
-}
-
-ShownFile openForShowing(const QString &path, std::optional<QSize> *pixelSize)
-{
-    const std::string name = pathBytes(path);
-    QString reason;
-    std::optional<platform::RegularFile> file = platform::RegularFile::open(path, &reason);
-    if (!file)
-        throw Exiv2::Error(Exiv2::kerDataSourceOpenFailed, name, reason.toStdString());
-    struct stat st = {};
-    if (::fstat(file->descriptor(), &st) != 0)
-        throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
-    ShownFile shown { formats::jpeg::jpegHead(file->descriptor(), std::uint64_t(st.st_size)), std::nullopt,
-        {} };
-    if (pixelSize) {
-        if (!shown.head.empty())
-            *pixelSize = platform::ImageIO::jpegFrameSize(shown.head.data(), qint64(shown.head.size()));
-        if (!*pixelSize)
-            *pixelSize = platform::ImageIO::pixelSize(*file, path, libraryMayRead, decoderMayRead);
-    }
-    if (shown.head.empty()) {
-        // The image reads through the descriptor the file holds.
-        Exiv2::Image::AutoPtr image = platform::SupportedImages::open(
-            Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(file->reopenPath().toStdString())), name, Use::Reading);
-        shown.file.emplace(std::move(*file), image);
-        shown.image.reset(shown.file->image.release());
-    } else {
-        shown.image.reset(platform::SupportedImages::open(
-            Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(shown.head.data(), long(shown.head.size()))), name,
-            Use::Reading)
-                              .release());
-    }
-    // The budget of the whole file, as its reading spends it.
-    WalkBudget budget = WalkBudget::forFile(std::size_t(st.st_size));
-    readMetadataOf(*shown.image, budget);
-    return shown;
 }
 
 void showOpened(const EditedImage &edited, const MetadataOperation::Opened &opened)
@@ -280,7 +104,8 @@ EditedImage openForEditing(const QString &path, XmpValues xmp)
         std::optional<platform::XmpToolkit::PacketKept> unparsed;
         if (xmp == XmpValues::PacketOnly && opened->imageType() == Exiv2::ImageType::jpeg)
             unparsed.emplace();
-        edited.image.reset(readIn(std::move(opened), *edited.budget).release());
+        readMetadataOf(*opened, *edited.budget);
+        edited.image.reset(opened.release());
     } catch (const Exiv2::AnyError &) {
         // A file cut short is said to be so, not in the library's words.
         if (const std::optional<std::string> cut = cutShortReason(edited.bytes.bytes(), *edited.budget))
@@ -292,30 +117,14 @@ EditedImage openForEditing(const QString &path, XmpValues xmp)
     return edited;
 }
 
-void readFileBytes(const Exiv2::Image &image, const std::function<void(const Exiv2::byte *, long)> &read)
-{
-    Exiv2::BasicIo &io = image.io();
-    if (io.open() != 0) {
-        read(nullptr, 0);
-        return;
-    }
-    Exiv2::IoCloser closer(io);
-    read(io.mmap(), long(io.size()));
-    io.munmap();
-}
-
-bool supports(const Exiv2::Image &image, Exiv2::MetadataId group)
-{
-    return image.checkMode(group) != Exiv2::amNone;
-}
-
 Exiv2::Image::AutoPtr readWritten(
     std::span<const Exiv2::byte> written, const QString &path, WalkBudget &budget)
 {
-    return readIn(platform::SupportedImages::open(
-                      Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(written.data(), long(written.size()))),
-                      pathBytes(path), Use::Writing),
-        budget);
+    Exiv2::Image::AutoPtr image = platform::SupportedImages::open(
+        Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(written.data(), long(written.size()))), pathBytes(path),
+        Use::Writing);
+    readMetadataOf(*image, budget);
+    return image;
 }
 
 void saveEdits(EditedImage &edited, const QString &path, const SavedContent &content,
@@ -363,18 +172,3 @@ void keepAsItIs(const EditedImage &edited, const MetadataOperation::Destination 
 }
 
 } // namespace engine::bridge
-
-QString MetadataOperation::lastFailure()
-{
-    return engine::bridge::lastFailureOnThisThread();
-}
-
-bool MetadataOperation::lastLeftAsItWas()
-{
-    return engine::bridge::leftAsItWasOnThisThread();
-}
-
-std::optional<engine::FolderFault> MetadataOperation::lastFolderFault()
-{
-    return engine::bridge::lastFolderFaultOnThisThread();
-}

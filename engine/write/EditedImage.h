@@ -4,12 +4,13 @@
 #include "engine/ClearChoices.h"
 #include "engine/MetadataOperation.h"
 #include "engine/check/WriteRequest.h"
+#include "engine/edits/FailureWords.h"
+#include "engine/edits/FileBytes.h"
+#include "engine/edits/LibraryCalls.h"
+#include "engine/edits/ValuesAsRead.h"
 #include "engine/formats/png/PngExif.h"
 #include "engine/walks/WalkBudget.h"
-#include "engine/write/FailureWords.h"
-#include "engine/write/FileBytes.h"
 #include "engine/write/FileReplace.h"
-#include "engine/write/ValuesAsRead.h"
 #include "platform/SupportedImages.h"
 
 #include <QSize>
@@ -27,81 +28,10 @@
 #include <string>
 #include <vector>
 
-// What every operation of MetadataOperation shares: how a path reaches Exiv2,
-// how an image is opened for reading or for editing, how edits reach the
-// file, and how a failure is reported.
+// The photo a write or a clean works on: the file opened once for editing,
+// its bytes and the library's image over them, and how its edits reach the
+// file.
 namespace engine::bridge {
-
-void reportExiv2Error(const Exiv2::AnyError &error);
-void reportOtherError();
-
-// Some of the library's parsers and writers throw standard exceptions on
-// damaged files (an overflow, a size no vector holds) instead of its own
-// errors; the operation fails with their message all the same.
-template <typename Step> void withTheLibrarysReason(const char *doing, Step &&step)
-{
-    try {
-        step();
-    } catch (const Exiv2::AnyError &) {
-        throw;
-    } catch (const std::exception &error) {
-        throw WordedError("the file is damaged", std::string(doing) + ": " + error.what());
-    }
-}
-
-// Runs one operation's body so that no exception leaves it: an Exiv2 error
-// prints "*** error exiv2 exception '<message>' ***", anything else
-// "*** error exception ***", on standard error. True when the body ran to
-// its end.
-// Whether the last write or clear on this thread left the file as it was:
-// nothing it asked for changed a byte of it.
-bool &leftAsItWasOnThisThread();
-
-template <typename Body> bool runGuarded(Body &&body) noexcept
-{
-    leftAsItWasOnThisThread() = false;
-    try {
-        body();
-        return true;
-    } catch (const Exiv2::AnyError &error) {
-        reportExiv2Error(error);
-    } catch (...) {
-        reportOtherError();
-    }
-    return false;
-}
-
-// The path's bytes in the locale's file name encoding, made absolute so that
-// Exiv2 never takes a name for a URL or for standard input.
-std::string pathBytes(const QString &path);
-// Bytes that came out of Exiv2, up to the first NUL, in that same encoding.
-QString textFromBytes(const std::string &bytes);
-
-// Whether the library may read the opened image's metadata: what it would
-// join, walk or copy, counted from the file's bytes, stays in proportion to
-// them. Every other reading of a file's metadata (thumbnails, previews,
-// pixel sizes) asks this first, as the engine's own reads do.
-bool libraryMayRead(const Exiv2::Image &image);
-
-// Opens the file in place and reads its metadata. Only a regular file whose
-// content is of a supported type is parsed (platform::SupportedImages).
-platform::SupportedImages::OpenedFile openForReading(const QString &path);
-
-// An image open for a reading of what a list of photos shows: a JPEG's
-// segments ahead of its picture, all the library reads of it, in memory,
-// read from the file in one or two reads rather than through the library's
-// buffered reading and a map of the whole file; any other file as
-// openForReading opens it. The checks and the budget are the same. With
-// pixelSize given, the file's stored pixel size is measured through the same
-// opening (from the head where it is a JPEG's) before its metadata is read,
-// so it is there even where that reading fails.
-struct ShownFile
-{
-    std::vector<Exiv2::byte> head;
-    std::optional<platform::SupportedImages::OpenedFile> file;
-    std::unique_ptr<Exiv2::Image> image;
-};
-ShownFile openForShowing(const QString &path, std::optional<QSize> *pixelSize = nullptr);
 
 // An image open for editing: the file, still open, its bytes as they stand
 // (a large file's mapped, never changed, read once), and the library's
@@ -138,13 +68,6 @@ EditedImage openForEditing(const QString &path, XmpValues xmp = XmpValues::Read)
 
 // Hands opened the small picture of the photo made from the opening's reading.
 void showOpened(const EditedImage &edited, const MetadataOperation::Opened &opened);
-
-// Calls read with the bytes of the image's file as they are now; with none
-// when it cannot be opened.
-void readFileBytes(const Exiv2::Image &image, const std::function<void(const Exiv2::byte *, long)> &read);
-
-// Whether the image's format holds the group at all (read-only counts).
-bool supports(const Exiv2::Image &image, Exiv2::MetadataId group);
 
 // Writes the edited metadata into the in-memory image, writes the finished
 // file (by default beside the file that was read, else where into puts it),

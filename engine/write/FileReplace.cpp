@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/write/FileReplace.h"
 
-#include "engine/write/FailureWords.h"
-#include "engine/write/Splices.h"
+#include "engine/edits/FailureWords.h"
+#include "engine/edits/Splices.h"
 
 #include "platform/ExtendedAttributes.h"
 #include "platform/FileOps.h"

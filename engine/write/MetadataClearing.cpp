@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/MetadataOperation.h"
 
+#include "engine/OperationGuard.h"
+
+#include "engine/edits/FailureWords.h"
 #include "engine/formats/jpeg/CameraSegments.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/ThermalSegments.h"
@@ -13,7 +16,6 @@
 #include "engine/records/xmp/XmpPacket.h"
 #include "engine/records/xmp/XmpPositions.h"
 #include "engine/write/EditedImage.h"
-#include "engine/write/FailureWords.h"
 #include "engine/write/ForeignCopies.h"
 #include "engine/write/WriteReport.h"
 #include "engine/write/WriteSteps.h"

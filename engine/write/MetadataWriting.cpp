@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/MetadataOperation.h"
 
+#include "engine/OperationGuard.h"
+
 #include "engine/BridgeValues.h"
 #include "engine/FileDates.h"
 #include "engine/MetadataTag.h"

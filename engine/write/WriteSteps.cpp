@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/write/WriteSteps.h"
 
+#include "engine/edits/FailureWords.h"
 #include "engine/formats/jp2/Jp2InPlace.h"
 #include "engine/formats/jpeg/CameraSegments.h"
 #include "engine/formats/jpeg/ExifSegments.h"
@@ -21,7 +22,6 @@
 #include "engine/records/iptc/CleanedResources.h"
 #include "engine/records/xmp/PacketWrite.h"
 #include "engine/records/xmp/XmpPacket.h"
-#include "engine/write/FailureWords.h"
 #include "engine/write/FileReplace.h"
 #include "engine/write/WrittenFile.h"
 #include "platform/XmpToolkit.h"

@@ -2,11 +2,11 @@
 #pragma once
 
 #include "engine/check/WriteRequest.h"
+#include "engine/edits/ContainerEdit.h"
+#include "engine/edits/ValuesAsRead.h"
 #include "engine/records/exif/CarriedStructures.h"
 #include "engine/records/exif/ExifTagRules.h"
-#include "engine/write/ContainerEdit.h"
 #include "engine/write/EditedImage.h"
-#include "engine/write/ValuesAsRead.h"
 #include "engine/write/WrittenFile.h"
 
 #include <QByteArray>

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/MetadataOperation.h"
-#include "engine/write/FileBytes.h"
+#include "engine/edits/FileBytes.h"
 #include "engine/write/FileReplace.h"
 
 #include <QString>

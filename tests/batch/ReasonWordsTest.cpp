@@ -16,8 +16,8 @@
 #include "engine/check/ExifTagNames.h"
 #include "engine/check/ExifWords.h"
 #include "engine/check/GroupNames.h"
-#include "engine/write/FailureWords.h"
-#include "engine/write/FolderFault.h"
+#include "engine/edits/FailureWords.h"
+#include "engine/edits/FolderFault.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -78,8 +78,8 @@ QString sourceRoot()
 
 // The rooms whose sources make the reasons: the check, the writing and what
 // it is made of, the detection of a file's kind, the batch and its screens.
-const char *const reasonRooms[] = { "engine/check", "engine/write", "engine/records", "engine/formats",
-    "engine/makers", "engine/walks", "engine/read", "batch" };
+const char *const reasonRooms[] = { "engine/check", "engine/write", "engine/edits", "engine/records",
+    "engine/formats", "engine/makers", "engine/walks", "engine/read", "batch" };
 const char *const reasonFiles[] = { "engine/BridgeValues.cpp", "platform/SupportedImages.cpp" };
 
 // Calls whose arguments, from the one given on, only the console shows: a

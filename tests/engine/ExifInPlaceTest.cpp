@@ -14,7 +14,7 @@
 
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
-#include "engine/write/Splices.h"
+#include "engine/edits/Splices.h"
 
 #include <QFile>
 #include <QFileInfo>

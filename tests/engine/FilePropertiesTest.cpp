@@ -5,7 +5,7 @@
 #include "engine/check/WholeFileCheck.h"
 #include "engine/formats/jpeg/HeadThumbnail.h"
 #include "engine/formats/jpeg/JpegHead.h"
-#include "engine/write/EditedImage.h"
+#include "engine/read/OpenedFile.h"
 #include "platform/ImageIO.h"
 #include "support/TestEnvironment.h"
 

@@ -3,7 +3,7 @@
 
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
-#include "engine/write/FileBytes.h"
+#include "engine/edits/FileBytes.h"
 #include "engine/write/FileReplace.h"
 #include "support/TestEnvironment.h"
 

@@ -12,7 +12,7 @@
 
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
-#include "engine/write/EditedImage.h"
+#include "engine/read/OpenedFile.h"
 #include "support/CostlyShapes.h"
 #include "support/SecondReader.h"
 

@@ -7,6 +7,7 @@
 // data a write carries, places and checks, what tells a file cut short, and
 // whether a picture decoder may be handed the file.
 // Only the formats Calvorn lets the library parse are parsed.
+#include "engine/OperationGuard.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/pgf/PgfUserData.h"
 #include "engine/formats/psd/PhotoshopResources.h"
@@ -17,7 +18,6 @@
 #include "engine/walks/CutShort.h"
 #include "engine/walks/DecoderInput.h"
 #include "engine/walks/LibraryCost.h"
-#include "engine/write/EditedImage.h"
 #include "engine/write/ForeignCopies.h"
 #include "platform/Exiv2Setup.h"
 #include "platform/SupportedImages.h"

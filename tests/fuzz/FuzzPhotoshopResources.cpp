@@ -3,8 +3,8 @@
 // segments and in a Photoshop file, and over one block of them, as a PNG's
 // Photoshop profile holds it; and the join of a block from pieces, which
 // must tell whole blocks as the library's own check does.
+#include "engine/OperationGuard.h"
 #include "engine/formats/psd/PhotoshopResources.h"
-#include "engine/write/EditedImage.h"
 
 #include <exiv2/image.hpp>
 #include <exiv2/jpgimage.hpp>

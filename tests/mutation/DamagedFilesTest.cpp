@@ -22,7 +22,7 @@
 #include "engine/FileProperties.h"
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
-#include "engine/write/FailureWords.h"
+#include "engine/edits/FailureWords.h"
 #include "platform/Console.h"
 #include "platform/LibraryLog.h"
 #include "support/TestEnvironment.h"

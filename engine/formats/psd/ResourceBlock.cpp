@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/psd/ResourceBlock.h"
 
+#include "engine/edits/ContainerEdit.h"
 #include "engine/records/iptc/IptcInPlace.h"
-#include "engine/write/ContainerEdit.h"
 
 #include <QCryptographicHash>
 #include <QtEndian>

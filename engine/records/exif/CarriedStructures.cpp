@@ -1,14 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/exif/CarriedStructures.h"
 
+#include "engine/edits/FailureWords.h"
 #include "engine/formats/jpeg/ExifSegments.h"
 #include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/MultiPicture.h"
 #include "engine/records/exif/ThumbnailBytes.h"
 #include "engine/walks/ExifContainers.h"
-#include "engine/write/EditedImage.h"
-#include "engine/write/FailureWords.h"
 
 #include <exiv2/cr2image.hpp>
 #include <exiv2/error.hpp>

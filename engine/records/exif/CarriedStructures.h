@@ -1,13 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/edits/FileBytes.h"
 #include "engine/formats/jpeg/ExifSegments.h"
 #include "engine/makers/MakerNotes.h"
 #include "engine/records/exif/ExifInPlace.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/FirstDirectoryPointers.h"
 #include "engine/records/exif/StandInTags.h"
-#include "engine/write/FileBytes.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/exif/ExifInPlace.h"
 
+#include "engine/edits/FailureWords.h"
 #include "engine/formats/psd/PhotoshopResources.h"
-#include "engine/write/FailureWords.h"
 
 #include <exiv2/error.hpp>
 #include <exiv2/jpgimage.hpp>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/edits/Splices.h"
 #include "engine/formats/tiff/FreePlaces.h"
 #include "engine/formats/tiff/LibraryDirectories.h"
-#include "engine/write/Splices.h"
 
 #include <exiv2/exif.hpp>
 #include <exiv2/types.hpp>

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/exif/ExifTagRules.h"
 
+#include "engine/edits/LibraryCalls.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/tiff/TiffDirectories.h"
-#include "engine/write/EditedImage.h"
 
 #include <exiv2/cr2image.hpp>
 #include <exiv2/jpgimage.hpp>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/exif/FirstDirectoryPointers.h"
 
+#include "engine/edits/FailureWords.h"
+#include "engine/edits/LibraryCalls.h"
 #include "engine/formats/tiff/TiffDirectories.h"
 #include "engine/makers/MakerNotes.h"
 #include "engine/walks/ExifContainers.h"
 #include "engine/walks/WalkBudget.h"
-#include "engine/write/EditedImage.h"
-#include "engine/write/FailureWords.h"
 
 #include <exiv2/error.hpp>
 #include <exiv2/exif.hpp>

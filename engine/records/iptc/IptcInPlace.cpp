@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/iptc/IptcInPlace.h"
 
-#include "engine/write/Splices.h"
+#include "engine/edits/Splices.h"
 
 #include <algorithm>
 #include <map>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/write/ValuesAsRead.h"
+#include "engine/edits/ValuesAsRead.h"
 
 #include <QByteArray>
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/edits/ValuesAsRead.h"
 #include "engine/walks/WalkBudget.h"
-#include "engine/write/ValuesAsRead.h"
 #include "platform/XmpToolkit.h"
 
 #include <exiv2/image.hpp>

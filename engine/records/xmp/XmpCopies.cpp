@@ -2,7 +2,7 @@
 #include "engine/records/xmp/XmpCopies.h"
 
 #include "engine/BridgeValues.h"
-#include "engine/write/EditedImage.h"
+#include "engine/edits/LibraryCalls.h"
 
 #include <QString>
 #include <QStringList>

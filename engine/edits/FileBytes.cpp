@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/write/FileBytes.h"
+#include "engine/edits/FileBytes.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

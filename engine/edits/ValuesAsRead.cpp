@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/write/ValuesAsRead.h"
+#include "engine/edits/ValuesAsRead.h"
 
 #include "platform/XmpToolkit.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/write/Splices.h"
+#include "engine/edits/Splices.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/write/FolderFault.h"
+#include "engine/edits/FolderFault.h"
 
 #include <QString>
 

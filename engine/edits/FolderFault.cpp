@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/write/FolderFault.h"
+#include "engine/edits/FolderFault.h"
 
 #include <QDir>
 #include <QFileInfo>

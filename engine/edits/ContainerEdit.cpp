@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/write/ContainerEdit.h"
+#include "engine/edits/ContainerEdit.h"
 
 namespace engine::write {
 

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/edits/Splices.h"
+#include "engine/edits/ValuesAsRead.h"
 #include "engine/walks/WalkBudget.h"
-#include "engine/write/Splices.h"
-#include "engine/write/ValuesAsRead.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/write/FailureWords.h"
+#include "engine/edits/FailureWords.h"
 
 #include <exiv2/datasets.hpp>
 #include <exiv2/properties.hpp>
