@@ -2,7 +2,7 @@
 #include "engine/makers/CameraDataCheck.h"
 
 #include "engine/edits/FailureWords.h"
-#include "engine/formats/tiff/TiffDirectories.h"
+#include "engine/records/tiff/TiffDirectories.h"
 #include "engine/walks/ExifContainers.h"
 
 #include <exiv2/error.hpp>

@@ -3,7 +3,7 @@
 
 #include "engine/edits/FailureWords.h"
 #include "engine/formats/jpeg/JpegPlaces.h"
-#include "engine/formats/tiff/TiffDirectories.h"
+#include "engine/records/tiff/TiffDirectories.h"
 #include "engine/walks/ExifContainers.h"
 
 #include <exiv2/error.hpp>

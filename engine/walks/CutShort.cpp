@@ -2,8 +2,8 @@
 #include "engine/walks/CutShort.h"
 
 #include "engine/formats/jpeg/JpegSegments.h"
-#include "engine/formats/tiff/LibraryDirectories.h"
-#include "engine/formats/tiff/TiffDirectories.h"
+#include "engine/records/tiff/LibraryDirectories.h"
+#include "engine/records/tiff/TiffDirectories.h"
 #include "engine/walks/ByteCursor.h"
 
 namespace engine::bridge {

@@ -4,7 +4,7 @@
 #include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/png/PngChunks.h"
 #include "engine/formats/png/RawProfile.h"
-#include "engine/formats/psd/PhotoshopResources.h"
+#include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/walks/ByteCursor.h"
 
 #include <exiv2/exiv2.hpp>

@@ -15,7 +15,7 @@
 #include "engine/formats/pgf/PgfUserData.h"
 #include "engine/formats/png/PngExif.h"
 #include "engine/formats/png/PngInPlace.h"
-#include "engine/formats/psd/PhotoshopResources.h"
+#include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/formats/psd/PsdInPlace.h"
 #include "engine/formats/webp/WebpInPlace.h"
 #include "engine/makers/CameraDataCheck.h"

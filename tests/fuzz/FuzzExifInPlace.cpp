@@ -8,7 +8,7 @@
 // free places, the plan of the directories and the changes it gives must
 // never read past the bytes nor spend more than the file's budget, and the
 // changes must make a file.
-#include "engine/formats/tiff/TiffLayout.h"
+#include "engine/records/exif/TiffLayout.h"
 #include "engine/records/exif/ExifInPlace.h"
 #include "platform/Exiv2Setup.h"
 

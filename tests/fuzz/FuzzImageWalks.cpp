@@ -10,7 +10,7 @@
 #include "engine/OperationGuard.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/pgf/PgfUserData.h"
-#include "engine/formats/psd/PhotoshopResources.h"
+#include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/makers/CameraDataCheck.h"
 #include "engine/records/exif/CarriedStructures.h"
 #include "engine/records/exif/ExifTagRules.h"

@@ -4,7 +4,7 @@
 // Photoshop profile holds it; and the join of a block from pieces, which
 // must tell whole blocks as the library's own check does.
 #include "engine/OperationGuard.h"
-#include "engine/formats/psd/PhotoshopResources.h"
+#include "engine/records/photoshop/PhotoshopResources.h"
 
 #include <exiv2/image.hpp>
 #include <exiv2/jpgimage.hpp>

@@ -2,7 +2,7 @@
 #include "engine/formats/jpeg/HeadThumbnail.h"
 
 #include "engine/formats/jpeg/JpegSegments.h"
-#include "engine/formats/tiff/TiffDirectories.h"
+#include "engine/records/tiff/TiffDirectories.h"
 
 #include <optional>
 #include <string_view>

@@ -6,8 +6,8 @@
 #include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/ThermalSegments.h"
-#include "engine/formats/psd/PhotoshopResources.h"
-#include "engine/formats/psd/ResourceBlock.h"
+#include "engine/records/photoshop/PhotoshopResources.h"
+#include "engine/records/photoshop/ResourceBlock.h"
 #include "engine/records/exif/ExifBlockEdit.h"
 #include "engine/walks/ByteCursor.h"
 

@@ -4,7 +4,7 @@
 #include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegPlaces.h"
 #include "engine/formats/jpeg/JpegSegments.h"
-#include "engine/formats/tiff/TiffDirectories.h"
+#include "engine/records/tiff/TiffDirectories.h"
 
 #include <algorithm>
 #include <string_view>

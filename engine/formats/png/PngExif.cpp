@@ -5,7 +5,7 @@
 
 #include "engine/formats/png/PngTextCopies.h"
 #include "engine/formats/png/RawProfile.h"
-#include "engine/formats/psd/PhotoshopResources.h"
+#include "engine/records/photoshop/PhotoshopResources.h"
 
 #include <algorithm>
 #include <span>

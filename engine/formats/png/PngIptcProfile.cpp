@@ -3,7 +3,7 @@
 
 #include "engine/formats/png/PngChunks.h"
 #include "engine/formats/png/RawProfile.h"
-#include "engine/formats/psd/ResourceBlock.h"
+#include "engine/records/photoshop/ResourceBlock.h"
 #include "engine/records/iptc/IptcVersions.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/psd/PsdInPlace.h"
 
-#include "engine/formats/psd/ResourceBlock.h"
+#include "engine/records/photoshop/ResourceBlock.h"
 #include "engine/records/exif/ExifBlockEdit.h"
 
 #include <QtEndian>

@@ -2,7 +2,7 @@
 #include "engine/records/exif/ExifInPlace.h"
 
 #include "engine/edits/FailureWords.h"
-#include "engine/formats/psd/PhotoshopResources.h"
+#include "engine/records/photoshop/PhotoshopResources.h"
 
 #include <exiv2/error.hpp>
 #include <exiv2/jpgimage.hpp>

@@ -2,8 +2,8 @@
 #pragma once
 
 #include "engine/edits/Splices.h"
-#include "engine/formats/tiff/FreePlaces.h"
-#include "engine/formats/tiff/LibraryDirectories.h"
+#include "engine/records/exif/FreePlaces.h"
+#include "engine/records/tiff/LibraryDirectories.h"
 
 #include <exiv2/exif.hpp>
 #include <exiv2/types.hpp>

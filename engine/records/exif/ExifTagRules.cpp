@@ -3,7 +3,7 @@
 
 #include "engine/edits/LibraryCalls.h"
 #include "engine/formats/jpeg/JpegSegments.h"
-#include "engine/formats/tiff/TiffDirectories.h"
+#include "engine/records/tiff/TiffDirectories.h"
 
 #include <exiv2/cr2image.hpp>
 #include <exiv2/jpgimage.hpp>

@@ -3,7 +3,7 @@
 
 #include "engine/edits/FailureWords.h"
 #include "engine/edits/LibraryCalls.h"
-#include "engine/formats/tiff/TiffDirectories.h"
+#include "engine/records/tiff/TiffDirectories.h"
 #include "engine/makers/MakerNotes.h"
 #include "engine/walks/ExifContainers.h"
 #include "engine/walks/WalkBudget.h"

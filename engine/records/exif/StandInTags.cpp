@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/exif/StandInTags.h"
 
-#include "engine/formats/tiff/TiffDirectories.h"
+#include "engine/records/tiff/TiffDirectories.h"
 #include "engine/walks/ExifContainers.h"
 
 #include <exiv2/exif.hpp>

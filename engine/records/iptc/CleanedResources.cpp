@@ -3,7 +3,7 @@
 
 #include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
-#include "engine/formats/psd/PhotoshopResources.h"
+#include "engine/records/photoshop/PhotoshopResources.h"
 
 #include <exiv2/image.hpp>
 #include <exiv2/jpgimage.hpp>

@@ -2,7 +2,7 @@
 #include "engine/records/iptc/IptcAsRead.h"
 
 #include "engine/formats/jpeg/JpegSegments.h"
-#include "engine/formats/psd/PhotoshopResources.h"
+#include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/walks/ByteCursor.h"
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/formats/tiff/TiffDirectories.h"
+#include "engine/records/tiff/TiffDirectories.h"
 
 #include "engine/formats/jpeg/ExifSegments.h"
 #include "engine/formats/jpeg/JpegMarkers.h"

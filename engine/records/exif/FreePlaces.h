@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/formats/tiff/TiffLayout.h"
+#include "engine/records/exif/TiffLayout.h"
 
 #include <cstddef>
 #include <optional>

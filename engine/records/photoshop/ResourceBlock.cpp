@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/formats/psd/ResourceBlock.h"
+#include "engine/records/photoshop/ResourceBlock.h"
 
 #include "engine/edits/ContainerEdit.h"
 #include "engine/records/iptc/IptcInPlace.h"

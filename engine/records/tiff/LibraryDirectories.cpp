@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/formats/tiff/LibraryDirectories.h"
+#include "engine/records/tiff/LibraryDirectories.h"
 
 #include <algorithm>
 

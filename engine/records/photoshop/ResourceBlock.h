@@ -3,7 +3,7 @@
 
 #include "engine/edits/ValuesAsRead.h"
 
-#include "engine/formats/psd/PhotoshopResources.h"
+#include "engine/records/photoshop/PhotoshopResources.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/formats/psd/PhotoshopResources.h"
+#include "engine/records/photoshop/PhotoshopResources.h"
 
 #include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/records/iptc/IptcVersions.h"

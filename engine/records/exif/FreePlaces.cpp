@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/formats/tiff/FreePlaces.h"
+#include "engine/records/exif/FreePlaces.h"
 
 #include <algorithm>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/formats/tiff/TiffLayout.h"
+#include "engine/records/exif/TiffLayout.h"
 
 #include "engine/walks/ByteCursor.h"
 

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/formats/tiff/LibraryDirectories.h"
-#include "engine/formats/tiff/TiffDirectories.h"
+#include "engine/records/tiff/LibraryDirectories.h"
+#include "engine/records/tiff/TiffDirectories.h"
 #include "engine/makers/MakerNoteWalk.h"
 #include "engine/walks/WalkBudget.h"
 
