@@ -102,7 +102,7 @@ struct BatchRun::Claim
     // Why the work cannot even begin; empty when it can. The destination's
     // fault, where it was the destination's.
     QString failure;
-    std::optional<engine::FolderFault> fault;
+    std::optional<engine::edits::FolderFault> fault;
     std::optional<RenamedCopies::Pending> copy;
     bool wantsThumbnail = false;
 };
@@ -113,7 +113,7 @@ struct BatchRun::Outcome
 {
     std::optional<QString> failure;
     Shortfalls shortfalls;
-    std::optional<engine::FolderFault> fault = {};
+    std::optional<engine::edits::FolderFault> fault = {};
     // The write or the clear changed nothing in the file.
     bool leftAsItWas = false;
 };
@@ -263,13 +263,13 @@ BatchRun::Outcome BatchRun::processFile(Claim &claim, const BatchEvents &events)
     // Failures before the bridge is called are printed here, the bridge's
     // by the bridge. Where the copy failed for its folder, that is the
     // reason, whatever step met it.
-    const auto failed = [&](const QString &reason, std::optional<engine::FolderFault> fault = {}) {
+    const auto failed = [&](const QString &reason, std::optional<engine::edits::FolderFault> fault = {}) {
         platform::Console::err(path + QStringLiteral(": ") + reason);
         return Outcome { reason, {}, std::move(fault) };
     };
     const auto copyFailed = [&](const QString &reason) {
-        const std::optional<engine::FolderFault> &fault = claim.copy->fault();
-        return failed(fault ? engine::folderFaultWords(*fault) : reason, fault);
+        const std::optional<engine::edits::FolderFault> &fault = claim.copy->fault();
+        return failed(fault ? engine::edits::folderFaultWords(*fault) : reason, fault);
     };
     if (!claim.failure.isEmpty()) {
         if (claim.wantsThumbnail)
@@ -306,7 +306,7 @@ BatchRun::Outcome BatchRun::processFile(Claim &claim, const BatchEvents &events)
     // the written file replaces the original.
     MetadataOperation::Destination into;
     if (claim.copy)
-        into = [&claim](const engine::SplicedContent &content, QString *written) {
+        into = [&claim](const engine::write::SplicedContent &content, QString *written) {
             const QString failure = claim.copy->write(content);
             *written = claim.copy->path();
             return failure;
@@ -324,7 +324,7 @@ BatchRun::Outcome BatchRun::processFile(Claim &claim, const BatchEvents &events)
                                   : m_bridge.setMetadata(path, metadataDictionary(edited, fileDates), isEmpty,
                                       into, &outcome.shortfalls, opened);
         if (!done && claim.copy && claim.copy->fault())
-            return { engine::folderFaultWords(*claim.copy->fault()), {}, claim.copy->fault() };
+            return { engine::edits::folderFaultWords(*claim.copy->fault()), {}, claim.copy->fault() };
         if (!done)
             return { MetadataOperation::lastFailure(), {}, MetadataOperation::lastFolderFault() };
         outcome.leftAsItWas = MetadataOperation::lastLeftAsItWas();

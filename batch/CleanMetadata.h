@@ -9,7 +9,7 @@
 // the clean-options screen and handed to the batch by value: the six
 // choices of the engine's clear, in the same order. The Exif choice also
 // leaves the files' own dates as the clean left them.
-using CleanMetadata = engine::bridge::ClearChoices;
+using CleanMetadata = engine::ClearChoices;
 
 // The six choices in record order: the name the engine gives each when it
 // tells what a clear left, and the text key of its box's label.

@@ -25,14 +25,15 @@ using platform::FileOps::Result;
 // a folder where that keeps happening is not one to keep trying in.
 constexpr int maxAttempts = 1000;
 
-int openFolder(const QString &path, QString *failure, std::optional<engine::FolderFault> *fault)
+int openFolder(const QString &path, QString *failure, std::optional<engine::edits::FolderFault> *fault)
 {
     const int folder = ::open(QFile::encodeName(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (folder < 0) {
         // A folder that cannot be opened is as good as gone for the copies.
-        *fault = engine::folderFault(errno, path)
-                     .value_or(engine::FolderFault { engine::FolderFault::Kind::Missing, path });
-        *failure = engine::folderFaultWords(**fault);
+        *fault
+            = engine::edits::folderFault(errno, path)
+                  .value_or(engine::edits::FolderFault { engine::edits::FolderFault::Kind::Missing, path });
+        *failure = engine::edits::folderFaultWords(**fault);
     }
     return folder;
 }
@@ -40,7 +41,7 @@ int openFolder(const QString &path, QString *failure, std::optional<engine::Fold
 // The source could not be used: why, in a photographer's words.
 QString sourceFailure(int error)
 {
-    return engine::photoFileWords(error);
+    return engine::edits::photoFileWords(error);
 }
 
 // Whether anything, a dangling link included, takes the path's name in the
@@ -108,8 +109,8 @@ QString RenamedCopies::Pending::path() const
 
 QString RenamedCopies::Pending::folderFailure(int error)
 {
-    m_fault = engine::folderFault(error, QFileInfo(m_target).path());
-    return m_fault ? engine::folderFaultWords(*m_fault) : engine::photoFileWords(error);
+    m_fault = engine::edits::folderFault(error, QFileInfo(m_target).path());
+    return m_fault ? engine::edits::folderFaultWords(*m_fault) : engine::edits::photoFileWords(error);
 }
 
 template <typename Make> QString RenamedCopies::Pending::makeTemporary(Make make)
@@ -130,7 +131,7 @@ template <typename Make> QString RenamedCopies::Pending::makeTemporary(Make make
         .arg(QFileInfo(QFileInfo(m_target).path()).fileName());
 }
 
-QString RenamedCopies::Pending::write(const engine::SplicedContent &content)
+QString RenamedCopies::Pending::write(const engine::write::SplicedContent &content)
 {
     return makeTemporary([&](const QByteArray &name) -> Result {
         const QString shown = QFileInfo(m_target).path() + QLatin1Char('/') + QFile::decodeName(name);
@@ -142,11 +143,11 @@ QString RenamedCopies::Pending::write(const engine::SplicedContent &content)
         }
         // The creation mask may have narrowed the mode given to open().
         int error = 0;
-        if (::fchmod(fd, m_mode) != 0 || !engine::writeSpliced(fd, shown, content))
+        if (::fchmod(fd, m_mode) != 0 || !engine::write::writeSpliced(fd, shown, content))
             error = errno != 0 ? errno : ESTALE;
         if (::close(fd) != 0 && error == 0)
             error = errno;
-        if (error == 0 && !engine::beforeRenameAllowed(shown))
+        if (error == 0 && !engine::write::beforeRenameAllowed(shown))
             error = EIO;
         if (error != 0) {
             ::unlinkat(m_folder, name.constData(), 0);

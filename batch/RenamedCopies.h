@@ -13,7 +13,7 @@
 #include <mutex>
 #include <optional>
 
-namespace engine {
+namespace engine::write {
 struct SplicedContent;
 }
 
@@ -43,7 +43,7 @@ public:
     // the folder it was in openFault()); no copy is made then.
     bool isOpen() const { return m_folder >= 0; }
     const QString &openFailure() const { return m_openFailure; }
-    const std::optional<engine::FolderFault> &openFault() const { return m_openFault; }
+    const std::optional<engine::edits::FolderFault> &openFault() const { return m_openFault; }
 
     // A copy in the making: its name chosen, its content written under a
     // hidden temporary name, removed with the object unless finish() gave
@@ -58,7 +58,7 @@ public:
         // Writes the copy's whole content, once, into a new temporary file.
         // Not synced: the original stays as it was, so a crash costs at
         // most this copy. An empty text, or why it failed.
-        QString write(const engine::SplicedContent &content);
+        QString write(const engine::write::SplicedContent &content);
         // The source's bytes as they are, shared with it where the file
         // system can.
         QString copyContent(const QString &sourcePath);
@@ -68,7 +68,7 @@ public:
         QString path() const;
         // What about the destination folder stopped the copy, where it was
         // the folder (the disk full, the folder gone) and not the source.
-        const std::optional<engine::FolderFault> &fault() const { return m_fault; }
+        const std::optional<engine::edits::FolderFault> &fault() const { return m_fault; }
 
     private:
         friend class RenamedCopies;
@@ -91,7 +91,7 @@ public:
         // The temporary file's name; empty until it is written.
         QByteArray m_name;
         bool m_finished = false;
-        std::optional<engine::FolderFault> m_fault;
+        std::optional<engine::edits::FolderFault> m_fault;
     };
 
     // The next copy of the batch: the source must open as a regular file;
@@ -118,7 +118,7 @@ public:
 private:
     QString m_destination;
     QString m_openFailure;
-    std::optional<engine::FolderFault> m_openFault;
+    std::optional<engine::edits::FolderFault> m_openFault;
     int m_folder = -1;
     Rename m_rule;
     Now m_now;

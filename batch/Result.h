@@ -19,7 +19,7 @@ struct FailedPhoto
     // Set where it was the folder the file was to be written in, or the disk
     // under it, that stopped it (the disk full, the folder gone or
     // read-only): said once for every photo it stopped.
-    std::optional<engine::FolderFault> folderFault = {};
+    std::optional<engine::edits::FolderFault> folderFault = {};
 
     bool operator==(const FailedPhoto &) const = default;
 };

@@ -313,7 +313,7 @@ void ResultViewController::showListedPhotos(const Result &result)
     QList<QTreeWidgetItem *> rows;
     // One row for each folder that stopped photos, where the first of them
     // stands, the photos under it.
-    QList<std::pair<engine::FolderFault, QTreeWidgetItem *>> folders;
+    QList<std::pair<engine::edits::FolderFault, QTreeWidgetItem *>> folders;
     for (const FailedPhoto &failure : result.failedPhotos) {
         if (!failure.folderFault) {
             rows << photoRow(failure.path, shared, failure.reason);
@@ -330,7 +330,7 @@ void ResultViewController::showListedPhotos(const Result &result)
         folder->second->addChild(photoRow(failure.path, shared, QString()));
     }
     for (const auto &[fault, row] : folders) {
-        QString words = engine::folderFaultWords(fault);
+        QString words = engine::edits::folderFaultWords(fault);
         words[0] = words[0].toUpper();
         const int count = row->childCount();
         row->setText(0,

@@ -22,7 +22,7 @@ QString nameOf(const Shortfall &shortfall)
     }
     if (const std::optional<QString> name = formNameOfKey(shortfall.key))
         return *name;
-    return engine::bridge::readableName(shortfall.key.toStdString());
+    return engine::edits::readableName(shortfall.key.toStdString());
 }
 
 const char *patternKey(Shortfall::Kind kind)

@@ -11,7 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace engine::bridge {
+namespace engine {
 
 namespace {
 
@@ -243,4 +243,4 @@ std::optional<QString> binaryValueText(const Exiv2::Value &value)
     return QStringLiteral("(%1 bytes of binary data)").arg(value.size());
 }
 
-} // namespace engine::bridge
+} // namespace engine

@@ -62,9 +62,9 @@ QString csvField(const QString &text)
 // folder “Exports” is read-only."
 QString whyNotWritten(int error, const QString &folder)
 {
-    const std::optional<engine::FolderFault> fault = engine::folderFault(error, folder);
+    const std::optional<engine::edits::FolderFault> fault = engine::edits::folderFault(error, folder);
     QString words = fault
-        ? engine::folderFaultWords(*fault)
+        ? engine::edits::folderFaultWords(*fault)
         : QStringLiteral("the file could not be written (%1)")
               .arg(QString::fromStdString(std::generic_category().message(error)).toLower());
     words[0] = words[0].toUpper();

@@ -73,7 +73,7 @@ std::optional<QDateTime> fileCreationDate(const QString &path)
 std::optional<std::pair<QString, QString>> imagePixelSize(const QString &path)
 {
     const auto size
-        = platform::ImageIO::pixelSize(path, engine::bridge::libraryMayRead, engine::bridge::decoderMayRead);
+        = platform::ImageIO::pixelSize(path, engine::read::libraryMayRead, engine::walks::decoderMayRead);
     if (!size)
         return std::nullopt;
     return std::pair(QString::number(size->width()), QString::number(size->height()));
@@ -82,7 +82,7 @@ std::optional<std::pair<QString, QString>> imagePixelSize(const QString &path)
 QImage thumbnail(const QString &path, const QSize &maxPixelSize)
 {
     return platform::ImageIO::thumbnail(path, std::max(maxPixelSize.width(), maxPixelSize.height()),
-        engine::bridge::libraryMayRead, engine::bridge::decoderMayRead);
+        engine::read::libraryMayRead, engine::walks::decoderMayRead);
 }
 
 QImage exifThumbnail(const QString &path, const QSize &maxPixelSize)
@@ -104,7 +104,7 @@ QImage exifThumbnail(const QString &path, const QSize &maxPixelSize)
             return platform::ImageIO::embeddedPicture(
                 thumbnail->bytes.data(), qint64(thumbnail->bytes.size()), thumbnail->orientation, side);
     }
-    return platform::ImageIO::exifThumbnail(path, side, engine::bridge::libraryMayRead);
+    return platform::ImageIO::exifThumbnail(path, side, engine::read::libraryMayRead);
 }
 
 QImage openedThumbnail(
@@ -132,5 +132,5 @@ QImage openedThumbnail(
 
 QImage picture(const QString &path)
 {
-    return platform::ImageIO::image(path, engine::bridge::libraryMayRead, engine::bridge::decoderMayRead);
+    return platform::ImageIO::image(path, engine::read::libraryMayRead, engine::walks::decoderMayRead);
 }

@@ -20,7 +20,7 @@
 #include <unordered_map>
 #include <vector>
 
-namespace engine {
+namespace engine::write {
 struct SplicedContent;
 }
 
@@ -152,7 +152,8 @@ public:
     // instead, leaving the original as it was, and gives the path that
     // reads the new file in *written, for the check. Answers an empty
     // text, or why it failed.
-    using Destination = std::function<QString(const engine::SplicedContent &content, QString *written)>;
+    using Destination
+        = std::function<QString(const engine::write::SplicedContent &content, QString *written)>;
 
     // Handed to a write's or a clear's caller once the file is open, before
     // anything is written: makes the small picture a batch shows of the photo
@@ -216,7 +217,7 @@ public:
     static bool lastLeftAsItWas();
     // The folder that stopped it, where it was the folder (or the disk under
     // it) rather than the photo: the same for every photo that went there.
-    static std::optional<engine::FolderFault> lastFolderFault();
+    static std::optional<engine::edits::FolderFault> lastFolderFault();
 
     // Prints the file's Exif values in aligned columns on standard output.
     void readFrom(const QString &path) const;

@@ -8,7 +8,9 @@
 
 #include <optional>
 
-namespace engine::bridge {
+namespace engine {
+
+using namespace engine::edits;
 
 namespace {
 
@@ -47,19 +49,19 @@ void reportOtherError()
     platform::Console::err(QStringLiteral("*** error exception ***"));
 }
 
-} // namespace engine::bridge
+} // namespace engine
 
 QString MetadataOperation::lastFailure()
 {
-    return engine::bridge::lastFailureOnThisThread();
+    return engine::lastFailureOnThisThread();
 }
 
 bool MetadataOperation::lastLeftAsItWas()
 {
-    return engine::bridge::leftAsItWasOnThisThread();
+    return engine::leftAsItWasOnThisThread();
 }
 
-std::optional<engine::FolderFault> MetadataOperation::lastFolderFault()
+std::optional<engine::edits::FolderFault> MetadataOperation::lastFolderFault()
 {
-    return engine::bridge::lastFolderFaultOnThisThread();
+    return engine::lastFolderFaultOnThisThread();
 }

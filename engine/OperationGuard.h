@@ -6,7 +6,7 @@
 // How every operation of MetadataOperation ends: whatever it meets, no
 // exception leaves it, and its failure is kept, in words, for the caller to
 // ask for (MetadataOperation::lastFailure).
-namespace engine::bridge {
+namespace engine {
 
 void reportExiv2Error(const Exiv2::AnyError &error);
 void reportOtherError();
@@ -33,4 +33,4 @@ template <typename Body> bool runGuarded(Body &&body) noexcept
     return false;
 }
 
-} // namespace engine::bridge
+} // namespace engine

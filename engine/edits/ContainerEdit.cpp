@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/edits/ContainerEdit.h"
 
-namespace engine::write {
+namespace engine::edits {
+
+using namespace engine::walks;
 
 QByteArray stretchOf(std::span<const std::uint8_t> file, std::size_t from, std::size_t to)
 {
@@ -29,4 +31,4 @@ bool addDifferences(
     return true;
 }
 
-} // namespace engine::write
+} // namespace engine::edits

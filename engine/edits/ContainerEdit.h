@@ -19,7 +19,7 @@
 // takes only the new pieces it needs: an Exif block, an XMP packet, a
 // comment), and what the write names of each group. What the write does
 // not name stays where it stands, byte for byte.
-namespace engine::write {
+namespace engine::edits {
 
 struct IptcEdit
 {
@@ -50,7 +50,7 @@ struct ContainerEdit
     // position record.
     bool takeCameraSegments = false;
     bool takeThermalPosition = false;
-    engine::bridge::WalkBudget *budget = nullptr;
+    walks::WalkBudget *budget = nullptr;
     // Edits the original's Exif block where it stands to hold what the
     // rebuild's holds; none where the write does not edit it so.
     std::function<QByteArray(std::span<const std::uint8_t> rebuilt)> exifInPlace = {};
@@ -65,4 +65,4 @@ QByteArray stretchOf(std::span<const std::uint8_t> file, std::size_t from, std::
 bool addDifferences(
     Splices &splices, std::span<const std::uint8_t> original, std::span<const std::uint8_t> edited);
 
-} // namespace engine::write
+} // namespace engine::edits

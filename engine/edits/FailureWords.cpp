@@ -11,7 +11,7 @@
 
 #include <mutex>
 
-namespace engine::bridge {
+namespace engine::edits {
 
 namespace {
 
@@ -159,4 +159,4 @@ QString readableName(const std::string &key)
     return QStringLiteral("a value of its metadata");
 }
 
-} // namespace engine::bridge
+} // namespace engine::edits

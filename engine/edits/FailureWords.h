@@ -19,7 +19,7 @@
 // kerErrorMessage that is not one carries words of the engine too (the
 // program's own code throws that code only with its words); any other
 // library error is said by what its code means.
-namespace engine::bridge {
+namespace engine::edits {
 
 class WordedError : public Exiv2::Error
 {
@@ -59,4 +59,4 @@ std::optional<FolderFault> folderFaultOf(const Exiv2::AnyError &error);
 // camera's own data" for "Exif.Nikon3.0x00a7").
 QString readableName(const std::string &key);
 
-} // namespace engine::bridge
+} // namespace engine::edits

@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-namespace engine::write {
+namespace engine::edits {
 
 namespace {
 
@@ -106,4 +106,4 @@ void FileBytes::reset()
     m_mapped = false;
 }
 
-} // namespace engine::write
+} // namespace engine::edits

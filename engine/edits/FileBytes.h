@@ -14,7 +14,7 @@
 // file system that cannot), read into memory once. Where another program
 // cuts the mapped file short meanwhile, its pages past the new end read as
 // zeroes, and the bytes say that the file changed under them.
-namespace engine::write {
+namespace engine::edits {
 
 class FileBytes
 {
@@ -62,4 +62,4 @@ private:
     platform::MappedFile m_watch;
 };
 
-} // namespace engine::write
+} // namespace engine::edits

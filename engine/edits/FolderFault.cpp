@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <system_error>
 
-namespace engine {
+namespace engine::edits {
 
 namespace {
 
@@ -86,4 +86,4 @@ QString photoFileWords(int error)
     }
 }
 
-} // namespace engine
+} // namespace engine::edits

@@ -10,7 +10,7 @@
 // the photo but the folder, or the disk under it: the disk full, the folder
 // gone, or one that takes no new files. It stops every photo that goes
 // there the same way, so the result screen says it once for them all.
-namespace engine {
+namespace engine::edits {
 
 struct FolderFault
 {
@@ -41,4 +41,4 @@ QString folderFaultWords(const FolderFault &fault);
 // replacing it), as a person says it: "the photo is read-only".
 QString photoFileWords(int error);
 
-} // namespace engine
+} // namespace engine::edits

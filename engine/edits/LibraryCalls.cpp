@@ -6,7 +6,7 @@
 
 #include <exiv2/basicio.hpp>
 
-namespace engine::bridge {
+namespace engine::edits {
 
 QString textFromBytes(const std::string &bytes)
 {
@@ -33,4 +33,4 @@ bool supports(const Exiv2::Image &image, Exiv2::MetadataId group)
     return image.checkMode(group) != Exiv2::amNone;
 }
 
-} // namespace engine::bridge
+} // namespace engine::edits

@@ -15,7 +15,7 @@
 // What every room asks of the library beside the metadata it reads: its
 // failures worded as the program's, its texts as the program's, and the
 // bytes of the file an image reads.
-namespace engine::bridge {
+namespace engine::edits {
 
 // Some of the library's parsers and writers throw standard exceptions on
 // damaged files (an overflow, a size no vector holds) instead of its own
@@ -42,4 +42,4 @@ void readFileBytes(const Exiv2::Image &image, const std::function<void(const Exi
 // Whether the image's format holds the group at all (read-only counts).
 bool supports(const Exiv2::Image &image, Exiv2::MetadataId group);
 
-} // namespace engine::bridge
+} // namespace engine::edits

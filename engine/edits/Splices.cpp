@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
-namespace engine::write {
+namespace engine::edits {
 
 Splices Splices::replacingAll(std::uint64_t originalSize, QByteArray finished)
 {
@@ -92,4 +92,4 @@ Splices Splices::between(std::span<const std::uint8_t> original, std::span<const
     return splices;
 }
 
-} // namespace engine::write
+} // namespace engine::edits

@@ -13,7 +13,7 @@
 // The finished file is the original with every splice made and every range
 // no splice names as it stands, so a write holds only the bytes it changes,
 // never a second copy of the file.
-namespace engine::write {
+namespace engine::edits {
 
 struct Splice
 {
@@ -105,4 +105,4 @@ private:
     Placed m_splices;
 };
 
-} // namespace engine::write
+} // namespace engine::edits

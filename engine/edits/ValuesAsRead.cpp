@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string_view>
 
-namespace engine::write {
+namespace engine::edits {
 
 namespace {
 
@@ -130,4 +130,4 @@ std::vector<ValuesAsRead::Property> changedProperties(const ValuesAsRead &was, c
     return changed(was.xmp, propertyDigests(is));
 }
 
-} // namespace engine::write
+} // namespace engine::edits

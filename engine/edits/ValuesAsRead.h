@@ -18,7 +18,7 @@
 // readings whose digests agree where the values differ would leave the
 // change unnamed, and the check of the written file would then refuse it:
 // a digest can make a write be refused, never let one through.
-namespace engine::write {
+namespace engine::edits {
 
 struct ValuesAsRead
 {
@@ -44,4 +44,4 @@ std::vector<ValuesAsRead::Dataset> changedDatasets(const ValuesAsRead &was, cons
 // differ between what was read and what is.
 std::vector<ValuesAsRead::Property> changedProperties(const ValuesAsRead &was, const Exiv2::XmpData &is);
 
-} // namespace engine::write
+} // namespace engine::edits

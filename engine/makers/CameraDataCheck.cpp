@@ -10,7 +10,12 @@
 #include <string>
 #include <vector>
 
-namespace engine::bridge {
+namespace engine::makers {
+
+using namespace engine::edits;
+using namespace engine::records::exif;
+using namespace engine::records::tiff;
+using namespace engine::walks;
 
 void checkCameraData(std::span<const Exiv2::byte> written, const ImageKind &kind,
     const CarriedMakerNote *carried, const Exiv2::ExifData &writtenExif, WalkBudget &budget)
@@ -48,4 +53,4 @@ void checkCameraData(std::span<const Exiv2::byte> written, const ImageKind &kind
             "its maker note's " + *key + " would no longer read the same");
 }
 
-} // namespace engine::bridge
+} // namespace engine::makers

@@ -13,13 +13,13 @@
 // the file holds with the original: where the library decodes the note as
 // its maker's layout says, it must decode the written file's as it did the
 // original's, or the photo is left as it was.
-namespace engine::bridge {
+namespace engine::makers {
 
 // Throws, saying which value would change, where the library's decoding of
 // the written note (writtenExif) differs from its decoding of the original
 // but for the offsets the write moved with the note. Reading the written
 // note spends the file's budget; one that runs out fails too.
-void checkCameraData(std::span<const Exiv2::byte> written, const ImageKind &kind,
-    const CarriedMakerNote *carried, const Exiv2::ExifData &writtenExif, WalkBudget &budget);
+void checkCameraData(std::span<const Exiv2::byte> written, const records::exif::ImageKind &kind,
+    const CarriedMakerNote *carried, const Exiv2::ExifData &writtenExif, walks::WalkBudget &budget);
 
-} // namespace engine::bridge
+} // namespace engine::makers

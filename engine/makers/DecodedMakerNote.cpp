@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-namespace engine::bridge {
+namespace engine::makers {
 
 namespace {
 
@@ -116,4 +116,4 @@ std::optional<std::string> decodedDifference(const DecodedMakerNote &original,
     return std::nullopt;
 }
 
-} // namespace engine::bridge
+} // namespace engine::makers

@@ -14,7 +14,7 @@
 // original did. It cannot be the first: it reads nothing of a note in
 // another byte order than its file's, and nothing of a maker it does not
 // know.
-namespace engine::bridge {
+namespace engine::makers {
 
 struct DecodedMakerNote
 {
@@ -39,4 +39,4 @@ DecodedMakerNote decodedMakerNote(const Exiv2::ExifData &exif);
 std::optional<std::string> decodedDifference(const DecodedMakerNote &original,
     const DecodedMakerNote &written, Exiv2::ByteOrder order, std::span<const int64_t> moves);
 
-} // namespace engine::bridge
+} // namespace engine::makers

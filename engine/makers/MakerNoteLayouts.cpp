@@ -7,7 +7,7 @@
 #include <array>
 #include <iterator>
 
-namespace engine::bridge {
+namespace engine::makers {
 
 namespace {
 
@@ -155,4 +155,4 @@ std::span<const MakerNoteLayout> unknownMakerLayouts()
     return unknown;
 }
 
-} // namespace engine::bridge
+} // namespace engine::makers

@@ -15,7 +15,7 @@
 // offsets by as far as it moved the note; this table is what it needs to
 // know to do so, maker by maker, and what the check after the write reads
 // the note by.
-namespace engine::bridge {
+namespace engine::makers {
 
 // Where a maker note's offsets count from.
 enum class OffsetBase : std::uint8_t {
@@ -106,4 +106,4 @@ const MakerNoteLayout *makerNoteLayout(std::span<const Exiv2::byte> note, std::s
 // is the bare directory.
 std::span<const MakerNoteLayout> unknownMakerLayouts();
 
-} // namespace engine::bridge
+} // namespace engine::makers

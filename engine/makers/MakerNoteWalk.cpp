@@ -7,7 +7,10 @@
 #include <algorithm>
 #include <set>
 
-namespace engine::bridge {
+namespace engine::makers {
+
+using namespace engine::records::tiff;
+using namespace engine::walks;
 
 namespace {
 
@@ -760,4 +763,4 @@ std::optional<std::pair<std::size_t, std::size_t>> makerNoteEntry(const TiffByte
     return std::pair { *at, std::size_t(*entry->size) };
 }
 
-} // namespace engine::bridge
+} // namespace engine::makers

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/records/tiff/TiffDirectories.h"
 #include "engine/makers/MakerNoteLayouts.h"
+#include "engine/records/tiff/TiffDirectories.h"
 #include "engine/walks/WalkBudget.h"
 
 #include <cstddef>
@@ -16,7 +16,7 @@
 // spans with everything its entries point to, the numbers in it that are
 // offsets, and every value it holds, for a write to carry it whole and for
 // the check after the write to compare it with the original, entry by entry.
-namespace engine::bridge {
+namespace engine::makers {
 
 // One value of the note: its entry and the bytes it holds, or, for an
 // entry that names a directory or data elsewhere, the bytes found there.
@@ -113,16 +113,18 @@ struct StructurePlace
 // it: data before its start that no constant explains, or data of no known
 // length outside it; or when its directories take more reading than the
 // file's budget holds (budget.spent() tells).
-std::optional<MakerNoteReading> readMakerNote(const TiffBytes &exif, const StructurePlace &place,
-    std::size_t start, std::size_t count, std::string_view make, WalkBudget &budget);
+std::optional<MakerNoteReading> readMakerNote(const records::tiff::TiffBytes &exif,
+    const StructurePlace &place, std::size_t start, std::size_t count, std::string_view make,
+    walks::WalkBudget &budget);
 
 // Reads the note a write carried, now at start in the written Exif, as the
 // original was read: by the same layout, order and base, with the offsets
 // that count from the Exif's start moved with it, and the constant they
 // were off by kept. None when it no longer reads as a plausible directory,
 // or the budget runs out.
-std::optional<MakerNoteReading> readCarriedMakerNote(const MakerNoteReading &original, const TiffBytes &exif,
-    const StructurePlace &place, std::size_t start, std::size_t count, WalkBudget &budget);
+std::optional<MakerNoteReading> readCarriedMakerNote(const MakerNoteReading &original,
+    const records::tiff::TiffBytes &exif, const StructurePlace &place, std::size_t start, std::size_t count,
+    walks::WalkBudget &budget);
 
 // What the entries of the note that starts at start and counts count bytes
 // name within the structure in all, as often as they name them (each
@@ -130,11 +132,11 @@ std::optional<MakerNoteReading> readCarriedMakerNote(const MakerNoteReading &ori
 // directory plausibly reads in: what a reader that copies each value of a
 // note it knows copies. 0 for a note of no known layout, which such a
 // reader takes as its bytes.
-uint64_t makerNoteNamedBytes(
-    const TiffBytes &exif, std::size_t start, std::size_t count, std::string_view make, WalkBudget &budget);
+uint64_t makerNoteNamedBytes(const records::tiff::TiffBytes &exif, std::size_t start, std::size_t count,
+    std::string_view make, walks::WalkBudget &budget);
 
 // The note the Exif directory holds, when it holds one that lies within
 // the structure.
-std::optional<std::pair<std::size_t, std::size_t>> makerNoteEntry(const TiffBytes &exif);
+std::optional<std::pair<std::size_t, std::size_t>> makerNoteEntry(const records::tiff::TiffBytes &exif);
 
-} // namespace engine::bridge
+} // namespace engine::makers

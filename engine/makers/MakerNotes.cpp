@@ -13,7 +13,13 @@
 #include <algorithm>
 #include <vector>
 
-namespace engine::bridge {
+namespace engine::makers {
+
+using namespace engine::edits;
+using namespace engine::formats::jpeg;
+using namespace engine::records::exif;
+using namespace engine::records::tiff;
+using namespace engine::walks;
 
 namespace {
 
@@ -251,4 +257,4 @@ std::vector<int64_t> carriedMoves(const CarriedMakerNote &carried, std::size_t w
     return moves;
 }
 
-} // namespace engine::bridge
+} // namespace engine::makers

@@ -18,7 +18,7 @@
 // note where the make says so, and writes that back changed, or, when it
 // updates a TIFF-based file's directories in place, with no size at all.
 // So every note travels as the bytes the file holds.
-namespace engine::bridge {
+namespace engine::makers {
 
 // Why a note whose directories, or the values they name, take more reading
 // than the file's budget holds is left as it was.
@@ -64,8 +64,8 @@ struct CarriedMakerNote
 // file's structure stays where it stands, the note does not move, and goes
 // to the library as only the bytes its entry counts, which the finished
 // file does not take from the library.
-std::optional<CarriedMakerNote> keepMakerNotesAsStored(
-    Exiv2::Image &image, const ImageKind &kind, WalkBudget &budget, bool inPlace = false);
+std::optional<CarriedMakerNote> keepMakerNotesAsStored(Exiv2::Image &image,
+    const records::exif::ImageKind &kind, walks::WalkBudget &budget, bool inPlace = false);
 
 // After the write: moves the carried note's offsets that count from the
 // Exif's start (or the file's) by exactly as far as the write moved it, so
@@ -73,10 +73,10 @@ std::optional<CarriedMakerNote> keepMakerNotesAsStored(
 // finding where its values outside the Exif now stand takes more reading
 // than the file's budget holds.
 void placeCarriedMakerNote(const CarriedMakerNote &carried, std::span<const Exiv2::byte> original,
-    Exiv2::byte *written, long size, const ImageKind &kind, WalkBudget &budget);
+    Exiv2::byte *written, long size, const records::exif::ImageKind &kind, walks::WalkBudget &budget);
 
 // How far each stretch of the carried note moved, where the written Exif
 // holds its block at writtenAt: the differences its offsets may show.
 std::vector<int64_t> carriedMoves(const CarriedMakerNote &carried, std::size_t writtenAt);
 
-} // namespace engine::bridge
+} // namespace engine::makers

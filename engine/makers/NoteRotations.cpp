@@ -14,7 +14,11 @@
 #include <span>
 #include <utility>
 
-namespace engine::bridge {
+namespace engine::makers {
+
+using namespace engine::records::exif;
+using namespace engine::records::tiff;
+using namespace engine::walks;
 
 namespace {
 
@@ -115,4 +119,4 @@ std::optional<uint16_t> canonOrientation(long stored)
     return orientationOf(canonAutoRotate, stored);
 }
 
-} // namespace engine::bridge
+} // namespace engine::makers

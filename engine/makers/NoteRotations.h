@@ -15,7 +15,7 @@
 // two bits of Pentax's camera settings, Canon's AutoRotate in its shot
 // information. A write leaves the note as it is, so the photo is listed
 // with the rotation that stays there.
-namespace engine::bridge {
+namespace engine::makers {
 
 // The orientation a maker note's rotation tag stands for; none for
 // another datum or a value it does not name.
@@ -27,9 +27,9 @@ std::optional<uint16_t> rotationOf(const Exiv2::Exifdatum &datum, const std::str
 // they say (none, or a turn the camera never made). None where the file's
 // bytes hold no Canon note whose shot information reads.
 std::optional<long> canonRotation(
-    const Exiv2::Image &image, const Exiv2::byte *data, long size, WalkBudget &budget);
+    const Exiv2::Image &image, const Exiv2::byte *data, long size, walks::WalkBudget &budget);
 // The orientation Canon's rotation number stands for; none for a number it
 // does not name.
 std::optional<uint16_t> canonOrientation(long stored);
 
-} // namespace engine::bridge
+} // namespace engine::makers

@@ -17,7 +17,10 @@
 
 namespace {
 
-using namespace engine::bridge;
+using namespace engine;
+using namespace engine::edits;
+using namespace engine::read;
+using namespace engine::walks;
 
 std::string valueText(const Exiv2::Metadatum &datum)
 {

@@ -24,8 +24,8 @@
 
 namespace {
 
-using engine::bridge::textFromBytes;
-using engine::bridge::undeclaredText;
+using engine::edits::textFromBytes;
+using engine::records::iptc::undeclaredText;
 
 double quotient(const Exiv2::Rational &r)
 {
@@ -66,8 +66,7 @@ std::optional<QVariant> entryByType(const Exiv2::Metadatum &datum)
     const Exiv2::TypeId type = value.typeId();
     // Undefined bytes are text as far as a person reads them; byte strings
     // give no single value.
-    if (std::optional<QString> binary = engine::bridge::binaryValueText(value);
-        binary && type == Exiv2::undefined)
+    if (std::optional<QString> binary = engine::binaryValueText(value); binary && type == Exiv2::undefined)
         return *binary;
     // A text's own bytes, which its written form (through a stream) only
     // copies, up to the first NUL that both readings stop at.
@@ -157,8 +156,8 @@ std::optional<QVariant> iptcEntry(const Exiv2::Iptcdatum &datum, bool markedUtf8
     // The library's text of a string is its bytes, written out through a
     // stream; they are taken as they are.
     if (const auto *text = dynamic_cast<const Exiv2::StringValueBase *>(&datum.value()))
-        return engine::bridge::iptcText(text->value_, markedUtf8);
-    return engine::bridge::iptcText(datum.toString(), markedUtf8);
+        return engine::records::iptc::iptcText(text->value_, markedUtf8);
+    return engine::records::iptc::iptcText(datum.toString(), markedUtf8);
 }
 
 // The image's Exif and IPTC entries; with keys given, only theirs, named by
@@ -189,7 +188,7 @@ void addExifAndIptc(
 
     // A repeatable dataset's entry lists every item, in file order.
     const Exiv2::IptcData &iptc = image.iptcData();
-    const bool markedUtf8 = engine::bridge::isMarkedUtf8(iptc);
+    const bool markedUtf8 = engine::records::iptc::isMarkedUtf8(iptc);
     QMap<QString, QStringList> items;
     for (const Exiv2::Iptcdatum &datum : iptc) {
         MetadataOperation::ShownKeys::IptcShown named;
@@ -209,7 +208,7 @@ void addExifAndIptc(
             entries.insert(named.key, *entry);
     }
     for (auto list = items.cbegin(); list != items.cend(); ++list)
-        entries.insert(list.key(), engine::bridge::joinedItems(*list));
+        entries.insert(list.key(), engine::records::iptc::joinedItems(*list));
 }
 
 // The XMP entries; with keys given, only theirs.
@@ -294,8 +293,8 @@ std::optional<QVariantMap> MetadataOperation::getMetadata(const QString &path) c
 {
     initializeExiv2();
     QVariantMap entries;
-    const bool read = engine::bridge::runGuarded([&] {
-        const auto opened = engine::bridge::openForReading(path);
+    const bool read = engine::runGuarded([&] {
+        const auto opened = engine::read::openForReading(path);
         addExifAndIptc(*opened.image, entries);
         addXmp(opened.image->xmpData(), entries);
     });
@@ -314,11 +313,11 @@ MetadataOperation::ShownKeys::ShownKeys(const QStringList &keys)
             if (key.startsWith(QLatin1String("Exif."))) {
                 const Exiv2::ExifKey exif(key.toStdString());
                 m_exif.emplace((std::uint64_t(std::uint32_t(exif.ifdId())) << 16) | exif.tag(),
-                    engine::bridge::textFromBytes(exif.key()));
+                    engine::edits::textFromBytes(exif.key()));
             } else if (key.startsWith(QLatin1String("Iptc."))) {
                 const Exiv2::IptcKey iptc(key.toStdString());
                 m_iptc.emplace((std::uint32_t(iptc.record()) << 16) | iptc.tag(),
-                    IptcShown { engine::bridge::textFromBytes(iptc.key()),
+                    IptcShown { engine::edits::textFromBytes(iptc.key()),
                         Exiv2::IptcDataSets::dataSetRepeatable(iptc.tag(), iptc.record()) });
             } else if (key.startsWith(QLatin1String("Xmp."))) {
                 m_xmp << key;
@@ -341,12 +340,12 @@ std::optional<QVariantMap> MetadataOperation::getShownMetadata(
 {
     initializeExiv2();
     QVariantMap entries;
-    const bool read = engine::bridge::runGuarded([&] {
+    const bool read = engine::runGuarded([&] {
         // The library hands the packet over rather than parse it.
         std::optional<std::string> packet;
-        const engine::bridge::ShownFile opened = [&] {
+        const engine::read::ShownFile opened = [&] {
             const platform::XmpToolkit::PacketKept kept;
-            engine::bridge::ShownFile file = engine::bridge::openForShowing(path, pixelSize);
+            engine::read::ShownFile file = engine::read::openForShowing(path, pixelSize);
             packet = kept.packet();
             return file;
         }();

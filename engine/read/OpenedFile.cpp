@@ -21,7 +21,14 @@
 
 #include <sys/stat.h>
 
-namespace engine::bridge {
+namespace engine::read {
+
+using namespace engine::edits;
+using namespace engine::formats::jpeg;
+using namespace engine::formats::png;
+using namespace engine::records::exif;
+using namespace engine::records::xmp;
+using namespace engine::walks;
 
 namespace {
 
@@ -77,7 +84,7 @@ void readWholeExif(Exiv2::Image &image)
 void readMetadataOf(Exiv2::Image &image, WalkBudget &budget)
 {
     requireWithinTheLibrary(image, budget);
-    const xmp::FileBeingRead file(budget);
+    const records::xmp::FileBeingRead file(budget);
     withTheLibrarysReason("the library could not read the file", [&] {
         platform::XmpToolkit::readMetadata(image);
         readWholeExifText(image);
@@ -93,7 +100,7 @@ std::string pathBytes(const QString &path)
 
 bool libraryMayRead(const Exiv2::Image &image)
 {
-    xmp::gateTheToolkit();
+    records::xmp::gateTheToolkit();
     WalkBudget budget = WalkBudget::forFile(std::size_t(image.io().size()));
     return !beyondTheLibrary(image, budget);
 }
@@ -143,4 +150,4 @@ ShownFile openForShowing(const QString &path, std::optional<QSize> *pixelSize)
     return shown;
 }
 
-} // namespace engine::bridge
+} // namespace engine::read

@@ -17,7 +17,7 @@
 // How a file reaches the library: its path, the checks before the library
 // is handed it, and its metadata read, for a reading of what a list of
 // photos or the form shows and for a write's opening alike.
-namespace engine::bridge {
+namespace engine::read {
 
 // The path's bytes in the locale's file name encoding, made absolute so that
 // Exiv2 never takes a name for a URL or for standard input.
@@ -33,7 +33,7 @@ bool libraryMayRead(const Exiv2::Image &image);
 // memory in proportion to the file's bytes (else throws with the reason),
 // a JPEG's Exif whole where it goes on into further segments, spending the
 // file's budget.
-void readMetadataOf(Exiv2::Image &image, WalkBudget &budget);
+void readMetadataOf(Exiv2::Image &image, walks::WalkBudget &budget);
 
 // Opens the file in place and reads its metadata. Only a regular file whose
 // content is of a supported type is parsed (platform::SupportedImages).
@@ -55,4 +55,4 @@ struct ShownFile
 };
 ShownFile openForShowing(const QString &path, std::optional<QSize> *pixelSize = nullptr);
 
-} // namespace engine::bridge
+} // namespace engine::read

@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-namespace engine::bridge {
+namespace engine::walks {
 
 ByteCursor::ByteCursor(const Exiv2::byte *data, long size)
 {
@@ -77,4 +77,4 @@ std::optional<uint32_t> ByteCursor::number(std::size_t width, Exiv2::ByteOrder o
     return value;
 }
 
-} // namespace engine::bridge
+} // namespace engine::walks

@@ -13,7 +13,7 @@
 // never reads past their end: a read that does not fit gives nothing and
 // leaves the cursor where it was, so a damaged length or count ends the
 // walk there instead of reading memory that is not the file's.
-namespace engine::bridge {
+namespace engine::walks {
 
 class ByteCursor
 {
@@ -49,4 +49,4 @@ private:
     std::size_t m_at = 0;
 };
 
-} // namespace engine::bridge
+} // namespace engine::walks

@@ -6,7 +6,10 @@
 #include "engine/records/tiff/TiffDirectories.h"
 #include "engine/walks/ByteCursor.h"
 
-namespace engine::bridge {
+namespace engine::walks {
+
+using namespace engine::formats::jpeg;
+using namespace engine::records::tiff;
 
 namespace {
 
@@ -49,4 +52,4 @@ std::optional<std::string> cutShortReason(std::span<const Exiv2::byte> file, Wal
     return std::nullopt;
 }
 
-} // namespace engine::bridge
+} // namespace engine::walks

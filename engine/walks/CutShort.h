@@ -14,10 +14,10 @@
 // directory, or the values its entries name, beyond the last byte. Where
 // the library cannot read such a file, its own words ("Failed to read
 // image data") tell a person nothing; this says what happened.
-namespace engine::bridge {
+namespace engine::walks {
 
 // Why the file reads as cut short; none where its structure lies within
 // it as far as the walk reads, which spends the budget on each directory.
 std::optional<std::string> cutShortReason(std::span<const Exiv2::byte> file, WalkBudget &budget);
 
-} // namespace engine::bridge
+} // namespace engine::walks

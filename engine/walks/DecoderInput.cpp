@@ -8,7 +8,11 @@
 
 #include <string_view>
 
-namespace engine::bridge {
+namespace engine::walks {
+
+using namespace engine::formats::jp2;
+using namespace engine::formats::png;
+using namespace engine::formats::webp;
 
 bool decoderMayRead(std::span<const Exiv2::byte> file)
 {
@@ -23,4 +27,4 @@ bool decoderMayRead(std::span<const Exiv2::byte> file)
     return true;
 }
 
-} // namespace engine::bridge
+} // namespace engine::walks

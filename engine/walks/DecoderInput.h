@@ -10,7 +10,7 @@
 // before it reads: a PNG of 57 KB whose text chunk claims 2 GB has Qt's
 // reader take 2 GB for a thumbnail. Our own walk over the file's pieces
 // finds such a length runs past the file first.
-namespace engine::bridge {
+namespace engine::walks {
 
 // Whether a decoder may be handed the file: a PNG, WebP or JPEG 2000 file
 // whose every chunk or box lies within it; any other file, whose decoder
@@ -18,4 +18,4 @@ namespace engine::bridge {
 // picture read strip by strip), passes.
 bool decoderMayRead(std::span<const Exiv2::byte> file);
 
-} // namespace engine::bridge
+} // namespace engine::walks

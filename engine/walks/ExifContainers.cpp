@@ -13,7 +13,13 @@
 #include <memory>
 #include <string_view>
 
-namespace engine::bridge {
+namespace engine::walks {
+
+using namespace engine::formats::jpeg;
+using namespace engine::formats::png;
+using namespace engine::records::exif;
+using namespace engine::records::photoshop;
+using namespace engine::records::tiff;
 
 namespace {
 
@@ -192,4 +198,4 @@ void changeFirstDirectory(Exiv2::byte *written, long size, const ImageKind &kind
         exifBytesChanged(file, kind);
 }
 
-} // namespace engine::bridge
+} // namespace engine::walks

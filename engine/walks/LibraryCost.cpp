@@ -16,7 +16,12 @@
 #include <set>
 #include <string_view>
 
-namespace engine::bridge {
+namespace engine::walks {
+
+using namespace engine::formats::jpeg;
+using namespace engine::makers;
+using namespace engine::records::exif;
+using namespace engine::records::tiff;
 
 namespace {
 
@@ -186,4 +191,4 @@ std::optional<std::string> beyondTheLibrary(
     return std::nullopt;
 }
 
-} // namespace engine::bridge
+} // namespace engine::walks

@@ -20,13 +20,13 @@
 // TIFF structure's directories and of a maker note it knows, so that 250
 // entries naming one block of a megabyte cost it 250 MB. A file past what
 // any photo comes near is not handed to it at all.
-namespace engine::bridge {
+namespace engine::walks {
 
 // Why the library should not read the file, as the photo's listing says
 // it; none when it reads it in proportion to its bytes. The walk spends
 // the file's budget; one that runs out takes the file for one the library
 // should not read.
 std::optional<std::string> beyondTheLibrary(
-    std::span<const Exiv2::byte> file, const ImageKind &kind, WalkBudget &budget);
+    std::span<const Exiv2::byte> file, const records::exif::ImageKind &kind, WalkBudget &budget);
 
-} // namespace engine::bridge
+} // namespace engine::walks

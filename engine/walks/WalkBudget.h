@@ -15,7 +15,7 @@
 // each entry and value it reads; nothing it spends comes back. A walk that
 // finds too little left ends there, and takes what it walks for unreadable:
 // the file is left as it was, with the reason.
-namespace engine::bridge {
+namespace engine::walks {
 
 class WalkBudget
 {
@@ -54,4 +54,4 @@ private:
     bool m_spent = false;
 };
 
-} // namespace engine::bridge
+} // namespace engine::walks

@@ -10,7 +10,13 @@
 
 #include <algorithm>
 
-namespace engine::bridge {
+namespace engine::write {
+
+using namespace engine::edits;
+using namespace engine::formats::png;
+using namespace engine::records::iptc;
+using namespace engine::records::xmp;
+using namespace engine::walks;
 
 namespace {
 
@@ -595,4 +601,4 @@ void keepTimesWithoutZone(
     }
 }
 
-} // namespace engine::bridge
+} // namespace engine::write

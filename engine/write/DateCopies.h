@@ -33,7 +33,7 @@
 // name an XMP date of its own too, its own value wins; named without its
 // Exif date, it moves alone, and the result screen names the places that
 // keep the old moment.
-namespace engine::bridge {
+namespace engine::write {
 
 class DateCopies
 {
@@ -43,8 +43,8 @@ public:
     // IPTC as the file holds it (a time stored without a zone has none).
     // A write that empties the rest takes every copy the values do not
     // name.
-    DateCopies(const QVariantMap &values, const Exiv2::Image &image, const std::vector<StoredDataset> &stored,
-        bool empty);
+    DateCopies(const QVariantMap &values, const Exiv2::Image &image,
+        const std::vector<records::iptc::StoredDataset> &stored, bool empty);
 
     // Gives the written Exif the dates' companions and first-directory
     // copies: sub-seconds go where the new date gives the time of day
@@ -94,12 +94,12 @@ private:
 
 // Whether the file stored the IPTC time with its zone ("HHMMSS+HHMM"); the
 // library reads one stored without as UTC.
-bool storedWithZone(const std::vector<StoredDataset> &stored, const Exiv2::IptcKey &time);
+bool storedWithZone(const std::vector<records::iptc::StoredDataset> &stored, const Exiv2::IptcKey &time);
 
 // An IPTC time a write named, where the file stored it without a zone: the
 // library reads such a time as UTC, and writes it back with "+0000", which
 // would say the camera's local time was UTC; it stays without a zone.
-void keepTimesWithoutZone(
-    Exiv2::IptcData &iptc, const std::vector<StoredDataset> &stored, const std::vector<std::string> &named);
+void keepTimesWithoutZone(Exiv2::IptcData &iptc, const std::vector<records::iptc::StoredDataset> &stored,
+    const std::vector<std::string> &named);
 
-} // namespace engine::bridge
+} // namespace engine::write

@@ -22,7 +22,16 @@
 #include <string>
 #include <utility>
 
-namespace engine::bridge {
+namespace engine::write {
+
+using namespace engine::edits;
+using namespace engine::formats::jpeg;
+using namespace engine::formats::png;
+using namespace engine::makers;
+using namespace engine::read;
+using namespace engine::records::exif;
+using namespace engine::records::tiff;
+using namespace engine::walks;
 
 namespace {
 
@@ -79,7 +88,7 @@ EditedImage openForEditing(const QString &path, XmpValues xmp)
     if (::fstat(fd, &st) != 0)
         failInWords(photoFileWords(errno).toStdString());
     const std::size_t size = std::size_t(st.st_size);
-    std::optional<write::FileBytes> bytes = write::FileBytes::of(fd, size, write::FileBytes::Use::Reading);
+    std::optional<edits::FileBytes> bytes = edits::FileBytes::of(fd, size, edits::FileBytes::Use::Reading);
     if (!bytes)
         failInWords(photoFileWords(errno).toStdString());
     edited.bytes = std::move(*bytes);
@@ -90,7 +99,7 @@ EditedImage openForEditing(const QString &path, XmpValues xmp)
     // in place, and the write hides its pictures from it, so it gets a copy.
     Exiv2::byte *libraryData = edited.bytes.get();
     if (!libraryWritesApart(edited.bytes.bytes())) {
-        std::optional<write::FileBytes> library = edited.bytes.editableCopy(fd);
+        std::optional<edits::FileBytes> library = edited.bytes.editableCopy(fd);
         if (!library)
             failInWords(photoFileWords(errno).toStdString());
         edited.libraryBytes = std::move(*library);
@@ -113,7 +122,7 @@ EditedImage openForEditing(const QString &path, XmpValues xmp)
         throw;
     }
     edited.spacedXmp = adoptSpacedXmp(*edited.image, edited.bytes.get(), long(size));
-    edited.asRead = write::ValuesAsRead::of(edited.image->iptcData(), edited.image->xmpData());
+    edited.asRead = edits::ValuesAsRead::of(edited.image->iptcData(), edited.image->xmpData());
     return edited;
 }
 
@@ -167,8 +176,8 @@ void keepAsItIs(const EditedImage &edited, const MetadataOperation::Destination 
     leftAsItWasOnThisThread() = true;
     if (!into)
         return;
-    const write::Splices none(std::size_t(edited.size));
+    const edits::Splices none(std::size_t(edited.size));
     write::WrittenFile::into(into, { edited.file->file().descriptor(), &none });
 }
 
-} // namespace engine::bridge
+} // namespace engine::write

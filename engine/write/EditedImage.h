@@ -31,7 +31,7 @@
 // The photo a write or a clean works on: the file opened once for editing,
 // its bytes and the library's image over them, and how its edits reach the
 // file.
-namespace engine::bridge {
+namespace engine::write {
 
 // An image open for editing: the file, still open, its bytes as they stand
 // (a large file's mapped, never changed, read once), and the library's
@@ -44,14 +44,14 @@ namespace engine::bridge {
 struct EditedImage
 {
     std::optional<ReplaceableFile> file;
-    write::FileBytes bytes;
+    edits::FileBytes bytes;
     long size = 0;
-    write::FileBytes libraryBytes;
+    edits::FileBytes libraryBytes;
     std::unique_ptr<Exiv2::Image> image;
-    std::unique_ptr<WalkBudget> budget;
+    std::unique_ptr<walks::WalkBudget> budget;
     // The IPTC and XMP as read, beside which the image's show what an
     // edit set or removed.
-    write::ValuesAsRead asRead = {};
+    edits::ValuesAsRead asRead = {};
     // Whether the XMP was read from a JPEG segment whose header the library
     // does not know (SpacedXmpHeader), which the write leaves out.
     bool spacedXmp = false;
@@ -87,12 +87,12 @@ enum class IptcContent { Kept, ChangedWithXmp, Changed };
 struct SavedContent
 {
     IptcContent iptc = IptcContent::Kept;
-    ClearChoices taken;
+    ::engine::ClearChoices taken;
     // The comment a write gives the file, when it names one: a JPEG keeps
     // only the library's comment segment, and a PNG's comment texts follow.
     std::optional<QString> comment = {};
     // What else a write asks of a PNG's texts.
-    PngTextWrite pngWrite = {};
+    formats::png::PngTextWrite pngWrite = {};
     // What the user asked, as the check of the written file reads it.
     check::WriteRequest request = {};
     // The write leaves every Exif value as it was read, so that the Exif
@@ -111,14 +111,14 @@ void saveEdits(EditedImage &edited, const QString &path, const SavedContent &con
 // The written bytes as the library reads them, for the check; throws where
 // they do not read.
 Exiv2::Image::AutoPtr readWritten(
-    std::span<const Exiv2::byte> written, const QString &path, WalkBudget &budget);
+    std::span<const Exiv2::byte> written, const QString &path, walks::WalkBudget &budget);
 
 // What the edit asks of a PNG's texts, or of those of the PNG that holds a
 // PGF's metadata.
-PngTextEdit pngTextEdit(const Exiv2::Image &image, const SavedContent &content);
+formats::png::PngTextEdit pngTextEdit(const Exiv2::Image &image, const SavedContent &content);
 
 // For an edit that changes nothing: the file stays as it is, and a copy in
 // the making takes its bytes as they are.
 void keepAsItIs(const EditedImage &edited, const MetadataOperation::Destination &into);
 
-} // namespace engine::bridge
+} // namespace engine::write

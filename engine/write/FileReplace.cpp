@@ -22,7 +22,9 @@
 #include <mutex>
 #include <utility>
 
-namespace engine {
+namespace engine::write {
+
+using namespace engine::edits;
 
 namespace {
 
@@ -320,7 +322,7 @@ std::optional<Replacement> Replacement::write(const ReplaceableFile &read, const
         !why.isEmpty())
         return failed(QStringLiteral("the photo's extended attributes could not be kept"));
     if (!writeSpliced(temporary->fd(), QFile::decodeName(temporary->path()), content))
-        return failed(errno != 0 ? words.ofFolder(errno) : QString::fromLatin1(bridge::changedWhileWritten));
+        return failed(errno != 0 ? words.ofFolder(errno) : QString::fromLatin1(edits::changedWhileWritten));
     if (!stepAllowed(ReplaceStep::Written, temporary->path()))
         return failed(words.ofFolder(EIO));
     // The disk starts on the new content while it is read back and checked,
@@ -384,7 +386,7 @@ QString Replacement::commit(std::optional<FolderFault> *fault)
     if (std::int64_t(current.st_ino) != m_read->m_openedInode
         || std::int64_t(current.st_size) != m_read->m_openedSize
         || modifiedOf(current) != m_read->m_openedModified)
-        return QString::fromLatin1(bridge::changedWhileWritten);
+        return QString::fromLatin1(edits::changedWhileWritten);
     if (::renameat(folder, m_temporary->name().constData(), folder, name.constData()) != 0)
         return words.ofFolder(errno);
     m_temporary->markRenamed();
@@ -398,7 +400,7 @@ QString Replacement::commit(std::optional<FolderFault> *fault)
 
 bool writeSpliced(int fd, const QString &temporaryPath, const SplicedContent &content)
 {
-    const write::Splices &splices = *content.splices;
+    const edits::Splices &splices = *content.splices;
     const std::uint64_t half = splices.finishedSize() / 2;
     const QByteArray native = QFile::encodeName(temporaryPath);
     std::uint64_t written = 0;
@@ -419,7 +421,7 @@ bool writeSpliced(int fd, const QString &temporaryPath, const SplicedContent &co
         return to <= from || platform::FileOps::copyRange(content.original, from, fd, to - from);
     };
     std::uint64_t at = 0;
-    for (const write::Splice &splice : splices.list()) {
+    for (const edits::Splice &splice : splices.list()) {
         if (!copied(at, splice.at) || !wrote(splice.at - at))
             return false;
         if (!writeAll(fd, splice.bytes.constData(), splice.bytes.size())
@@ -435,4 +437,4 @@ bool beforeRenameAllowed(const QString &temporaryPath)
     return stepAllowed(ReplaceStep::BeforeRename, QFile::encodeName(temporaryPath));
 }
 
-} // namespace engine
+} // namespace engine::write

@@ -12,18 +12,18 @@
 #include <memory>
 #include <optional>
 
-namespace engine::write {
+namespace engine::edits {
 class Splices;
 }
 
-namespace engine {
+namespace engine::write {
 
 // What a write puts in a file: the bytes of the original's open file with
 // the splices made over them.
 struct SplicedContent
 {
     int original = -1;
-    const write::Splices *splices = nullptr;
+    const edits::Splices *splices = nullptr;
 };
 
 // A file opened for reading that an in-place write may replace later: the
@@ -82,7 +82,7 @@ class Replacement
 public:
     // Writes the content; none, and why in *failure, where it cannot.
     static std::optional<Replacement> write(const ReplaceableFile &read, const SplicedContent &content,
-        QString *failure, std::optional<FolderFault> *fault = nullptr);
+        QString *failure, std::optional<edits::FolderFault> *fault = nullptr);
 
     Replacement(Replacement &&other) noexcept;
     Replacement &operator=(Replacement &&other) noexcept;
@@ -93,7 +93,7 @@ public:
     // The temporary file, open for reading and writing.
     int descriptor() const;
     // An empty text, or why the original was not replaced.
-    QString commit(std::optional<FolderFault> *fault = nullptr);
+    QString commit(std::optional<edits::FolderFault> *fault = nullptr);
 
 private:
     class Temporary;
@@ -126,4 +126,4 @@ enum class ReplaceStep { PartWritten, Written, Flushed, BeforeRename, FolderFlus
 using ReplaceFaultHook = std::function<bool(ReplaceStep step, const QString &temporaryPath)>;
 void setReplaceFaultHook(ReplaceFaultHook hook);
 
-} // namespace engine
+} // namespace engine::write

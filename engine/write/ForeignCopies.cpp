@@ -23,7 +23,14 @@
 #include <span>
 #include <string_view>
 
-namespace engine::bridge {
+namespace engine::write {
+
+using namespace engine::formats::jpeg;
+using namespace engine::makers;
+using namespace engine::records::exif;
+using namespace engine::records::iptc;
+using namespace engine::records::xmp;
+using namespace engine::walks;
 
 namespace {
 
@@ -334,4 +341,4 @@ void reportOlderCopies(
     }
 }
 
-} // namespace engine::bridge
+} // namespace engine::write

@@ -31,12 +31,12 @@
 // camera's, which thermal software needs (a clear of the GPS empties its GPS
 // record where its records can be read), and a copy of a written value in
 // another directory that is not in step with it.
-namespace engine::bridge {
+namespace engine::write {
 
 struct ForeignCopies
 {
     // The IPTC datasets the maker note holds.
-    std::vector<StoredDataset> makerNoteIptc;
+    std::vector<records::iptc::StoredDataset> makerNoteIptc;
     // The segment ("APP12") another program keeps a comment, or a
     // copyright, in; empty when none does.
     QString commentSegment;
@@ -45,7 +45,7 @@ struct ForeignCopies
     std::vector<std::string> subImageXmp;
     // The IPTC datasets trailers after the picture hold, and whether one
     // cannot be read.
-    std::vector<StoredDataset> trailerIptc;
+    std::vector<records::iptc::StoredDataset> trailerIptc;
     bool unreadableTrailer = false;
     // Whether a camera keeps its own data in a trailer there, which holds
     // more than metadata (a second picture, a video).
@@ -55,7 +55,7 @@ struct ForeignCopies
     // A thermal camera's own segments, which hold its data beside the
     // thermal picture and may hold a GPS record of its own; another's,
     // which hold its data and settings.
-    ThermalSegments thermalSegments;
+    formats::jpeg::ThermalSegments thermalSegments;
     bool thermalData = false;
     // The XMP holds a position in a drone's or a camera's own namespace.
     bool ownXmpPosition = false;
@@ -76,17 +76,18 @@ struct ForeignCopies
 // it), each within its bounds.
 // The walks over the bytes spend the file's budget.
 ForeignCopies foreignCopiesOf(
-    const Exiv2::Image &image, const Exiv2::byte *data, long size, WalkBudget &budget);
+    const Exiv2::Image &image, const Exiv2::byte *data, long size, walks::WalkBudget &budget);
 
 // Where a copy stays, by the Exiv2 key of a written value or the name of a
 // clear's choice ("iptc"), and why.
 using CopyReport = std::function<void(const std::string &keyOrChoice, const QString &where)>;
 
 // The choices of a clear that leave such a copy.
-void reportKeptCopies(const ForeignCopies &copies, const ClearChoices &clear, const CopyReport &kept);
+void reportKeptCopies(
+    const ForeignCopies &copies, const ::engine::ClearChoices &clear, const CopyReport &kept);
 
 // The written values (by Exiv2 key) such a copy keeps an older value of.
 void reportOlderCopies(
     const ForeignCopies &copies, const std::vector<std::string> &written, const CopyReport &stays);
 
-} // namespace engine::bridge
+} // namespace engine::write

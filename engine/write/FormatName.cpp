@@ -13,7 +13,7 @@
 #include <exiv2/tiffimage.hpp>
 #include <exiv2/webpimage.hpp>
 
-namespace engine::bridge {
+namespace engine::write {
 
 QString formatName(const Exiv2::Image &image, const QString &path)
 {
@@ -43,4 +43,4 @@ QString formatName(const Exiv2::Image &image, const QString &path)
     return suffix.isEmpty() ? QStringLiteral("image") : suffix;
 }
 
-} // namespace engine::bridge
+} // namespace engine::write

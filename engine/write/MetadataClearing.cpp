@@ -34,7 +34,18 @@
 
 namespace {
 
-using namespace engine::bridge;
+using namespace engine;
+using namespace engine::edits;
+using namespace engine::formats::jpeg;
+using namespace engine::formats::pgf;
+using namespace engine::formats::png;
+using namespace engine::makers;
+using namespace engine::records::exif;
+using namespace engine::records::iptc;
+using namespace engine::records::tiff;
+using namespace engine::records::xmp;
+using namespace engine::walks;
+using namespace engine::write;
 
 constexpr const char *orientationKey = "Exif.Image.Orientation";
 // Readers that find no orientation in the first directory take the

@@ -35,7 +35,17 @@
 
 namespace {
 
-using namespace engine::bridge;
+using namespace engine;
+using namespace engine::edits;
+using namespace engine::formats::jpeg;
+using namespace engine::formats::png;
+using namespace engine::makers;
+using namespace engine::records::exif;
+using namespace engine::records::iptc;
+using namespace engine::records::tiff;
+using namespace engine::records::xmp;
+using namespace engine::walks;
+using namespace engine::write;
 
 enum class Group { Exif, Iptc, Xmp };
 

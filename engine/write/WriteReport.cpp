@@ -13,7 +13,11 @@
 #include <algorithm>
 #include <utility>
 
-namespace engine::bridge {
+namespace engine::write {
+
+using namespace engine::edits;
+using namespace engine::formats::png;
+using namespace engine::walks;
 
 namespace {
 
@@ -174,4 +178,4 @@ void WriteReport::print() const
     }
 }
 
-} // namespace engine::bridge
+} // namespace engine::write

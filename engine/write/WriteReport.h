@@ -15,7 +15,7 @@
 // library, each give one console line naming the file, the key and why,
 // and one shortfall for the caller; the write stays a success for the
 // others.
-namespace engine::bridge {
+namespace engine::write {
 
 class WriteReport
 {
@@ -66,4 +66,4 @@ private:
 // Every value of key in the image's container of its family, in order.
 std::vector<std::string> valuesOf(const Exiv2::Image &image, const std::string &key);
 
-} // namespace engine::bridge
+} // namespace engine::write

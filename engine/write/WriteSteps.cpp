@@ -15,11 +15,11 @@
 #include "engine/formats/pgf/PgfUserData.h"
 #include "engine/formats/png/PngExif.h"
 #include "engine/formats/png/PngInPlace.h"
-#include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/formats/psd/PsdInPlace.h"
 #include "engine/formats/webp/WebpInPlace.h"
 #include "engine/makers/CameraDataCheck.h"
 #include "engine/records/iptc/CleanedResources.h"
+#include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/records/xmp/PacketWrite.h"
 #include "engine/records/xmp/XmpPacket.h"
 #include "engine/write/FileReplace.h"
@@ -33,7 +33,20 @@
 
 namespace engine::write {
 
-using namespace engine::bridge;
+using namespace engine::edits;
+using namespace engine::formats::jp2;
+using namespace engine::formats::jpeg;
+using namespace engine::formats::pgf;
+using namespace engine::formats::png;
+using namespace engine::formats::psd;
+using namespace engine::formats::webp;
+using namespace engine::makers;
+using namespace engine::records::exif;
+using namespace engine::records::iptc;
+using namespace engine::records::photoshop;
+using namespace engine::records::tiff;
+using namespace engine::records::xmp;
+using namespace engine::walks;
 
 namespace {
 
@@ -133,7 +146,7 @@ Rebuild rebuild(const EditedImage &edited, const Plan &planned)
     }
     // The packet edited in its own text, where it can be, is what the
     // library writes.
-    const auto editedXmp = xmp::writtenXmp(
+    const auto editedXmp = records::xmp::writtenXmp(
         image, planned.xmpChanged, planned.kind.tiffBased, planned.xmpEmptied, *edited.budget);
     withTheLibrarysReason(
         "the library could not write the file", [&] { platform::XmpToolkit::writeMetadata(image); });
@@ -318,7 +331,7 @@ void check(const EditedImage &edited, const QString &path, const Plan &planned, 
 void refuseWhereCutShort(const EditedImage &edited, const WrittenFile *file)
 {
     if (edited.bytes.cutShort() || edited.libraryBytes.cutShort() || (file && file->cutShort()))
-        failInWords(bridge::changedWhileWritten);
+        failInWords(edits::changedWhileWritten);
 }
 
 } // namespace engine::write

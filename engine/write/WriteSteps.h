@@ -39,7 +39,7 @@ namespace engine::write {
 
 struct Plan
 {
-    engine::bridge::ImageKind kind;
+    records::exif::ImageKind kind;
     engine::check::WriteRequest request;
     // A digest of the IPTC that matched before matches after.
     bool refreshDigest = false;
@@ -50,7 +50,7 @@ struct Plan
     // The XMP properties the write changed, which its packet's text is
     // edited for; or every one it did not leave, where it empties the rest
     // or a clean takes the XMP.
-    std::vector<ValuesAsRead::Property> xmpChanged;
+    std::vector<edits::ValuesAsRead::Property> xmpChanged;
     bool xmpEmptied = false;
     bool commentNamed = false;
     QByteArray comment;
@@ -68,7 +68,7 @@ struct Rebuild
     // What the library's rebuild would lose of the Exif, kept beside it;
     // none where an in-place edit leaves the Exif where it stands and it
     // could not be kept.
-    std::optional<engine::bridge::CarriedStructures> carried;
+    std::optional<records::exif::CarriedStructures> carried;
     std::optional<std::string> notKept;
     // A PGF's metadata image as read.
     QByteArray pgfMetadata;
@@ -88,48 +88,48 @@ struct Finished
     bool inPlace = false;
     // A file edited where it stands: the changes over the original alone,
     // the bytes not held.
-    std::optional<Splices> splices = std::nullopt;
+    std::optional<edits::Splices> splices = std::nullopt;
 
     // The changes over the original that make it.
-    Splices changes(std::uint64_t originalSize) const;
+    edits::Splices changes(std::uint64_t originalSize) const;
 };
 
 // Whether the format has an in-place editor: where a write leaves its Exif
 // alone, the Exif stays where it stands, as it is.
 bool editsInPlace(int imageType);
 
-Plan plan(const engine::bridge::EditedImage &edited, const engine::bridge::SavedContent &content);
+Plan plan(const write::EditedImage &edited, const write::SavedContent &content);
 
-Rebuild rebuild(const engine::bridge::EditedImage &edited, const Plan &planned);
+Rebuild rebuild(const write::EditedImage &edited, const Plan &planned);
 
 // The original edited where it stands by its format's editor; none where the
 // format has none, and the mended rebuild where the editor that takes its
 // pieces from it cannot edit soundly.
-std::optional<Finished> editInPlace(const engine::bridge::EditedImage &edited,
-    const engine::bridge::SavedContent &content, const Plan &planned, Rebuild &rebuilt);
+std::optional<Finished> editInPlace(const write::EditedImage &edited, const write::SavedContent &content,
+    const Plan &planned, Rebuild &rebuilt);
 
 // The rebuild with what the library leaves behind mended and what was kept
 // placed.
-Finished mendRebuild(const engine::bridge::EditedImage &edited, const engine::bridge::SavedContent &content,
+Finished mendRebuild(const write::EditedImage &edited, const write::SavedContent &content,
     const Plan &planned, Rebuild &rebuilt);
 
 // The finished file written out: beside the file read, to replace it once
 // committed, or where into puts a copy. Throws with the reason where it
 // cannot be.
-WrittenFile writeOut(const engine::bridge::EditedImage &edited, const QString &path, const Finished &finished,
+WrittenFile writeOut(const write::EditedImage &edited, const QString &path, const Finished &finished,
     const MetadataOperation::Destination &into);
 
 // Throws, so that the file stays as it was, where the written file does not
 // read back, the camera's data would not survive, or the check of the whole
 // file or the caller's refuses it.
-void check(const engine::bridge::EditedImage &edited, const QString &path, const Plan &planned,
-    const Rebuild &rebuilt, const Finished &finished, const WrittenFile &file,
-    const MetadataOperation::WrittenFileCheck &wholeFile, const engine::bridge::WrittenCheck &written);
+void check(const write::EditedImage &edited, const QString &path, const Plan &planned, const Rebuild &rebuilt,
+    const Finished &finished, const WrittenFile &file, const MetadataOperation::WrittenFileCheck &wholeFile,
+    const write::WrittenCheck &written);
 
 // Throws, so that the file stays as another program left it, where that
 // program cut the original (or the written file) short while the write read
 // its mapped pages, which then read as zeroes: whatever the steps concluded
 // from them stands on bytes the file never held.
-void refuseWhereCutShort(const engine::bridge::EditedImage &edited, const WrittenFile *file);
+void refuseWhereCutShort(const write::EditedImage &edited, const WrittenFile *file);
 
 } // namespace engine::write

@@ -7,6 +7,8 @@
 
 namespace engine::write {
 
+using namespace engine::edits;
+
 namespace {
 
 FileBytes bytesOf(int fd, const SplicedContent &content, const QString &path)
@@ -14,7 +16,7 @@ FileBytes bytesOf(int fd, const SplicedContent &content, const QString &path)
     std::optional<FileBytes> bytes
         = FileBytes::of(fd, content.splices->finishedSize(), FileBytes::Use::Reading);
     if (!bytes)
-        bridge::failInWords("the written photo could not be read back", path.toStdString());
+        edits::failInWords("the written photo could not be read back", path.toStdString());
     return std::move(*bytes);
 }
 
@@ -28,9 +30,9 @@ WrittenFile WrittenFile::replacing(
     WrittenFile written;
     written.m_replacement = Replacement::write(read, content, &failure, &fault);
     if (fault)
-        throw bridge::WordedError(*fault);
+        throw edits::WordedError(*fault);
     if (!written.m_replacement)
-        bridge::failInWords(failure.toStdString());
+        edits::failInWords(failure.toStdString());
     written.m_bytes = bytesOf(written.m_replacement->descriptor(), content, path);
     return written;
 }
@@ -39,11 +41,11 @@ WrittenFile WrittenFile::into(const MetadataOperation::Destination &into, const 
 {
     QString path;
     if (const QString failure = into(content, &path); !failure.isEmpty())
-        bridge::failInWords(failure.toStdString());
+        edits::failInWords(failure.toStdString());
     QString reason;
     const std::optional<platform::RegularFile> file = platform::RegularFile::open(path, &reason);
     if (!file)
-        bridge::failInWords("the written copy could not be read back", reason.toStdString());
+        edits::failInWords("the written copy could not be read back", reason.toStdString());
     WrittenFile written;
     written.m_bytes = bytesOf(file->descriptor(), content, path);
     return written;
@@ -56,9 +58,9 @@ void WrittenFile::commit()
     std::optional<FolderFault> fault;
     const QString failure = m_replacement->commit(&fault);
     if (fault)
-        throw bridge::WordedError(*fault);
+        throw edits::WordedError(*fault);
     if (!failure.isEmpty())
-        bridge::failInWords(failure.toStdString());
+        edits::failInWords(failure.toStdString());
 }
 
 } // namespace engine::write

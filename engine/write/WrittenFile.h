@@ -49,7 +49,7 @@ private:
     WrittenFile() = default;
 
     std::optional<Replacement> m_replacement;
-    FileBytes m_bytes;
+    edits::FileBytes m_bytes;
 };
 
 } // namespace engine::write

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/write/WrittenFileRequest.h"
 
-namespace engine::bridge {
+namespace engine::write {
 
 check::WriteRequest writeRequest(const QVariantMap &values, bool empty)
 {
@@ -24,4 +24,4 @@ check::WriteRequest cleanRequest(const ClearChoices &clear)
     return request;
 }
 
-} // namespace engine::bridge
+} // namespace engine::write

@@ -11,9 +11,9 @@
 // with their values or their removal, whether the write empties the rest,
 // and the groups a clean takes. Nothing of what the writing did goes into
 // it: the check turns it into what may differ through its own tables.
-namespace engine::bridge {
+namespace engine::write {
 
 check::WriteRequest writeRequest(const QVariantMap &values, bool empty);
-check::WriteRequest cleanRequest(const ClearChoices &clear);
+check::WriteRequest cleanRequest(const ::engine::ClearChoices &clear);
 
-} // namespace engine::bridge
+} // namespace engine::write

@@ -102,7 +102,7 @@ protected:
     }
     void TearDown() override
     {
-        engine::setReplaceFaultHook({});
+        engine::write::setReplaceFaultHook({});
         UserRoadFixture::TearDown();
     }
 
@@ -261,8 +261,9 @@ TEST_F(ResultWordsRoadTest, AFullDiskIsSaidOnceNamingItsFolderWithThePhotosItSto
     }
     const QString holiday = copiesFolder(QStringLiteral("Holiday copies"));
     // The disk takes half of each file, then no more.
-    engine::setReplaceFaultHook(
-        [](engine::ReplaceStep step, const QString &) { return step != engine::ReplaceStep::PartWritten; });
+    engine::write::setReplaceFaultHook([](engine::write::ReplaceStep step, const QString &) {
+        return step != engine::write::ReplaceStep::PartWritten;
+    });
 
     testsupport::AlertScript alerts;
     launch();

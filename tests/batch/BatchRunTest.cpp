@@ -359,7 +359,7 @@ TEST_F(BatchRunTest, FailuresArePrintedAndStillCountAsProcessed)
     ASSERT_EQ(counts.failures.size(), 2);
     EXPECT_EQ(counts.failures[0].path, gone->path());
     EXPECT_EQ(counts.failures[1].path, library->path());
-    const engine::FolderFault plain { engine::FolderFault::Kind::NotAFolder, notAFolder };
+    const engine::edits::FolderFault plain { engine::edits::FolderFault::Kind::NotAFolder, notAFolder };
     for (const FailedPhoto &failure : counts.failures) {
         EXPECT_EQ(failure.reason, QStringLiteral("“plain” is a file, not a folder"));
         EXPECT_EQ(failure.folderFault, plain);
@@ -373,10 +373,11 @@ TEST_F(BatchRunTest, AFolderFlushThatFailsListsThePhotoAsNotDone)
 {
     REQUIRE_TEST_DATA();
     const auto file = addImage(QStringLiteral("Pentax.jpg"));
-    engine::setReplaceFaultHook(
-        [](engine::ReplaceStep step, const QString &) { return step != engine::ReplaceStep::FolderFlushed; });
+    engine::write::setReplaceFaultHook([](engine::write::ReplaceStep step, const QString &) {
+        return step != engine::write::ReplaceStep::FolderFlushed;
+    });
     const BatchCounts counts = run(EditingOptions::onlyModify, artistAda(), std::nullopt, true);
-    engine::setReplaceFaultHook({});
+    engine::write::setReplaceFaultHook({});
     EXPECT_EQ(counts.processed, 1);
     EXPECT_EQ(counts.edited, 0);
     ASSERT_EQ(counts.failures.size(), 1);
@@ -384,8 +385,8 @@ TEST_F(BatchRunTest, AFolderFlushThatFailsListsThePhotoAsNotDone)
     const QString folder = QFileInfo(file->path()).absolutePath();
     EXPECT_EQ(counts.failures[0].reason,
         QStringLiteral("the disk that holds “%1” could not be written").arg(QFileInfo(folder).fileName()));
-    EXPECT_EQ(
-        counts.failures[0].folderFault, (engine::FolderFault { engine::FolderFault::Kind::Failing, folder }));
+    EXPECT_EQ(counts.failures[0].folderFault,
+        (engine::edits::FolderFault { engine::edits::FolderFault::Kind::Failing, folder }));
 }
 
 // A copy is written under a hidden temporary name and takes its name only
@@ -403,8 +404,8 @@ TEST_F(BatchRunTest, CopiesAreNamedOnlyWhenCompleteAndStayInTheFolderOpenedAtThe
     // What had a name in the folder each time a copy was about to be
     // written; the second write fails there.
     QStringList namedWhileWriting;
-    engine::setReplaceFaultHook([&](engine::ReplaceStep step, const QString &) {
-        if (step != engine::ReplaceStep::BeforeRename)
+    engine::write::setReplaceFaultHook([&](engine::write::ReplaceStep step, const QString &) {
+        if (step != engine::write::ReplaceStep::BeforeRename)
             return true;
         const QDir folder(QFileInfo::exists(moved) ? moved : destination.path());
         namedWhileWriting
@@ -425,7 +426,7 @@ TEST_F(BatchRunTest, CopiesAreNamedOnlyWhenCompleteAndStayInTheFolderOpenedAtThe
     BatchEvents events;
     events.beforeFile = swap;
     const BatchCounts counts = batch.run(control, events);
-    engine::setReplaceFaultHook({});
+    engine::write::setReplaceFaultHook({});
 
     EXPECT_EQ(counts.edited, 2);
     ASSERT_EQ(counts.failures.size(), 1);

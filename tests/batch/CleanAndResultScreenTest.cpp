@@ -140,7 +140,8 @@ TEST_F(ResultScreen, SummarisesTheLastBatch)
 // goes by its whole name in the folder all share.
 TEST_F(ResultScreen, PhotosThatCouldNotBeChangedAreCountedAndListed)
 {
-    const engine::FolderFault full { engine::FolderFault::Kind::Full, QStringLiteral("/copies/Holiday") };
+    const engine::edits::FolderFault full { engine::edits::FolderFault::Kind::Full,
+        QStringLiteral("/copies/Holiday") };
     const QString fullWords = QStringLiteral("the disk that holds “Holiday” is full");
     const QList<FailedPhoto> failures { { QStringLiteral("/photos/a.jpg"),
                                             QStringLiteral("the photo is read-only") },

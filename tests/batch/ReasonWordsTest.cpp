@@ -332,14 +332,14 @@ TEST(ReasonWords, EveryNameAReasonIsMadeOfReadsAsAPhotographerReadsIt)
             continue;
         for (const Exiv2::TagInfo *tag = group->tagList_(); tag && tag->tag_ != 0xffff; ++tag) {
             const std::string key = std::string("Exif.") + group->groupName_ + "." + tag->name_;
-            hold(QString::fromStdString(key), engine::bridge::readableName(key));
+            hold(QString::fromStdString(key), engine::edits::readableName(key));
         }
     }
     for (const Exiv2::DataSet *record :
         { Exiv2::IptcDataSets::envelopeRecordList(), Exiv2::IptcDataSets::application2RecordList() }) {
         for (const Exiv2::DataSet *dataset = record; dataset->number_ != 0xffff; ++dataset) {
             const std::string key = Exiv2::IptcKey(dataset->number_, dataset->recordId_).key();
-            hold(QString::fromStdString(key), engine::bridge::readableName(key));
+            hold(QString::fromStdString(key), engine::edits::readableName(key));
         }
     }
     // The code that carries the engine's own words is said by them.
@@ -347,16 +347,17 @@ TEST(ReasonWords, EveryNameAReasonIsMadeOfReadsAsAPhotographerReadsIt)
         if (code == Exiv2::kerErrorMessage)
             continue;
         hold(QStringLiteral("error %1").arg(code),
-            engine::bridge::failureWords(Exiv2::Error(Exiv2::ErrorCode(code), "/tmp/.calvorn-x", "detail")));
+            engine::edits::failureWords(Exiv2::Error(Exiv2::ErrorCode(code), "/tmp/.calvorn-x", "detail")));
     }
-    hold(QStringLiteral("unexpected"), QLatin1String(engine::bridge::unexpectedFailure));
+    hold(QStringLiteral("unexpected"), QLatin1String(engine::edits::unexpectedFailure));
 
     // What a folder that stops the photos is said as, and what the result
     // screen says of each kind of shortfall.
-    using Fault = engine::FolderFault;
+    using Fault = engine::edits::FolderFault;
     for (const Fault::Kind kind : { Fault::Kind::Full, Fault::Kind::Missing, Fault::Kind::NotAFolder,
              Fault::Kind::ReadOnly, Fault::Kind::Failing })
-        hold(QStringLiteral("folder"), engine::folderFaultWords({ kind, QStringLiteral("Holiday copies") }));
+        hold(QStringLiteral("folder"),
+            engine::edits::folderFaultWords({ kind, QStringLiteral("Holiday copies") }));
     using Kind = Shortfall::Kind;
     for (const Kind kind : { Kind::NotWritten, Kind::Shortened, Kind::CopyNotUpdated,
              Kind::ProfileCopyNotUpdated, Kind::OlderCopyStays, Kind::Kept, Kind::LeftOut }) {

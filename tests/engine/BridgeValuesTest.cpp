@@ -9,7 +9,7 @@
 #include <limits>
 #include <stdexcept>
 
-using namespace engine::bridge;
+using namespace engine;
 
 // Seconds in hundredths, rounded, so a position is never more than 15 cm off.
 TEST(BridgeValues, CoordinatesBecomeDegreesMinutesAndHundredthsOfSeconds)

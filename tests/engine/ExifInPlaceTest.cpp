@@ -181,7 +181,7 @@ TEST_F(ExifInPlaceTest, BytesAFifthPageSharesWithADescriptionStayThroughAWriteAn
 // original between their common start and end, however those overlap.
 TEST(WrittenAsChanges, TheSpliceBetweenTwoFilesMakesTheSecondFromTheFirst)
 {
-    using engine::write::Splices;
+    using engine::edits::Splices;
     const auto bytes = [](const char *text) {
         return std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t *>(text), std::strlen(text));
     };

@@ -86,8 +86,7 @@ TEST(FileProperties, AJpegsExifThumbnailIsTheOneTheLibraryFinds)
             QFile::remove(path);
             ASSERT_TRUE(QFile::copy(samples.filePath(name), path));
             const QImage ours = exifThumbnail(path, QSize(100, 100));
-            const QImage library
-                = platform::ImageIO::exifThumbnail(path, 100, engine::bridge::libraryMayRead);
+            const QImage library = platform::ImageIO::exifThumbnail(path, 100, engine::read::libraryMayRead);
             EXPECT_EQ(ours.size(), library.size()) << qPrintable(name);
             EXPECT_TRUE(
                 ours.convertToFormat(QImage::Format_RGB32) == library.convertToFormat(QImage::Format_RGB32))

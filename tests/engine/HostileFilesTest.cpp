@@ -206,8 +206,8 @@ TEST(HostileFiles, APictureWhosePiecesClaimMoreThanTheFileIsDecodedByNone)
             return std::span(
                 reinterpret_cast<const Exiv2::byte *>(bytes.constData()), std::size_t(bytes.size()));
         };
-        EXPECT_FALSE(engine::bridge::decoderMayRead(bytesOf(lying)));
-        EXPECT_TRUE(engine::bridge::decoderMayRead(bytesOf(whole)));
+        EXPECT_FALSE(engine::walks::decoderMayRead(bytesOf(lying)));
+        EXPECT_TRUE(engine::walks::decoderMayRead(bytesOf(whole)));
         const QString path = writeFile(dir, QLatin1String(name), lying);
         EXPECT_TRUE(thumbnail(path, QSize(160, 160)).isNull());
         EXPECT_TRUE(picture(path).isNull());

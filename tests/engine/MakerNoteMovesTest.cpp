@@ -20,7 +20,7 @@
 #include <cstdint>
 #include <vector>
 
-using engine::bridge::DecodedMakerNote;
+using engine::makers::DecodedMakerNote;
 
 namespace {
 
@@ -34,7 +34,7 @@ DecodedMakerNote pentaxNote()
     Exiv2::Image::AutoPtr image
         = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte *>(bytes.constData()), bytes.size());
     image->readMetadata();
-    return engine::bridge::decodedMakerNote(image->exifData());
+    return engine::makers::decodedMakerNote(image->exifData());
 }
 
 DecodedMakerNote::Value &valueOf(DecodedMakerNote &note, const std::string &key)
@@ -77,10 +77,10 @@ TEST(MakerNoteMoves, NumbersMovedWithTheNoteReadAlikeWhicheverByteDiffers)
 
         const std::vector<int64_t> moves { move, 12 };
         EXPECT_EQ(
-            engine::bridge::decodedDifference(original, written, Exiv2::bigEndian, moves), std::nullopt);
+            engine::makers::decodedDifference(original, written, Exiv2::bigEndian, moves), std::nullopt);
         // By a distance the write did not move the note, the number differs.
         const std::vector<int64_t> others { move + 1, 12 };
-        EXPECT_EQ(engine::bridge::decodedDifference(original, written, Exiv2::bigEndian, others),
+        EXPECT_EQ(engine::makers::decodedDifference(original, written, Exiv2::bigEndian, others),
             "Exif.Pentax.PreviewOffset");
     }
 
@@ -92,5 +92,5 @@ TEST(MakerNoteMoves, NumbersMovedWithTheNoteReadAlikeWhicheverByteDiffers)
     ++info.bytes[4];
     const std::vector<int64_t> moves { 256 };
     EXPECT_EQ(
-        engine::bridge::decodedDifference(original, written, Exiv2::bigEndian, moves), "Exif.Pentax.AEInfo");
+        engine::makers::decodedDifference(original, written, Exiv2::bigEndian, moves), "Exif.Pentax.AEInfo");
 }

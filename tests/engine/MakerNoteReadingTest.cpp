@@ -234,7 +234,7 @@ TEST(MakerNoteReading, AnOptioNoteCountingFromEachEntryIsWrittenAndItsDamageRefu
     const QByteArray written = fileBytes(path);
     ASSERT_TRUE(written.contains(preview));
 
-    const WriteRequest request = engine::bridge::writeRequest(values, false);
+    const WriteRequest request = engine::write::writeRequest(values, false);
     const auto span = [](const QByteArray &bytes) {
         return std::span(
             reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
@@ -282,7 +282,7 @@ TEST(MakerNoteReading, AMakerNoteGivenFourTimesStaysFourTimesAndItsDamageIsRefus
     const QByteArray written = fileBytes(path);
     EXPECT_EQ(written.count(QByteArrayView("HUAWEI\0\0II*", 11)), 4);
 
-    const WriteRequest request = engine::bridge::writeRequest(values, false);
+    const WriteRequest request = engine::write::writeRequest(values, false);
     const auto span = [](const QByteArray &bytes) {
         return std::span(
             reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));

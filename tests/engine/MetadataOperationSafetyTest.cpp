@@ -41,8 +41,11 @@ bool isLibraryFailure(const QString &line)
 // Removes the fault hook however a test ends.
 struct FaultHookGuard
 {
-    explicit FaultHookGuard(engine::ReplaceFaultHook hook) { engine::setReplaceFaultHook(std::move(hook)); }
-    ~FaultHookGuard() { engine::setReplaceFaultHook({}); }
+    explicit FaultHookGuard(engine::write::ReplaceFaultHook hook)
+    {
+        engine::write::setReplaceFaultHook(std::move(hook));
+    }
+    ~FaultHookGuard() { engine::write::setReplaceFaultHook({}); }
 };
 
 // Runs the call as an unprivileged user when the tests run as root, whose
@@ -139,11 +142,11 @@ TEST_F(MetadataOperationSafety, AWriteThatFailsPartWayLeavesTheOriginal)
 {
     const QString path = photo();
     const QByteArray original = bridgetest::fileBytes(path);
-    for (const engine::ReplaceStep failingStep :
-        { engine::ReplaceStep::PartWritten, engine::ReplaceStep::BeforeRename }) {
+    for (const engine::write::ReplaceStep failingStep :
+        { engine::write::ReplaceStep::PartWritten, engine::write::ReplaceStep::BeforeRename }) {
         QString temporary;
         qint64 temporarySize = -1;
-        FaultHookGuard hook([&](engine::ReplaceStep step, const QString &temporaryPath) {
+        FaultHookGuard hook([&](engine::write::ReplaceStep step, const QString &temporaryPath) {
             if (step != failingStep)
                 return true;
             temporary = temporaryPath;
@@ -181,15 +184,15 @@ TEST_F(MetadataOperationSafety, AFlushThatFailsFailsThePhoto)
     const QString words = QStringLiteral("the disk that holds “%1” could not be written")
                               .arg(QFileInfo(m_dir.path()).fileName());
     for (const auto &[failingStep, name] :
-        { std::pair(engine::ReplaceStep::Flushed, QStringLiteral("flushed.jpg")),
-            std::pair(engine::ReplaceStep::FolderFlushed, QStringLiteral("folder-flushed.jpg")) }) {
+        { std::pair(engine::write::ReplaceStep::Flushed, QStringLiteral("flushed.jpg")),
+            std::pair(engine::write::ReplaceStep::FolderFlushed, QStringLiteral("folder-flushed.jpg")) }) {
         SCOPED_TRACE(name.toStdString());
         const QString path
             = testsupport::copyTestFile(QStringLiteral("images/FurnaceCreekInn.jpg"), m_dir, name);
         const QByteArray original = bridgetest::fileBytes(path);
         int asked = 0;
         {
-            FaultHookGuard hook([&](engine::ReplaceStep step, const QString &) {
+            FaultHookGuard hook([&](engine::write::ReplaceStep step, const QString &) {
                 asked += step == failingStep;
                 return step != failingStep;
             });
@@ -198,10 +201,11 @@ TEST_F(MetadataOperationSafety, AFlushThatFailsFailsThePhoto)
         }
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(MetadataOperation::lastFailure(), words);
-        const std::optional<engine::FolderFault> fault = MetadataOperation::lastFolderFault();
+        const std::optional<engine::edits::FolderFault> fault = MetadataOperation::lastFolderFault();
         ASSERT_TRUE(fault.has_value());
-        EXPECT_EQ(fault->kind, engine::FolderFault::Kind::Failing);
-        EXPECT_EQ(bridgetest::fileBytes(path) == original, failingStep == engine::ReplaceStep::Flushed);
+        EXPECT_EQ(fault->kind, engine::edits::FolderFault::Kind::Failing);
+        EXPECT_EQ(
+            bridgetest::fileBytes(path) == original, failingStep == engine::write::ReplaceStep::Flushed);
         EXPECT_TRUE(folder().filter(QStringLiteral(".calvorn-")).isEmpty())
             << qPrintable(folder().join(u' '));
         EXPECT_TRUE(m_operation.setMetadata(path, someValues, false));
@@ -213,8 +217,8 @@ TEST_F(MetadataOperationSafety, AFlushThatFailsFailsThePhoto)
 TEST_F(MetadataOperationSafety, AFileRemovedDuringTheWriteIsNotBroughtBack)
 {
     const QString path = photo();
-    FaultHookGuard hook([&](engine::ReplaceStep step, const QString &) {
-        if (step == engine::ReplaceStep::BeforeRename)
+    FaultHookGuard hook([&](engine::write::ReplaceStep step, const QString &) {
+        if (step == engine::write::ReplaceStep::BeforeRename)
             QFile::remove(path);
         return true;
     });
@@ -238,11 +242,11 @@ TEST_F(MetadataOperationSafety, AMappedFileCutShortReadsAsZeroesAndSaysSo)
     }
     const QByteArray native = QFile::encodeName(path);
     for (const auto use :
-        { engine::write::FileBytes::Use::Reading, engine::write::FileBytes::Use::Editing }) {
+        { engine::edits::FileBytes::Use::Reading, engine::edits::FileBytes::Use::Editing }) {
         const int fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
         ASSERT_GE(fd, 0);
-        std::optional<engine::write::FileBytes> bytes
-            = engine::write::FileBytes::of(fd, std::size_t(pattern.size()), use);
+        std::optional<engine::edits::FileBytes> bytes
+            = engine::edits::FileBytes::of(fd, std::size_t(pattern.size()), use);
         ::close(fd);
         ASSERT_TRUE(bytes && bytes->mapped());
         EXPECT_EQ(bytes->bytes()[std::size_t(pattern.size()) - 1], 0x5a);
@@ -296,21 +300,21 @@ TEST_F(MetadataOperationSafety, APhotoAnotherProgramChangesDuringTheWriteIsLeftA
     struct Change
     {
         const char *what;
-        engine::ReplaceStep when;
+        engine::write::ReplaceStep when;
         std::function<void()> make;
     };
     const std::vector<Change> changes {
-        { "cut short before the written file is read back", engine::ReplaceStep::Written,
+        { "cut short before the written file is read back", engine::write::ReplaceStep::Written,
             [&] { ASSERT_EQ(::truncate(native.constData(), 2 << 20), 0); } },
-        { "cut short while it is copied", engine::ReplaceStep::PartWritten,
+        { "cut short while it is copied", engine::write::ReplaceStep::PartWritten,
             [&] { ASSERT_EQ(::truncate(native.constData(), 3 << 20), 0); } },
-        { "grown", engine::ReplaceStep::BeforeRename,
+        { "grown", engine::write::ReplaceStep::BeforeRename,
             [&] {
                 QFile file(path);
                 ASSERT_TRUE(file.open(QIODevice::Append));
                 file.write("more");
             } },
-        { "written anew at its size", engine::ReplaceStep::BeforeRename,
+        { "written anew at its size", engine::write::ReplaceStep::BeforeRename,
             [&] {
                 QFile file(path);
                 ASSERT_TRUE(file.open(QIODevice::ReadWrite));
@@ -328,7 +332,7 @@ TEST_F(MetadataOperationSafety, APhotoAnotherProgramChangesDuringTheWriteIsLeftA
             ASSERT_EQ(file.write(whole), whole.size());
         }
         QByteArray leftByTheOther;
-        FaultHookGuard hook([&](engine::ReplaceStep step, const QString &) {
+        FaultHookGuard hook([&](engine::write::ReplaceStep step, const QString &) {
             if (step == change.when) {
                 change.make();
                 leftByTheOther = bridgetest::fileBytes(path);
@@ -353,8 +357,8 @@ TEST_F(MetadataOperationSafety, TheNextWriteRemovesWhatAKilledWriteLeft)
     const QString path = photo();
     const pid_t child = ::fork();
     if (child == 0) {
-        engine::setReplaceFaultHook(
-            [](engine::ReplaceStep, const QString &) { return ::raise(SIGKILL) == 0; });
+        engine::write::setReplaceFaultHook(
+            [](engine::write::ReplaceStep, const QString &) { return ::raise(SIGKILL) == 0; });
         m_operation.setMetadata(path, someValues, false);
         ::_exit(0);
     }
@@ -398,8 +402,8 @@ TEST_F(MetadataOperationSafety, OnlyTheFileReadIsReplacedWhileItsNameIsSwappedFo
     const auto swapBack = [&] { ::rename(aside.constData(), name.constData()); };
 
     {
-        FaultHookGuard hook([&](engine::ReplaceStep step, const QString &) {
-            if (step == engine::ReplaceStep::BeforeRename) {
+        FaultHookGuard hook([&](engine::write::ReplaceStep step, const QString &) {
+            if (step == engine::write::ReplaceStep::BeforeRename) {
                 EXPECT_TRUE(swapIn());
             }
             return true;

@@ -634,7 +634,7 @@ TEST_F(WriteAndClearCases, ACommentClearTakesTheCommentsViewersShowAndTellsWhatA
         return QByteArray(bytes, 4);
     };
     const QByteArray chunk
-        = bigEndian(quint32(body.size() - 4)) + body + bigEndian(engine::bridge::pngChunkCrc(body));
+        = bigEndian(quint32(body.size() - 4)) + body + bigEndian(engine::formats::png::pngChunkCrc(body));
     const int userData = 8 + 16 + (bytes[8 + 12] == 2 ? 768 : 0);
     bytes.insert(userData + 8 + 25, chunk);
     const quint32 header = le32(4) + quint32(chunk.size());
@@ -684,7 +684,7 @@ TEST_F(WriteAndClearCases, APhotoshopProfileThatCannotBeReadStaysAndIsTold)
         QByteArray size(4, '\0');
         QByteArray crc(4, '\0');
         qToBigEndian<quint32>(quint32(body.size() - 4), size.data());
-        qToBigEndian<quint32>(engine::bridge::pngChunkCrc(body), crc.data());
+        qToBigEndian<quint32>(engine::formats::png::pngChunkCrc(body), crc.data());
         return png.left(at) + size + body + crc + png.mid(at + 12 + length);
     };
     QByteArray oddDigits = text;
@@ -839,7 +839,7 @@ QStringList pngComments(const QString &path)
 
 QByteArray textChunk(const char *type, const QByteArray &keywordAndFields, const QByteArray &text)
 {
-    return engine::bridge::pngChunkOf(type, keywordAndFields + text);
+    return engine::formats::png::pngChunkOf(type, keywordAndFields + text);
 }
 
 // Compressed as a PNG's zTXt and iTXt chunks hold it: a zlib stream.
@@ -915,7 +915,9 @@ TEST_F(WriteAndClearCases, AWriteBringsThePngsCommentTextsInStep)
         EXPECT_FALSE(m_bridge.setMetadata(path, comment, false));
         EXPECT_EQ(bridgetest::fileBytes(path), damaged);
     }
-    using namespace engine::bridge;
+    using namespace engine;
+    using namespace engine::edits;
+    using namespace engine::formats::png;
     PngTextEdit edit;
     edit.write.comment = comment.first().toString();
     for (const std::string &keyword : textCopyKeywords("Exif.Image.Artist"))

@@ -254,7 +254,7 @@ TEST(XmpInItsOwnText, APacketsValuesAreTheToolkitsAsTheToolkitWouldGiveThem)
         Exiv2::XmpData toolkits;
         if (Exiv2::XmpParser::decode(toolkits, packet.toStdString()) != 0)
             toolkits.clear();
-        const engine::bridge::ShownFile shown = engine::bridge::openForShowing(path);
+        const engine::read::ShownFile shown = engine::read::openForShowing(path);
         ASSERT_TRUE(shown.image);
         EXPECT_EQ(valuesOf(shown.image->xmpData()), valuesOf(toolkits));
     }

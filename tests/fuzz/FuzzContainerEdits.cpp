@@ -21,28 +21,36 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    using namespace engine::bridge;
+    using namespace engine::edits;
+    using namespace engine::formats::jp2;
+    using namespace engine::formats::jpeg;
+    using namespace engine::formats::pgf;
+    using namespace engine::formats::png;
+    using namespace engine::formats::psd;
+    using namespace engine::formats::webp;
+    using namespace engine::records::iptc;
+    using namespace engine::walks;
     if (size < 2)
         return 0;
     const std::span<const std::uint8_t> input(data + 1, size - 1);
     const std::size_t cut = input.size() * data[0] / 255;
-    const engine::write::ValuesAsRead asRead;
+    const engine::edits::ValuesAsRead asRead;
     Exiv2::IptcData now;
     now.add(Exiv2::IptcKey("Iptc.Application2.City"), Exiv2::Value::create(Exiv2::string).get());
     now.add(Exiv2::IptcKey("Iptc.Application2.Keywords"), Exiv2::Value::create(Exiv2::string).get());
     WalkBudget budget = WalkBudget::forFile(size);
-    engine::write::ContainerEdit edit;
+    engine::edits::ContainerEdit edit;
     edit.original = input.first(cut);
     edit.rebuilt = input.subspan(cut);
     edit.commentNamed = true;
     edit.comment = "a comment";
     edit.takeCameraSegments = true;
     edit.takeThermalPosition = true;
-    edit.iptc = engine::write::IptcEdit { &asRead, &now, true };
+    edit.iptc = engine::edits::IptcEdit { &asRead, &now, true };
     edit.budget = &budget;
     for (const auto editor : { jpegEditedInPlace, pngEditedInPlace, jp2EditedInPlace, psdEditedInPlace,
              webpEditedInPlace, pgfEditedInPlace }) {
-        const std::optional<engine::write::Splices> splices = editor(edit);
+        const std::optional<engine::edits::Splices> splices = editor(edit);
         if (!splices)
             continue;
         const QByteArray finished = splices->applied(edit.original);
@@ -51,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // The write takes the finished file as one splice over the original.
         const std::span<const std::uint8_t> whole(
             reinterpret_cast<const std::uint8_t *>(finished.constData()), std::size_t(finished.size()));
-        if (engine::write::Splices::between(edit.original, whole).applied(edit.original) != finished)
+        if (engine::edits::Splices::between(edit.original, whole).applied(edit.original) != finished)
             std::abort();
     }
     iptcEditedInPlace({ input.first(cut), input.subspan(cut) }, asRead, now);

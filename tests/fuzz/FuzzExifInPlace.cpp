@@ -8,8 +8,8 @@
 // free places, the plan of the directories and the changes it gives must
 // never read past the bytes nor spend more than the file's budget, and the
 // changes must make a file.
-#include "engine/records/exif/TiffLayout.h"
 #include "engine/records/exif/ExifInPlace.h"
+#include "engine/records/exif/TiffLayout.h"
 #include "platform/Exiv2Setup.h"
 
 #include <exiv2/error.hpp>
@@ -24,7 +24,11 @@
 
 namespace {
 
-using namespace engine::bridge;
+using namespace engine::edits;
+using namespace engine::makers;
+using namespace engine::records::exif;
+using namespace engine::records::tiff;
+using namespace engine::walks;
 
 // The most a JPEG's segment holds of the structure.
 constexpr std::size_t jpegSegmentRoom = 65527;
@@ -37,7 +41,7 @@ void edited(std::span<const Exiv2::byte> original, std::span<const Exiv2::byte> 
     if (!standing)
         return;
     try {
-        const engine::write::Splices splices = standing->edit(written, nullptr, budget);
+        const engine::edits::Splices splices = standing->edit(written, nullptr, budget);
         if (splices.finishedSize() > room + original.size())
             __builtin_trap();
         (void)splices.applied(original);
@@ -67,7 +71,7 @@ void editedAsAWriteEditsIt(std::span<const Exiv2::byte> original)
             = ExifInPlace::of(original, { 0, original.size() }, jpegSegmentRoom, false, budget);
         if (!standing)
             return;
-        const engine::write::Splices splices = standing->edit(encoded, &exif, budget);
+        const engine::edits::Splices splices = standing->edit(encoded, &exif, budget);
         if (splices.finishedSize() > std::max(jpegSegmentRoom, original.size()))
             __builtin_trap();
     } catch (const Exiv2::AnyError &) {

@@ -10,11 +10,11 @@
 #include "engine/OperationGuard.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/pgf/PgfUserData.h"
-#include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/makers/CameraDataCheck.h"
 #include "engine/records/exif/CarriedStructures.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/iptc/IptcAsRead.h"
+#include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/walks/CutShort.h"
 #include "engine/walks/DecoderInput.h"
 #include "engine/walks/LibraryCost.h"
@@ -34,47 +34,47 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     std::vector<Exiv2::byte> bytes(data, data + size);
     // What tells a file cut short where the library cannot read it.
     {
-        engine::bridge::WalkBudget budget = engine::bridge::WalkBudget::forFile(size);
-        engine::bridge::cutShortReason(bytes, budget);
+        engine::walks::WalkBudget budget = engine::walks::WalkBudget::forFile(size);
+        engine::walks::cutShortReason(bytes, budget);
     }
-    engine::bridge::decoderMayRead(bytes);
+    engine::walks::decoderMayRead(bytes);
     // As the application runs an operation: an exception ends it, as the
     // library throws its own errors and standard exceptions (an overflow, a
     // size no vector holds) alike on damaged files.
-    engine::bridge::runGuarded([&] {
+    engine::runGuarded([&] {
         Exiv2::Image::AutoPtr image = platform::SupportedImages::open(
             Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(bytes.data(), long(size))), "input",
             platform::SupportedImages::Use::Writing);
         // One budget for the file, as a write spends it; the library reads
         // only what it reads in proportion to its bytes.
-        engine::bridge::WalkBudget budget = engine::bridge::WalkBudget::forFile(size);
-        if (engine::bridge::beyondTheLibrary(bytes, engine::bridge::imageKind(*image), budget))
+        engine::walks::WalkBudget budget = engine::walks::WalkBudget::forFile(size);
+        if (engine::walks::beyondTheLibrary(bytes, engine::records::exif::imageKind(*image), budget))
             return;
         platform::XmpToolkit::readMetadata(*image);
-        engine::bridge::storedIptc(*image);
-        engine::bridge::hasCurrentIptcDigest(*image);
-        engine::bridge::pgfUserData(*image);
+        engine::records::iptc::storedIptc(*image);
+        engine::records::photoshop::hasCurrentIptcDigest(*image);
+        engine::formats::pgf::pgfUserData(*image);
         // The copies other programs keep that a write or a clear leaves alone.
-        const engine::bridge::ForeignCopies copies
-            = engine::bridge::foreignCopiesOf(*image, bytes.data(), long(size), budget);
+        const engine::write::ForeignCopies copies
+            = engine::write::foreignCopiesOf(*image, bytes.data(), long(size), budget);
         const auto told = [](const std::string &, const QString &) {};
-        engine::bridge::reportOlderCopies(copies,
+        engine::write::reportOlderCopies(copies,
             { "Iptc.Application2.City", "Exif.Photo.UserComment", "Exif.Image.Copyright", "Xmp.aux.Lens",
                 "Exif.Image.Orientation", "Exif.Image.ImageDescription" },
             told);
-        engine::bridge::reportKeptCopies(copies, { true, true, true, true, true, true }, told);
-        engine::bridge::jfifDensity(bytes.data(), long(size));
+        engine::write::reportKeptCopies(copies, { true, true, true, true, true, true }, told);
+        engine::formats::jpeg::jfifDensity(bytes.data(), long(size));
         // As a write that moved nothing would leave the file.
-        const engine::bridge::ImageKind kind = engine::bridge::imageKind(*image);
+        const engine::records::exif::ImageKind kind = engine::records::exif::imageKind(*image);
         const Exiv2::ExifData asRead = image->exifData();
-        const engine::write::FileBytes noCopy;
-        engine::bridge::CarriedStructures carried
-            = engine::bridge::CarriedStructures::keep(*image, bytes, noCopy, kind, false, budget);
+        const engine::edits::FileBytes noCopy;
+        engine::records::exif::CarriedStructures carried
+            = engine::records::exif::CarriedStructures::keep(*image, bytes, noCopy, kind, false, budget);
         std::vector<Exiv2::byte> written = bytes;
         const QByteArray placed = carried.place(bytes, written.data(), long(written.size()), budget);
         if (!placed.isNull())
             written.assign(placed.begin(), placed.end());
-        engine::bridge::checkCameraData(written, kind, carried.makerNote(), asRead, budget);
+        engine::makers::checkCameraData(written, kind, carried.makerNote(), asRead, budget);
     });
     return 0;
 }

@@ -10,6 +10,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     const size_t staleSize = std::min<size_t>(size, 16);
     const QByteArray stale(reinterpret_cast<const char *>(data) + size - staleSize, qsizetype(staleSize));
-    engine::bridge::withoutStalePgfUserData(data, long(size), stale);
+    engine::formats::pgf::withoutStalePgfUserData(data, long(size), stale);
     return 0;
 }

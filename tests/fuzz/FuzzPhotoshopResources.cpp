@@ -17,7 +17,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    using namespace engine::bridge;
+    using namespace engine;
+    using namespace engine::formats::jpeg;
+    using namespace engine::records::photoshop;
     for (const int type : { Exiv2::ImageType::jpeg, Exiv2::ImageType::psd }) {
         std::vector<Exiv2::byte> bytes(data, data + size);
         forEachResourceBlock(bytes.data(), long(size), type, [](Exiv2::byte *block, long blockSize) {

@@ -11,7 +11,8 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    using namespace engine::bridge;
+    using namespace engine;
+    using namespace engine::formats::png;
     Exiv2::ExifData exif;
     exif["Exif.Image.Artist"] = "Someone";
     Exiv2::IptcData iptc;

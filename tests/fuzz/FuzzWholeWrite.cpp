@@ -68,10 +68,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const uint8_t groups = size == 0 ? 63 : uint8_t(1 + data[0] % 63);
     const QString copy = QDir(folder.path()).filePath(QStringLiteral("copy"));
     operation.clearMetadata(path, groups & 1, groups & 2, groups & 4, groups & 8, groups & 16, groups & 32,
-        [&copy](const engine::SplicedContent &content, QString *written) {
+        [&copy](const engine::write::SplicedContent &content, QString *written) {
             const int fd
                 = ::open(QFile::encodeName(copy).constData(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-            const bool done = fd >= 0 && engine::writeSpliced(fd, copy, content);
+            const bool done = fd >= 0 && engine::write::writeSpliced(fd, copy, content);
             if (fd >= 0)
                 ::close(fd);
             *written = copy;

@@ -22,8 +22,6 @@
 
 namespace {
 
-using namespace engine::xmp;
-
 // The data a write leaves: the first property replaced by a text, the
 // second removed, and a lens, keywords, a flash and a title added.
 Exiv2::XmpData writtenOver(const Exiv2::XmpData &read)
@@ -71,12 +69,12 @@ void edit(const std::string &text, const Exiv2::XmpData &was, const Exiv2::XmpDa
     if (!before || !after)
         return;
     const std::vector<PropertyName> changed = changedProperties(*before, *after);
-    engine::bridge::WalkBudget budget = engine::bridge::WalkBudget::forFile(text.size());
+    engine::walks::WalkBudget budget = engine::walks::WalkBudget::forFile(text.size());
     const std::optional<std::string> edited = editedPacket(text, *after, changed, emptied, budget);
     if (!edited)
         return;
     // What the edit wrote reads, and reads as it was written.
-    engine::bridge::WalkBudget again = engine::bridge::WalkBudget::forFile(edited->size());
+    engine::walks::WalkBudget again = engine::walks::WalkBudget::forFile(edited->size());
     const std::optional<Packet> read = readPacket(*edited, again);
     trapUnless(read.has_value());
     Exiv2::XmpData back;
@@ -114,7 +112,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     initializeExiv2();
     const std::string text = packetIn(std::string_view(reinterpret_cast<const char *>(data), size));
     toolkitMayRead(text);
-    engine::bridge::WalkBudget budget = engine::bridge::WalkBudget::forFile(text.size());
+    engine::walks::WalkBudget budget = engine::walks::WalkBudget::forFile(text.size());
     readPacket(text, budget, Keep::Work);
     readPacket(text, budget, Keep::Places,
         [](const std::string &, std::string_view name) { return name.size() % 2 == 0; });

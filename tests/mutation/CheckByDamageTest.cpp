@@ -115,7 +115,7 @@ TEST_F(CheckByDamage, EveryDamageOutsideAWriteIsRefusedAndWhatItNamesMayChange)
     const QString pages = m_dir.filePath(QStringLiteral("pages.tif"));
     ASSERT_TRUE(testsupport::writePages(pages, { Qt::red, Qt::green, Qt::blue }));
     samples << pages;
-    const engine::check::WriteRequest request = engine::bridge::writeRequest(values, false);
+    const engine::check::WriteRequest request = engine::write::writeRequest(values, false);
     for (const QString &sample : samples) {
         SCOPED_TRACE(qPrintable(sample));
         const QString path = m_dir.filePath(QFileInfo(sample).fileName());
@@ -148,9 +148,9 @@ TEST_F(CheckByDamage, AThermalCamerasGpsRecordMayChangeWithACleanOfThePositionAn
     const QByteArray made = written(path, [&](const QString &photo) {
         return m_operation.clearMetadata(photo, false, false, true, false, false, false);
     });
-    engine::bridge::ClearChoices gps;
+    engine::ClearChoices gps;
     gps.gps = true;
-    const engine::check::WriteRequest request = engine::bridge::cleanRequest(gps);
+    const engine::check::WriteRequest request = engine::write::cleanRequest(gps);
     EXPECT_FALSE(engine::check::refusal(span(original), span(made), request).has_value());
     // The written file's GPS record is emptied and its entry marked free:
     // the original's is changed, as a clean of the position may.

@@ -147,7 +147,7 @@ QStringList problemsWith(const DamagedCopy &copy, const MetadataOperation &opera
     // A failure names the library's reason, not an unexpected exception.
     const auto saysWhy = [] {
         const QString why = MetadataOperation::lastFailure();
-        return !why.isEmpty() && why != QLatin1String(engine::bridge::unexpectedFailure);
+        return !why.isEmpty() && why != QLatin1String(engine::edits::unexpectedFailure);
     };
     {
         QTemporaryDir dir;

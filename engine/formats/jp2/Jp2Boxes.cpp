@@ -5,7 +5,9 @@
 
 #include <string_view>
 
-namespace engine::bridge {
+namespace engine::formats::jp2 {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -58,4 +60,4 @@ bool jp2BoxesWithin(std::span<const Exiv2::byte> file)
     return cursor.startsWith(signatureBox) && boxesWithin(file, 0);
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::jp2

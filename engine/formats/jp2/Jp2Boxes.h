@@ -6,7 +6,7 @@
 #include <span>
 
 // A JPEG 2000 file's boxes, walked through the bounded cursor.
-namespace engine::bridge {
+namespace engine::formats::jp2 {
 
 // Whether the bytes start as a JPEG 2000 file of boxes, or a bare code
 // stream, whose every box lies within the file and every box within the
@@ -14,4 +14,4 @@ namespace engine::bridge {
 // length is 0 runs to the end.
 bool jp2BoxesWithin(std::span<const Exiv2::byte> file);
 
-} // namespace engine::bridge
+} // namespace engine::formats::jp2

@@ -11,7 +11,12 @@
 #include <string_view>
 #include <vector>
 
-namespace engine::bridge {
+namespace engine::formats::jp2 {
+
+using namespace engine::edits;
+using namespace engine::records::exif;
+using namespace engine::records::iptc;
+using namespace engine::walks;
 
 namespace {
 
@@ -102,18 +107,18 @@ QByteArray uuidBox(const std::array<std::uint8_t, uuidSize> &uuid, const QByteAr
 
 } // namespace
 
-std::optional<write::Splices> jp2EditedInPlace(const write::ContainerEdit &edit)
+std::optional<edits::Splices> jp2EditedInPlace(const edits::ContainerEdit &edit)
 {
     const std::optional<std::vector<Box>> original = boxesOf(edit.original);
     const std::optional<std::vector<Box>> rebuilt = boxesOf(edit.rebuilt);
     const Box *header = original ? first(*original, Piece::Header) : nullptr;
     if (!original || !rebuilt || !header)
         return std::nullopt;
-    write::Splices splices(edit.original.size());
+    edits::Splices splices(edit.original.size());
     // A piece's first box made the new one, the others taken out.
     const auto replace = [&](Piece piece, const std::optional<QByteArray> &now) {
         const Box *was = first(*original, piece);
-        if (now && was && *now == write::stretchOf(edit.original, was->at, was->end))
+        if (now && was && *now == edits::stretchOf(edit.original, was->at, was->end))
             return true;
         if (now && !now->isEmpty() && !was && !splices.add(header->end, 0, *now))
             return false;
@@ -126,7 +131,7 @@ std::optional<write::Splices> jp2EditedInPlace(const write::ContainerEdit &edit)
     };
     const auto rebuiltBox = [&](Piece piece) {
         const Box *box = first(*rebuilt, piece);
-        return box ? write::stretchOf(edit.rebuilt, box->at, box->end) : QByteArray();
+        return box ? edits::stretchOf(edit.rebuilt, box->at, box->end) : QByteArray();
     };
     if (edit.exifNamed) {
         const auto blockOf = [](std::span<const std::uint8_t> file, const Box *box) {
@@ -158,4 +163,4 @@ std::optional<write::Splices> jp2EditedInPlace(const write::ContainerEdit &edit)
     return splices;
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::jp2

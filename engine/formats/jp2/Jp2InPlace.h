@@ -11,9 +11,9 @@
 // mapping and channel definitions), the colour profile and the code stream
 // stay byte for byte. The IPTC's datasets are edited where they stand. A box
 // the file did not hold is added after the header box, as readers expect.
-namespace engine::bridge {
+namespace engine::formats::jp2 {
 
 // The edit's splices; none where the file's boxes do not read to its end.
-std::optional<write::Splices> jp2EditedInPlace(const write::ContainerEdit &edit);
+std::optional<edits::Splices> jp2EditedInPlace(const edits::ContainerEdit &edit);
 
-} // namespace engine::bridge
+} // namespace engine::formats::jp2

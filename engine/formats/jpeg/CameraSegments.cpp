@@ -12,7 +12,9 @@
 #include <string_view>
 #include <tuple>
 
-namespace engine::bridge {
+namespace engine::formats::jpeg {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -138,4 +140,4 @@ QString markerName(Exiv2::byte marker)
     return QStringLiteral("APP%1").arg(int(marker) - int(app0));
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

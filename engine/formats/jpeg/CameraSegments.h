@@ -20,17 +20,17 @@
 // APP12. They go with the Exif, as the
 // maker note does. A segment that begins as a CIFF heap but whose directories do not parse, or take more
 // reading than the file's budget holds, cannot be told from another program's data, so it stays.
-namespace engine::bridge {
+namespace engine::formats::jpeg {
 
 enum class CameraSegment { None, Readable, Unreadable };
-CameraSegment cameraSegmentOf(const JpegSegment &segment, WalkBudget &budget);
+CameraSegment cameraSegmentOf(const JpegSegment &segment, walks::WalkBudget &budget);
 
 // Whether the JPEG holds a readable one, and the JPEG without them (null
 // when it holds none).
-bool holdsCameraSegment(const Exiv2::byte *data, long size, WalkBudget &budget);
-QByteArray withoutCameraSegments(Exiv2::byte *data, long size, WalkBudget &budget);
+bool holdsCameraSegment(const Exiv2::byte *data, long size, walks::WalkBudget &budget);
+QByteArray withoutCameraSegments(Exiv2::byte *data, long size, walks::WalkBudget &budget);
 
 // "APP0" for the segment's marker.
 QString markerName(Exiv2::byte marker);
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

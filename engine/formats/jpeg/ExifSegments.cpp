@@ -7,7 +7,9 @@
 
 #include <string_view>
 
-namespace engine::bridge {
+namespace engine::formats::jpeg {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -108,4 +110,4 @@ QByteArray withoutExifContinuations(std::span<const Exiv2::byte> file)
     return QByteArray(bytes, qsizetype(from)).append(bytes + to, qsizetype(file.size() - to));
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

@@ -18,7 +18,7 @@
 // counting from the first one's header. Readers join them; so does every
 // walk over the Exif, and a write puts the structure back in as many
 // segments, cut where they were.
-namespace engine::bridge {
+namespace engine::formats::jpeg {
 
 struct JpegExif
 {
@@ -73,4 +73,4 @@ QByteArray withoutExifContinuations(std::span<const Exiv2::byte> file);
 // length and the Exif name.
 constexpr std::size_t jpegExifRoom = 65533 - 6;
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

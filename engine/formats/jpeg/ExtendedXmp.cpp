@@ -10,7 +10,9 @@
 #include <string_view>
 #include <unordered_set>
 
-namespace engine::bridge {
+namespace engine::formats::jpeg {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -59,4 +61,4 @@ QByteArray withoutOrphanedExtendedXmp(Exiv2::byte *data, long size, const std::s
     });
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

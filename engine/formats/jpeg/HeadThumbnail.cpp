@@ -9,6 +9,9 @@
 
 namespace engine::formats::jpeg {
 
+using namespace engine::records::tiff;
+using namespace engine::walks;
+
 namespace {
 
 constexpr uint16_t compressionTag = 0x0103;
@@ -17,9 +20,9 @@ constexpr uint16_t thumbnailStartTag = 0x0201;
 constexpr uint16_t thumbnailLengthTag = 0x0202;
 constexpr uint32_t jpegCompression = 6;
 
-const bridge::TiffEntry *entryOf(const bridge::TiffDirectory &directory, uint16_t tag)
+const records::tiff::TiffEntry *entryOf(const records::tiff::TiffDirectory &directory, uint16_t tag)
 {
-    for (const bridge::TiffEntry &entry : directory.entries) {
+    for (const records::tiff::TiffEntry &entry : directory.entries) {
         if (entry.tag == tag)
             return &entry;
     }
@@ -33,8 +36,8 @@ ThumbnailInHead thumbnailInHead(std::span<const Exiv2::byte> head)
     // The library reads the first Exif segment.
     std::optional<std::span<const Exiv2::byte>> exif;
     int exifSegments = 0;
-    const bool jpeg = bridge::forEachJpegSegment(
-        const_cast<Exiv2::byte *>(head.data()), long(head.size()), [&](const bridge::JpegSegment &segment) {
+    const bool jpeg = formats::jpeg::forEachJpegSegment(const_cast<Exiv2::byte *>(head.data()),
+        long(head.size()), [&](const formats::jpeg::JpegSegment &segment) {
             constexpr std::string_view mark("Exif\0\0", 6);
             const std::string_view payload(
                 reinterpret_cast<const char *>(segment.payload), std::size_t(segment.payloadSize));
@@ -48,13 +51,13 @@ ThumbnailInHead thumbnailInHead(std::span<const Exiv2::byte> head)
         return AskTheLibrary();
     if (!exif)
         return NoThumbnail();
-    const std::optional<bridge::TiffBytes> tiff = bridge::TiffBytes::withHeader(*exif);
+    const std::optional<records::tiff::TiffBytes> tiff = records::tiff::TiffBytes::withHeader(*exif);
     const std::optional<uint32_t> first = tiff ? tiff->firstDirectory() : std::nullopt;
-    const std::optional<bridge::TiffDirectory> image = first ? tiff->directory(*first) : std::nullopt;
+    const std::optional<records::tiff::TiffDirectory> image = first ? tiff->directory(*first) : std::nullopt;
     if (!image)
         return AskTheLibrary();
     long orientation = 1;
-    if (const bridge::TiffEntry *entry = entryOf(*image, orientationTag)) {
+    if (const records::tiff::TiffEntry *entry = entryOf(*image, orientationTag)) {
         const std::optional<uint32_t> value = entry->count > 0 ? tiff->number(*entry) : std::nullopt;
         if (!value)
             return AskTheLibrary();
@@ -62,12 +65,12 @@ ThumbnailInHead thumbnailInHead(std::span<const Exiv2::byte> head)
     }
     if (image->next == 0)
         return NoThumbnail();
-    const std::optional<bridge::TiffDirectory> thumbnail = tiff->directory(image->next);
+    const std::optional<records::tiff::TiffDirectory> thumbnail = tiff->directory(image->next);
     if (!thumbnail)
         return AskTheLibrary();
-    const bridge::TiffEntry *compression = entryOf(*thumbnail, compressionTag);
-    const bridge::TiffEntry *start = entryOf(*thumbnail, thumbnailStartTag);
-    const bridge::TiffEntry *length = entryOf(*thumbnail, thumbnailLengthTag);
+    const records::tiff::TiffEntry *compression = entryOf(*thumbnail, compressionTag);
+    const records::tiff::TiffEntry *start = entryOf(*thumbnail, thumbnailStartTag);
+    const records::tiff::TiffEntry *length = entryOf(*thumbnail, thumbnailLengthTag);
     if (compression && tiff->number(*compression) != jpegCompression)
         return AskTheLibrary();
     if (!start && !length && !compression)

@@ -44,9 +44,9 @@ std::vector<Exiv2::byte> jpegHead(int descriptor, std::uint64_t fileSize)
         if (read < 2 || head[0] != 0xff || head[1] != 0xd8)
             return {};
         const auto *data = head.data();
-        if (bridge::jpegSegmentsReachThePicture(data, long(read)))
+        if (formats::jpeg::jpegSegmentsReachThePicture(data, long(read)))
             return head;
-        if (!bridge::jpegSegmentsRunPastTheEnd(data, long(read)))
+        if (!formats::jpeg::jpegSegmentsRunPastTheEnd(data, long(read)))
             return {};
     }
     return {};

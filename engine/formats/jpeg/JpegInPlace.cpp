@@ -6,9 +6,9 @@
 #include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/ThermalSegments.h"
+#include "engine/records/exif/ExifBlockEdit.h"
 #include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/records/photoshop/ResourceBlock.h"
-#include "engine/records/exif/ExifBlockEdit.h"
 #include "engine/walks/ByteCursor.h"
 
 #include <exiv2/error.hpp>
@@ -19,7 +19,12 @@
 #include <unordered_set>
 #include <vector>
 
-namespace engine::bridge {
+namespace engine::formats::jpeg {
+
+using namespace engine::edits;
+using namespace engine::records::exif;
+using namespace engine::records::photoshop;
+using namespace engine::walks;
 
 namespace {
 
@@ -93,7 +98,7 @@ std::size_t countOf(const std::vector<Segment> &segments, Piece piece)
 
 QByteArray wholeSegment(std::span<const std::uint8_t> file, const Segment &segment)
 {
-    return write::stretchOf(file, segment.start, segment.start + segment.length);
+    return edits::stretchOf(file, segment.start, segment.start + segment.length);
 }
 
 QByteArray segmentOf(Exiv2::byte marker, const QByteArray &payload)
@@ -107,7 +112,7 @@ QByteArray segmentOf(Exiv2::byte marker, const QByteArray &payload)
 class JpegEditor
 {
 public:
-    JpegEditor(const write::ContainerEdit &edit, std::vector<Segment> original, std::vector<Segment> rebuilt)
+    JpegEditor(const edits::ContainerEdit &edit, std::vector<Segment> original, std::vector<Segment> rebuilt)
         : m_edit(edit)
         , m_original(std::move(original))
         , m_rebuilt(std::move(rebuilt))
@@ -115,7 +120,7 @@ public:
         , m_splices(edit.original.size())
     { }
 
-    std::optional<write::Splices> edited()
+    std::optional<edits::Splices> edited()
     {
         if (m_edit.exifNamed && !editExif())
             return std::nullopt;
@@ -223,7 +228,7 @@ private:
             return !was || m_splices.add(start, end - start, QByteArray());
         // The library's own block, laid out anew, goes in one segment; the
         // original's edited where it stands, where it was.
-        const bool laidOutAnew = *block == write::stretchOf(library, 0, library.size());
+        const bool laidOutAnew = *block == edits::stretchOf(library, 0, library.size());
         std::optional<QByteArray> segments
             = whole && m_exif->continued() && !laidOutAnew ? exifSegmentsOf(*block, *m_exif) : std::nullopt;
         // Where it cannot be cut so, one segment may still hold it whole.
@@ -240,7 +245,7 @@ private:
         if (!segments)
             return false;
         if (was)
-            return *segments == write::stretchOf(m_edit.original, start, end)
+            return *segments == edits::stretchOf(m_edit.original, start, end)
                 || m_splices.add(start, end - start, *segments);
         return m_splices.add(leadingHeaders(), 0, *segments);
     }
@@ -250,10 +255,10 @@ private:
         const Segment *was = first(m_original, Piece::Xmp);
         const Segment *now = first(m_rebuilt, Piece::Xmp);
         const QByteArray packet = now
-            ? write::stretchOf(m_edit.rebuilt, now->payload, now->payload + now->payloadSize)
+            ? edits::stretchOf(m_edit.rebuilt, now->payload, now->payload + now->payloadSize)
             : QByteArray();
         if (was && now
-            && packet == write::stretchOf(m_edit.original, was->payload, was->payload + was->payloadSize))
+            && packet == edits::stretchOf(m_edit.original, was->payload, was->payload + was->payloadSize))
             return true;
         if (!was && !now)
             return true;
@@ -382,22 +387,22 @@ private:
         const QByteArray emptied
             = withoutThermalPosition(m_edit.original.data(), long(m_edit.original.size()), *m_edit.budget);
         return emptied.isNull()
-            || write::addDifferences(m_splices, m_edit.original,
+            || edits::addDifferences(m_splices, m_edit.original,
                 std::span(reinterpret_cast<const std::uint8_t *>(emptied.constData()),
                     std::size_t(emptied.size())));
     }
 
-    const write::ContainerEdit &m_edit;
+    const edits::ContainerEdit &m_edit;
     std::vector<Segment> m_original;
     std::vector<Segment> m_rebuilt;
     // The original's Exif, joined where it goes on into further segments.
     std::optional<JpegExif> m_exif;
-    write::Splices m_splices;
+    edits::Splices m_splices;
 };
 
 } // namespace
 
-std::optional<write::Splices> jpegEditedInPlace(const write::ContainerEdit &edit)
+std::optional<edits::Splices> jpegEditedInPlace(const edits::ContainerEdit &edit)
 {
     std::optional<std::vector<Segment>> original = segmentsOf(edit.original);
     std::optional<std::vector<Segment>> rebuilt = segmentsOf(edit.rebuilt);
@@ -406,4 +411,4 @@ std::optional<write::Splices> jpegEditedInPlace(const write::ContainerEdit &edit
     return JpegEditor(edit, std::move(*original), std::move(*rebuilt)).edited();
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

@@ -14,12 +14,12 @@
 // added where readers look for it: the Exif and XMP after the leading JFIF
 // header, the Photoshop segment after them, a comment after the
 // application segments.
-namespace engine::bridge {
+namespace engine::formats::jpeg {
 
 // The edit's splices; none where the file cannot be edited soundly (its
 // segments do not read to the picture, a Photoshop segment that must change
 // does not read whole, a segment would outgrow 64 KB), where the library's
 // rebuild and the check decide.
-std::optional<write::Splices> jpegEditedInPlace(const write::ContainerEdit &edit);
+std::optional<edits::Splices> jpegEditedInPlace(const edits::ContainerEdit &edit);
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

@@ -5,7 +5,7 @@
 
 // The markers of a JPEG's segments that the walks and editors name: the
 // application segments by their number, and the comment.
-namespace engine::bridge {
+namespace engine::formats::jpeg {
 
 constexpr Exiv2::byte app0 = 0xe0;
 constexpr Exiv2::byte app1 = 0xe1;
@@ -19,4 +19,4 @@ constexpr Exiv2::byte app13 = 0xed;
 constexpr Exiv2::byte appLast = 0xef;
 constexpr Exiv2::byte commentMarker = 0xfe;
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <string_view>
 
-namespace engine::bridge {
+namespace engine::formats::jpeg {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -113,4 +115,4 @@ std::optional<std::size_t> PlacesAfterWrite::place(std::size_t at, std::size_t s
     return now;
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

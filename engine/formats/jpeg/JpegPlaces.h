@@ -17,15 +17,15 @@
 // segments it does not write it copies byte for byte; data another part of
 // the file points to there (a camera's preview after the picture, a further
 // picture, a value in a segment of the camera's) moves with them.
-namespace engine::bridge {
+namespace engine::formats::jpeg {
 
 class PlacesAfterWrite
 {
 public:
     // Reads both files' segments once, spending the budget on their bytes;
     // where it runs out, nothing is found anywhere.
-    PlacesAfterWrite(
-        std::span<const Exiv2::byte> original, std::span<const Exiv2::byte> written, WalkBudget &budget);
+    PlacesAfterWrite(std::span<const Exiv2::byte> original, std::span<const Exiv2::byte> written,
+        walks::WalkBudget &budget);
 
     // Where the size bytes at at in the original stand in the written file;
     // none where the write did not keep them as they were.
@@ -52,7 +52,7 @@ private:
 
     std::span<const Exiv2::byte> m_original;
     std::span<const Exiv2::byte> m_written;
-    WalkBudget &m_budget;
+    walks::WalkBudget &m_budget;
     // The distinct segments, by their bytes' hash.
     std::unordered_multimap<uint64_t, std::size_t> m_kindsByHash;
     std::vector<std::span<const Exiv2::byte>> m_kinds;
@@ -62,4 +62,4 @@ private:
     std::vector<Segment> m_after;
 };
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

@@ -4,7 +4,9 @@
 #include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/walks/ByteCursor.h"
 
-namespace engine::bridge {
+namespace engine::formats::jpeg {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -125,4 +127,4 @@ std::optional<JfifDensity> jfifDensity(Exiv2::byte *data, long size)
     return found;
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

@@ -12,7 +12,7 @@
 
 // The marker segments of a JPEG file ahead of its image data, for the few
 // things the library leaves as it found them.
-namespace engine::bridge {
+namespace engine::formats::jpeg {
 
 struct JpegSegment
 {
@@ -55,4 +55,4 @@ struct JfifDensity
 };
 std::optional<JfifDensity> jfifDensity(Exiv2::byte *data, long size);
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

@@ -8,7 +8,10 @@
 #include <optional>
 #include <string_view>
 
-namespace engine::bridge {
+namespace engine::formats::jpeg {
+
+using namespace engine::records::iptc;
+using namespace engine::walks;
 
 namespace {
 
@@ -200,4 +203,4 @@ JpegTrailers jpegTrailers(std::span<const Exiv2::byte> file, std::size_t imageSt
     return trailers;
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

@@ -26,12 +26,12 @@
 //   back from the directory and its size.
 // The library copies what follows the picture as it is, and so does
 // Calvorn: the trailers stay byte for byte.
-namespace engine::bridge {
+namespace engine::formats::jpeg {
 
 struct JpegTrailers
 {
     // The IPTC datasets they hold.
-    std::vector<StoredDataset> iptc;
+    std::vector<records::iptc::StoredDataset> iptc;
     // Whether a camera's trailer is among them.
     bool cameraData = false;
     // A trailer ends as one of these but does not parse, or the IPTC in it
@@ -42,6 +42,7 @@ struct JpegTrailers
 // Of the file's bytes, within those after imageStart (the image's segments),
 // spending the file's budget on the entries and IPTC it reads: a trailer
 // that takes more is taken for unreadable.
-JpegTrailers jpegTrailers(std::span<const Exiv2::byte> file, std::size_t imageStart, WalkBudget &budget);
+JpegTrailers jpegTrailers(
+    std::span<const Exiv2::byte> file, std::size_t imageStart, walks::WalkBudget &budget);
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

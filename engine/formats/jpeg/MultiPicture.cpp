@@ -10,7 +10,10 @@
 #include <string_view>
 #include <vector>
 
-namespace engine::bridge {
+namespace engine::formats::jpeg {
+
+using namespace engine::records::tiff;
+using namespace engine::walks;
 
 namespace {
 
@@ -94,4 +97,4 @@ void placeFurtherPictures(
     }
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

@@ -12,12 +12,12 @@
 // "MPF" segment by their offset from that segment's TIFF header. The
 // library copies the pictures and the segment as they are, so every byte a
 // write inserts or removes between the two leaves the index pointing off.
-namespace engine::bridge {
+namespace engine::formats::jpeg {
 
 // Moves the written file's index to where its further pictures now stand:
 // after the main picture, where the write leaves them byte for byte, as
 // far from the file's end as they were.
 void placeFurtherPictures(
-    std::span<const Exiv2::byte> original, std::span<Exiv2::byte> written, WalkBudget &budget);
+    std::span<const Exiv2::byte> original, std::span<Exiv2::byte> written, walks::WalkBudget &budget);
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

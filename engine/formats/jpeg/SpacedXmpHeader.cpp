@@ -14,7 +14,9 @@
 #include <string_view>
 #include <utility>
 
-namespace engine::bridge {
+namespace engine::formats::jpeg {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -61,4 +63,4 @@ QByteArray withoutSpacedXmp(Exiv2::byte *data, long size)
     return withoutJpegSegments(data, size, isSpaced);
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

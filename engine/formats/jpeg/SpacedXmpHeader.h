@@ -11,7 +11,7 @@
 // the XMP would leave it and a write of an XMP value would leave its old
 // value where readers find it. Such a packet is read as the photo's XMP,
 // and the written photo holds it under the usual header only.
-namespace engine::bridge {
+namespace engine::formats::jpeg {
 
 // Gives the image the packet of such a segment as its XMP, where it holds
 // no other; whether it did. A packet that does not parse stays where it is.
@@ -20,4 +20,4 @@ bool adoptSpacedXmp(Exiv2::Image &image, const Exiv2::byte *data, long size);
 // The written JPEG without such segments; null where it holds none.
 QByteArray withoutSpacedXmp(Exiv2::byte *data, long size);
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

@@ -13,7 +13,9 @@
 #include <utility>
 #include <vector>
 
-namespace engine::bridge {
+namespace engine::formats::jpeg {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -247,4 +249,4 @@ QByteArray withoutThermalPosition(const Exiv2::byte *data, long size, WalkBudget
     return emptied;
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

@@ -15,7 +15,7 @@
 // and where it lies in the file. Thermal software reads the picture's
 // temperatures from these records, so a clear of the position leaves every
 // record where it is and only empties the GPS record.
-namespace engine::bridge {
+namespace engine::formats::jpeg {
 
 struct ThermalSegments
 {
@@ -31,13 +31,13 @@ struct ThermalSegments
 // Walked within the bytes, in time that grows with the number of records,
 // which the file's budget pays for: records past it are taken for
 // unreadable.
-ThermalSegments thermalSegmentsOf(const Exiv2::byte *data, long size, WalkBudget &budget);
+ThermalSegments thermalSegmentsOf(const Exiv2::byte *data, long size, walks::WalkBudget &budget);
 
 // The JPEG with each GPS record of readable thermal segments emptied: its
 // bytes zeroed and its directory entry marked free, as an unused entry is,
 // where it lies and its length left as they were, so that every other
 // record and every segment stays where thermal software finds it. Null
 // when there is no such record.
-QByteArray withoutThermalPosition(const Exiv2::byte *data, long size, WalkBudget &budget);
+QByteArray withoutThermalPosition(const Exiv2::byte *data, long size, walks::WalkBudget &budget);
 
-} // namespace engine::bridge
+} // namespace engine::formats::jpeg

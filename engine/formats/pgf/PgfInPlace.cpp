@@ -7,7 +7,11 @@
 
 #include <limits>
 
-namespace engine::bridge {
+namespace engine::formats::pgf {
+
+using namespace engine::edits;
+using namespace engine::formats::png;
+using namespace engine::walks;
 
 namespace {
 
@@ -36,13 +40,13 @@ std::optional<std::pair<std::size_t, std::size_t>> userDataOf(std::span<const st
 
 } // namespace
 
-std::optional<write::Splices> pgfEditedInPlace(const write::ContainerEdit &edit)
+std::optional<edits::Splices> pgfEditedInPlace(const edits::ContainerEdit &edit)
 {
     const auto original = userDataOf(edit.original);
     const auto rebuilt = userDataOf(edit.rebuilt);
     if (!original || !rebuilt)
         return std::nullopt;
-    write::ContainerEdit inner = edit;
+    edits::ContainerEdit inner = edit;
     inner.original = edit.original.subspan(original->first, original->second - original->first);
     inner.rebuilt = edit.rebuilt.subspan(rebuilt->first, rebuilt->second - rebuilt->first);
     // The library makes the PNG anew, without the other texts; a comment
@@ -50,8 +54,8 @@ std::optional<write::Splices> pgfEditedInPlace(const write::ContainerEdit &edit)
     inner.textsFromRebuild = false;
     inner.takeCameraSegments = false;
     inner.takeThermalPosition = false;
-    const std::optional<write::Splices> png = pngEditedInPlace(inner);
-    write::Splices splices(edit.original.size());
+    const std::optional<edits::Splices> png = pngEditedInPlace(inner);
+    edits::Splices splices(edit.original.size());
     if (!png || png->empty())
         return png ? std::optional(std::move(splices)) : std::nullopt;
     const QByteArray userData = png->applied(inner.original);
@@ -66,4 +70,4 @@ std::optional<write::Splices> pgfEditedInPlace(const write::ContainerEdit &edit)
     return splices;
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::pgf

@@ -12,9 +12,9 @@
 // library leaves out of the PNG it makes anew, stay), and the header's
 // size follows it. The picture stays
 // byte for byte.
-namespace engine::bridge {
+namespace engine::formats::pgf {
 
 // The edit's splices; none where the header or its user data do not read.
-std::optional<write::Splices> pgfEditedInPlace(const write::ContainerEdit &edit);
+std::optional<edits::Splices> pgfEditedInPlace(const edits::ContainerEdit &edit);
 
-} // namespace engine::bridge
+} // namespace engine::formats::pgf

@@ -8,7 +8,9 @@
 #include <optional>
 #include <span>
 
-namespace engine::bridge {
+namespace engine::formats::pgf {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -79,4 +81,4 @@ QByteArray withoutStalePgfUserData(const Exiv2::byte *data, long size, const QBy
     return repaired;
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::pgf

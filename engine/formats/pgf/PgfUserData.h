@@ -8,7 +8,7 @@
 // A PGF file keeps its metadata as a small image in its header's user data.
 // Exiv2 0.27 writes the new user data but leaves the old one behind it,
 // where readers expect the image data, so the picture no longer decodes.
-namespace engine::bridge {
+namespace engine::formats::pgf {
 
 // The user data of the image's file as read, before a write; null for
 // another format.
@@ -17,4 +17,4 @@ QByteArray pgfUserData(const Exiv2::Image &image);
 // null when it does not.
 QByteArray withoutStalePgfUserData(const Exiv2::byte *data, long size, const QByteArray &stale);
 
-} // namespace engine::bridge
+} // namespace engine::formats::pgf

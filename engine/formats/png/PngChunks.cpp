@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <span>
 
-namespace engine::bridge {
+namespace engine::formats::png {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -206,4 +208,4 @@ QByteArray pngChunkWithString(const PngChunk &chunk, const QString &text)
     return pngChunkOf("iTXt", data + stored);
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::png

@@ -12,7 +12,7 @@
 
 // A PNG file's chunks, walked through the bounded cursor, and the text
 // chunks' keywords and texts.
-namespace engine::bridge {
+namespace engine::formats::png {
 
 struct PngChunk
 {
@@ -55,4 +55,4 @@ std::optional<QString> pngChunkString(const PngChunk &chunk);
 // keyword and compression. Null when it cannot be made.
 QByteArray pngChunkWithString(const PngChunk &chunk, const QString &text);
 
-} // namespace engine::bridge
+} // namespace engine::formats::png

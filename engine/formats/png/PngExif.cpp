@@ -11,7 +11,11 @@
 #include <span>
 #include <string_view>
 
-namespace engine::bridge {
+namespace engine::formats::png {
+
+using namespace engine::formats::jpeg;
+using namespace engine::records::iptc;
+using namespace engine::records::photoshop;
 
 namespace {
 
@@ -189,4 +193,4 @@ QByteArray finishedPng(const Exiv2::byte *data, long size, const Exiv2::ExifData
     return whole && changed ? png : QByteArray();
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::png

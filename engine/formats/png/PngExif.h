@@ -23,7 +23,7 @@
 // of the copies image converters keep beside its own chunks: text copies of
 // the Exif and XMP values, and a Photoshop profile ("Raw profile type
 // 8bim") holding the IPTC a second time, which other readers show.
-namespace engine::bridge {
+namespace engine::formats::png {
 
 // A text copy that a write takes: its keyword, and the Exiv2 key of the
 // value it copies.
@@ -51,7 +51,7 @@ struct PngTextEdit
 {
     // The clear's choices: the comment texts and the text copies of what
     // they take go with them.
-    ClearChoices taken;
+    ::engine::ClearChoices taken;
     // In the small PNG that holds a PGF's metadata, the library does not
     // read the comment, so its text under "Description" is one too.
     bool descriptionIsComment = false;
@@ -66,7 +66,7 @@ struct PngTexts
 {
     // The choices that find texts to take; under iptc, a Photoshop profile
     // whose IPTC is to change.
-    ClearChoices found;
+    ::engine::ClearChoices found;
     // A Photoshop profile that cannot be read, so it stays as it is, with
     // any IPTC in it.
     bool unreadableProfile = false;
@@ -88,4 +88,4 @@ PngTexts findPngTexts(const Exiv2::byte *data, long size, const PngTextEdit &edi
 QByteArray finishedPng(const Exiv2::byte *data, long size, const Exiv2::ExifData &exif,
     Exiv2::ByteOrder order, const PngTextEdit &edit);
 
-} // namespace engine::bridge
+} // namespace engine::formats::png

@@ -7,7 +7,7 @@
 #include <exiv2/exif.hpp>
 #include <exiv2/pngimage.hpp>
 
-namespace engine::bridge {
+namespace engine::formats::png {
 
 namespace {
 
@@ -53,4 +53,4 @@ void readWholeExifText(Exiv2::Image &image)
         image.exifData(), reinterpret_cast<const Exiv2::byte *>(exif->constData()), uint32_t(exif->size())));
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::png

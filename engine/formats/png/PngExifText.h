@@ -11,7 +11,7 @@
 // length the text states, and some writers state it a few bytes short: a
 // phone's leaves the last bytes of its Exif, its make, out of the count.
 // Other readers take every byte the text holds, and so does the program.
-namespace engine::bridge {
+namespace engine::formats::png {
 
 // The Exif's TIFF structure, where the file keeps its Exif in such a text
 // only, and the text states fewer bytes than it holds; none otherwise.
@@ -21,4 +21,4 @@ std::optional<QByteArray> exifTextStatedShort(const Exiv2::byte *data, long size
 // from every byte the text holds.
 void readWholeExifText(Exiv2::Image &image);
 
-} // namespace engine::bridge
+} // namespace engine::formats::png

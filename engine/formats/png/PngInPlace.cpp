@@ -9,7 +9,11 @@
 #include <string>
 #include <vector>
 
-namespace engine::bridge {
+namespace engine::formats::png {
+
+using namespace engine::edits;
+using namespace engine::records::exif;
+using namespace engine::walks;
 
 namespace {
 
@@ -88,7 +92,7 @@ std::span<const std::uint8_t> eXIfData(std::span<const std::uint8_t> file, const
 
 } // namespace
 
-std::optional<write::Splices> pngEditedInPlace(const write::ContainerEdit &edit)
+std::optional<edits::Splices> pngEditedInPlace(const edits::ContainerEdit &edit)
 {
     const std::optional<Chunks> original = chunksOf(edit.original);
     const std::optional<Chunks> rebuilt = chunksOf(edit.rebuilt);
@@ -111,7 +115,7 @@ std::optional<write::Splices> pngEditedInPlace(const write::ContainerEdit &edit)
         }
         return true;
     };
-    write::Splices splices(edit.original.size());
+    edits::Splices splices(edit.original.size());
     std::vector<std::pair<Group, std::string>> keys;
     for (const auto &[key, chunks] : original->metadata)
         keys.push_back(key);
@@ -167,4 +171,4 @@ std::optional<write::Splices> pngEditedInPlace(const write::ContainerEdit &edit)
     return splices;
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::png

@@ -12,10 +12,10 @@
 // its check sum, from the finished rebuild; the picture, its colour profile
 // and every other chunk stay byte for byte. A chunk the file did not hold is
 // added before the picture data, where readers look for it.
-namespace engine::bridge {
+namespace engine::formats::png {
 
 // The edit's splices; none where the file's chunks do not read to its end
 // chunk, where the rebuild and the check decide.
-std::optional<write::Splices> pngEditedInPlace(const write::ContainerEdit &edit);
+std::optional<edits::Splices> pngEditedInPlace(const edits::ContainerEdit &edit);
 
-} // namespace engine::bridge
+} // namespace engine::formats::png

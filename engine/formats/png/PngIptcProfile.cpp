@@ -3,13 +3,18 @@
 
 #include "engine/formats/png/PngChunks.h"
 #include "engine/formats/png/RawProfile.h"
-#include "engine/records/photoshop/ResourceBlock.h"
 #include "engine/records/iptc/IptcVersions.h"
+#include "engine/records/photoshop/ResourceBlock.h"
 
 #include <optional>
 #include <span>
 
-namespace engine::bridge {
+namespace engine::formats::png {
+
+using namespace engine::edits;
+using namespace engine::formats::jpeg;
+using namespace engine::records::iptc;
+using namespace engine::records::photoshop;
 
 namespace {
 
@@ -89,4 +94,4 @@ QByteArray withIptcVersionsOf(const QByteArray &original, const QByteArray &rebu
     return chunk.isNull() ? rebuilt : chunk;
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::png

@@ -11,7 +11,7 @@
 #include <optional>
 #include <utility>
 
-namespace engine::bridge {
+namespace engine::formats::png {
 
 namespace {
 
@@ -118,4 +118,4 @@ std::vector<std::string> textCopyKeywords(const std::string &key)
     return keywords;
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::png

@@ -13,14 +13,14 @@
 // "photoshop:City"), and often the comment under "comment". Other readers
 // show those beside the PNG's Exif and XMP, so a clear takes them with the
 // group they copy, and a write takes the copies of what it writes.
-namespace engine::bridge {
+namespace engine::formats::png {
 
 // The choices of a clear that take the text chunk with this keyword: the
 // comment under "Comment" in any letter case, and the copies of the values
 // each choice takes. None take any other text (the registered keywords such
 // as "Title" or "Creation Time", a converter's "date:", "icc:" or "png:"
 // entries).
-ClearChoices choicesTakingText(std::string_view keyword, bool descriptionIsComment = false);
+::engine::ClearChoices choicesTakingText(std::string_view keyword, bool descriptionIsComment = false);
 
 // Whether the text chunk with this keyword holds the comment: "Comment" in
 // any letter case, as readers take it, and, where the library does not read
@@ -37,4 +37,4 @@ bool isTextCopy(std::string_view keyword);
 // value ("aux:Lens", "Iptc4xmpCore:Location"); none for other keys.
 std::vector<std::string> textCopyKeywords(const std::string &key);
 
-} // namespace engine::bridge
+} // namespace engine::formats::png

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-namespace engine::bridge {
+namespace engine::formats::png {
 
 namespace {
 
@@ -91,4 +91,4 @@ QByteArray rawProfileText(const RawProfile &profile)
     return text.append('\n');
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::png

@@ -9,7 +9,7 @@
 // chunk for as a "raw profile" text: a new line, the profile's name, its
 // length in bytes right-aligned in eight places, then its bytes in
 // hexadecimal, 36 to a line ("\n8bim\n     286\n3842494d0404…\n").
-namespace engine::bridge {
+namespace engine::formats::png {
 
 struct RawProfile
 {
@@ -28,4 +28,4 @@ std::optional<RawProfile> rawProfileOf(const QByteArray &text);
 // The text that holds the profile, in the same form.
 QByteArray rawProfileText(const RawProfile &profile);
 
-} // namespace engine::bridge
+} // namespace engine::formats::png

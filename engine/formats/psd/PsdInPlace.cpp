@@ -1,15 +1,21 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/psd/PsdInPlace.h"
 
-#include "engine/records/photoshop/ResourceBlock.h"
 #include "engine/records/exif/ExifBlockEdit.h"
+#include "engine/records/photoshop/ResourceBlock.h"
 
 #include <QtEndian>
 
 #include <algorithm>
 #include <limits>
 
-namespace engine::bridge {
+namespace engine::formats::psd {
+
+using namespace engine::edits;
+using namespace engine::formats::jpeg;
+using namespace engine::records::exif;
+using namespace engine::records::photoshop;
+using namespace engine::walks;
 
 namespace {
 
@@ -50,7 +56,7 @@ std::optional<ResourceSection> resourcesOfFile(std::span<const std::uint8_t> fil
 
 QByteArray dataOf(const ResourceSection &section, const Resource &resource)
 {
-    return write::stretchOf(section.block, resource.start, resource.start + resource.size);
+    return edits::stretchOf(section.block, resource.start, resource.start + resource.size);
 }
 
 // The original's resource of the id given its new data: replaced, taken
@@ -87,12 +93,12 @@ std::optional<QByteArray> asBytes(const std::optional<std::span<const std::uint8
 {
     if (!data)
         return std::nullopt;
-    return write::stretchOf(*data, 0, data->size());
+    return edits::stretchOf(*data, 0, data->size());
 }
 
 } // namespace
 
-std::optional<write::Splices> psdEditedInPlace(const write::ContainerEdit &edit)
+std::optional<edits::Splices> psdEditedInPlace(const edits::ContainerEdit &edit)
 {
     const std::optional<ResourceSection> original = resourcesOfFile(edit.original);
     const std::optional<ResourceSection> rebuilt = resourcesOfFile(edit.rebuilt);
@@ -119,7 +125,7 @@ std::optional<write::Splices> psdEditedInPlace(const write::ContainerEdit &edit)
     }
     if (edit.xmpNamed)
         follow(resources, xmpResource, *original, asBytes(resourceData(*rebuilt, xmpResource)));
-    write::Splices splices(edit.original.size());
+    edits::Splices splices(edit.original.size());
     if (resources.replaced.empty() && resources.added.empty())
         return splices;
     std::sort(resources.added.begin(), resources.added.end(),
@@ -132,4 +138,4 @@ std::optional<write::Splices> psdEditedInPlace(const write::ContainerEdit &edit)
     return splices;
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::psd

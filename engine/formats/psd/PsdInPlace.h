@@ -9,9 +9,9 @@
 // metadata's change (the Exif's, the XMP's, the IPTC's datasets edited where
 // they stand and its digest); every other resource, the layers and the
 // picture stay byte for byte.
-namespace engine::bridge {
+namespace engine::formats::psd {
 
 // The edit's splices; none where the image resources do not read whole.
-std::optional<write::Splices> psdEditedInPlace(const write::ContainerEdit &edit);
+std::optional<edits::Splices> psdEditedInPlace(const edits::ContainerEdit &edit);
 
-} // namespace engine::bridge
+} // namespace engine::formats::psd

@@ -3,7 +3,9 @@
 
 #include "engine/walks/ByteCursor.h"
 
-namespace engine::bridge {
+namespace engine::formats::webp {
+
+using namespace engine::walks;
 
 bool webpChunksWithin(std::span<const Exiv2::byte> file)
 {
@@ -24,4 +26,4 @@ bool webpChunksWithin(std::span<const Exiv2::byte> file)
     return true;
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::webp

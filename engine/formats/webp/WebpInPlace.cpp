@@ -9,7 +9,11 @@
 #include <string_view>
 #include <vector>
 
-namespace engine::bridge {
+namespace engine::formats::webp {
+
+using namespace engine::edits;
+using namespace engine::records::exif;
+using namespace engine::walks;
 
 namespace {
 
@@ -82,18 +86,18 @@ std::span<const std::uint8_t> dataOf(std::span<const std::uint8_t> file, const C
 
 QByteArray bytesOf(std::span<const std::uint8_t> bytes)
 {
-    return write::stretchOf(bytes, 0, bytes.size());
+    return edits::stretchOf(bytes, 0, bytes.size());
 }
 
 } // namespace
 
-std::optional<write::Splices> webpEditedInPlace(const write::ContainerEdit &edit)
+std::optional<edits::Splices> webpEditedInPlace(const edits::ContainerEdit &edit)
 {
     const std::optional<Riff> original = riffOf(edit.original);
     const std::optional<Riff> rebuilt = riffOf(edit.rebuilt);
     if (!original || !rebuilt)
         return std::nullopt;
-    write::Splices splices(edit.original.size());
+    edits::Splices splices(edit.original.size());
     const Chunk *exif = original->find("EXIF");
     const Chunk *xmp = original->find("XMP ");
     bool holdsExif = exif != nullptr;
@@ -148,4 +152,4 @@ std::optional<write::Splices> webpEditedInPlace(const write::ContainerEdit &edit
     return splices;
 }
 
-} // namespace engine::bridge
+} // namespace engine::formats::webp

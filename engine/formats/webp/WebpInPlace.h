@@ -11,10 +11,10 @@
 // its colour profile and every other chunk stay byte for byte. A chunk the
 // file did not hold is added at the end, where readers expect it; a simple
 // file that gains one takes the extended header the rebuild made.
-namespace engine::bridge {
+namespace engine::formats::webp {
 
 // The edit's splices; none where the file's chunks do not read to its RIFF
 // size.
-std::optional<write::Splices> webpEditedInPlace(const write::ContainerEdit &edit);
+std::optional<edits::Splices> webpEditedInPlace(const edits::ContainerEdit &edit);
 
-} // namespace engine::bridge
+} // namespace engine::formats::webp

@@ -20,7 +20,13 @@
 #include <string>
 #include <string_view>
 
-namespace engine::bridge {
+namespace engine::records::exif {
+
+using namespace engine::edits;
+using namespace engine::formats::jpeg;
+using namespace engine::makers;
+using namespace engine::records::tiff;
+using namespace engine::walks;
 
 namespace {
 
@@ -77,7 +83,7 @@ QByteArray withExifSegments(
 } // namespace
 
 CarriedStructures CarriedStructures::keep(Exiv2::Image &image, std::span<const Exiv2::byte> original,
-    const write::FileBytes &library, const ImageKind &kind, bool containerEditsInPlace, WalkBudget &budget)
+    const edits::FileBytes &library, const ImageKind &kind, bool containerEditsInPlace, WalkBudget &budget)
 {
     CarriedStructures carried;
     carried.m_kind = kind;
@@ -137,7 +143,7 @@ CarriedStructures CarriedStructures::keep(Exiv2::Image &image, std::span<const E
     return carried;
 }
 
-std::optional<write::Splices> CarriedStructures::editedInPlace(
+std::optional<edits::Splices> CarriedStructures::editedInPlace(
     const Exiv2::byte *written, long size, const Exiv2::ExifData &edited, WalkBudget &budget) const
 {
     if (!m_inPlace)
@@ -210,4 +216,4 @@ QByteArray CarriedStructures::place(
     return QByteArray();
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

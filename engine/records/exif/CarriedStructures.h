@@ -25,7 +25,7 @@
 // the first directory names as their bytes, the values the library leaves
 // out of a compressed picture's first directory under tags of no meaning,
 // and a JPEG's further pictures are found where the write left them.
-namespace engine::bridge {
+namespace engine::records::exif {
 
 class CarriedStructures
 {
@@ -40,8 +40,8 @@ public:
     // where it stands, taking its Exif block from exifBlock(). The walks
     // over the file spend its budget.
     static CarriedStructures keep(Exiv2::Image &image, std::span<const Exiv2::byte> original,
-        const write::FileBytes &library, const ImageKind &kind, bool containerEditsInPlace,
-        WalkBudget &budget);
+        const edits::FileBytes &library, const ImageKind &kind, bool containerEditsInPlace,
+        walks::WalkBudget &budget);
 
     // Whether the container's Exif block is edited where it stands: the
     // library was handed the maker note only so that it writes nothing of
@@ -52,14 +52,14 @@ public:
     // cannot be (what grew does not fit the room the container gives it),
     // and the library's block stands, for the check to decide on.
     QByteArray exifBlockFrom(
-        std::span<const Exiv2::byte> rebuilt, const Exiv2::ExifData &edited, WalkBudget &budget) const;
+        std::span<const Exiv2::byte> rebuilt, const Exiv2::ExifData &edited, walks::WalkBudget &budget) const;
 
     // After the write: the changes over the original that make a TIFF-based
     // file whose structure stays where it stands hold what the library
     // wrote; none for another file, which place() finishes. edited: the
     // Exif the library wrote.
-    std::optional<write::Splices> editedInPlace(
-        const Exiv2::byte *written, long size, const Exiv2::ExifData &edited, WalkBudget &budget) const;
+    std::optional<edits::Splices> editedInPlace(const Exiv2::byte *written, long size,
+        const Exiv2::ExifData &edited, walks::WalkBudget &budget) const;
 
     // After the write and the mending of what it left, for a file whose
     // structure the library laid out anew: places each structure where the
@@ -69,11 +69,11 @@ public:
     // where they lie. original: the file's bytes as they were read. Once
     // only.
     QByteArray place(
-        std::span<const Exiv2::byte> original, Exiv2::byte *written, long size, WalkBudget &budget);
+        std::span<const Exiv2::byte> original, Exiv2::byte *written, long size, walks::WalkBudget &budget);
 
     // The maker note that travelled as its bytes, for the check after the
     // write.
-    const CarriedMakerNote *makerNote() const { return m_makerNote ? &*m_makerNote : nullptr; }
+    const makers::CarriedMakerNote *makerNote() const { return m_makerNote ? &*m_makerNote : nullptr; }
 
 private:
     ImageKind m_kind;
@@ -83,10 +83,10 @@ private:
     mutable QByteArray m_edited;
     // A JPEG's Exif joined from the segments it goes on into, whose bytes
     // the block reads.
-    std::optional<JpegExif> m_joined;
-    std::optional<CarriedMakerNote> m_makerNote;
+    std::optional<formats::jpeg::JpegExif> m_joined;
+    std::optional<makers::CarriedMakerNote> m_makerNote;
     std::vector<FirstDirectoryPointer> m_pointers;
     std::vector<StandIn> m_standIns;
 };
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

@@ -3,7 +3,7 @@
 
 #include <string_view>
 
-namespace engine::bridge {
+namespace engine::records::exif {
 
 namespace {
 
@@ -37,4 +37,4 @@ std::optional<QByteArray> editedExifBlock(const ExifBlockEdit &edit)
     return QByteArray(reinterpret_cast<const char *>(edit.rebuilt.data()), qsizetype(edit.rebuilt.size()));
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

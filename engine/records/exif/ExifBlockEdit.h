@@ -14,7 +14,7 @@
 // JPEG 2000's Exif box after its uuid, a Photoshop file's Exif resource.
 // The container keeps every byte around the block; the block itself is the
 // TIFF structure's to edit.
-namespace engine::bridge {
+namespace engine::records::exif {
 
 struct ExifBlockEdit
 {
@@ -37,4 +37,4 @@ struct ExifBlockEdit
 // library's encoding, which the check then decides on.
 std::optional<QByteArray> editedExifBlock(const ExifBlockEdit &edit);
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

@@ -15,7 +15,14 @@
 #include <set>
 #include <string>
 
-namespace engine::bridge {
+namespace engine::records::exif {
+
+using namespace engine::edits;
+using namespace engine::formats::jpeg;
+using namespace engine::makers;
+using namespace engine::records::photoshop;
+using namespace engine::records::tiff;
+using namespace engine::walks;
 
 namespace {
 
@@ -296,10 +303,10 @@ public:
     }
 
     // The changes, the structure ending at end.
-    write::Splices splices(std::size_t end) const
+    edits::Splices splices(std::size_t end) const
     {
         const std::size_t size = m_original.size();
-        write::Splices splices(size);
+        edits::Splices splices(size);
         for (const auto &[at, bytes] : m_patches) {
             if (at >= end)
                 continue;
@@ -343,7 +350,7 @@ std::optional<ExifInPlace> ExifInPlace::of(std::span<const Exiv2::byte> structur
         std::min<std::size_t>(room, std::numeric_limits<uint32_t>::max()), cr2);
 }
 
-write::Splices ExifInPlace::edit(
+edits::Splices ExifInPlace::edit(
     std::span<const Exiv2::byte> written, const Exiv2::ExifData *edited, WalkBudget &budget) const
 {
     const TiffBytes before = *TiffBytes::ofRawFile(m_structure);
@@ -409,7 +416,7 @@ write::Splices ExifInPlace::edit(
         return placed.path.branch != Branch::Chain && !plannedAt(placed.path);
     });
     if (!changes)
-        return write::Splices(m_structure.size());
+        return edits::Splices(m_structure.size());
 
     // What the change leaves unread, and nothing else names: the entries
     // of directories written again, and the values their new entries
@@ -511,4 +518,4 @@ write::Splices ExifInPlace::edit(
     return out.splices(places.end());
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

@@ -29,7 +29,7 @@
 // from then on, so that what a clear took is gone from the file and a file
 // does not grow with each edit; what nothing names past the last byte
 // named goes.
-namespace engine::bridge {
+namespace engine::records::exif {
 
 class ExifInPlace
 {
@@ -42,8 +42,8 @@ public:
     // outlive this; place: where it lies in its file; room: the most bytes
     // it may take; cr2: a CR2 file's header also names its raw data's
     // directory.
-    static std::optional<ExifInPlace> of(std::span<const Exiv2::byte> structure, const StructurePlace &place,
-        std::size_t room, bool cr2, WalkBudget &budget);
+    static std::optional<ExifInPlace> of(std::span<const Exiv2::byte> structure,
+        const makers::StructurePlace &place, std::size_t room, bool cr2, walks::WalkBudget &budget);
 
     // The changes over the structure's bytes that make it hold what
     // written, the library's encoding of the edited Exif, holds. edited:
@@ -53,19 +53,20 @@ public:
     // Throws, so that the file stays as it was, where the written
     // structure holds what the original's cannot take, or what grew does
     // not fit the room.
-    write::Splices edit(
-        std::span<const Exiv2::byte> written, const Exiv2::ExifData *edited, WalkBudget &budget) const;
+    edits::Splices edit(
+        std::span<const Exiv2::byte> written, const Exiv2::ExifData *edited, walks::WalkBudget &budget) const;
 
     std::span<const Exiv2::byte> structure() const { return m_structure; }
     // Whether it names what lies in its file past its end, or by where it
     // stands in the file: a block that must not move or change its size.
     bool namesPastItsEnd() const { return m_layout.pastTheEnd; }
     // Where the sizes of its pictures' strips and tiles stand.
-    const std::vector<ByteRange> &pictureSizes() const { return m_layout.pictureSizes; }
+    const std::vector<records::tiff::ByteRange> &pictureSizes() const { return m_layout.pictureSizes; }
 
 private:
-    ExifInPlace(std::span<const Exiv2::byte> structure, std::vector<PlacedDirectory> directories,
-        TiffLayout layout, std::size_t room, bool cr2)
+    ExifInPlace(std::span<const Exiv2::byte> structure,
+        std::vector<records::tiff::PlacedDirectory> directories, TiffLayout layout, std::size_t room,
+        bool cr2)
         : m_structure(structure)
         , m_directories(std::move(directories))
         , m_layout(std::move(layout))
@@ -74,10 +75,10 @@ private:
     { }
 
     std::span<const Exiv2::byte> m_structure;
-    std::vector<PlacedDirectory> m_directories;
+    std::vector<records::tiff::PlacedDirectory> m_directories;
     TiffLayout m_layout;
     std::size_t m_room = 0;
     bool m_cr2 = false;
 };
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

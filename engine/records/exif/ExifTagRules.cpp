@@ -15,7 +15,12 @@
 #include <iterator>
 #include <string>
 
-namespace engine::bridge {
+namespace engine::records::exif {
+
+using namespace engine::edits;
+using namespace engine::formats::jpeg;
+using namespace engine::records::tiff;
+using namespace engine::walks;
 
 namespace {
 
@@ -424,4 +429,4 @@ std::string cameraMake(const Exiv2::ExifData &exif)
     return make != exif.end() ? make->toString() : std::string();
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

@@ -12,7 +12,7 @@
 // Which Exif tags describe the picture rather than the photograph, so that
 // clearing Exif never takes what a reader needs to show the image, and what
 // the Exif standard requires of a directory a write creates.
-namespace engine::bridge {
+namespace engine::records::exif {
 
 struct ImageKind
 {
@@ -74,4 +74,4 @@ bool hasMakerNote(const Exiv2::ExifData &exif);
 // The camera's make as the Exif holds it; empty without one.
 std::string cameraMake(const Exiv2::ExifData &exif);
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

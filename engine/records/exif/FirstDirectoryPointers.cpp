@@ -3,8 +3,8 @@
 
 #include "engine/edits/FailureWords.h"
 #include "engine/edits/LibraryCalls.h"
-#include "engine/records/tiff/TiffDirectories.h"
 #include "engine/makers/MakerNotes.h"
+#include "engine/records/tiff/TiffDirectories.h"
 #include "engine/walks/ExifContainers.h"
 #include "engine/walks/WalkBudget.h"
 
@@ -14,7 +14,12 @@
 #include <algorithm>
 #include <optional>
 
-namespace engine::bridge {
+namespace engine::records::exif {
+
+using namespace engine::edits;
+using namespace engine::makers;
+using namespace engine::records::tiff;
+using namespace engine::walks;
 
 namespace {
 
@@ -122,4 +127,4 @@ void placeFirstDirectoryPointers(
     });
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

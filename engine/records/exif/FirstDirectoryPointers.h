@@ -15,7 +15,7 @@
 // whatever the write puts there. So each such directory travels as its
 // bytes, with the values it holds, in the pointer's place, and the entry is
 // made a pointer to them again after the write.
-namespace engine::bridge {
+namespace engine::records::exif {
 
 // An entry of the first directory that the write handed over as the bytes
 // of the directory it names, and the type it had.
@@ -38,4 +38,4 @@ std::vector<FirstDirectoryPointer> keepFirstDirectoryPointers(Exiv2::Image &imag
 void placeFirstDirectoryPointers(const std::vector<FirstDirectoryPointer> &carried, Exiv2::byte *written,
     long size, const ImageKind &kind);
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

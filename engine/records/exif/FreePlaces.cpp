@@ -3,7 +3,11 @@
 
 #include <algorithm>
 
-namespace engine::bridge {
+namespace engine::records::exif {
+
+using namespace engine::makers;
+using namespace engine::records::tiff;
+using namespace engine::walks;
 
 namespace {
 
@@ -157,4 +161,4 @@ std::optional<std::size_t> FreePlaces::claim(std::size_t size, std::optional<Byt
     return at;
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

@@ -3,7 +3,7 @@
 
 #include <exiv2/tags.hpp>
 
-namespace engine::bridge {
+namespace engine::records::exif {
 
 namespace {
 
@@ -53,4 +53,4 @@ const char *directoryName(const Exiv2::Exifdatum &datum)
                                         : "the part of its Exif that holds the camera's settings";
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

@@ -13,7 +13,7 @@
 // a write brings it in step and a clear takes it with the value's group.
 // So is a camera's date taken in the first directory, which the library
 // names there as TIFF/EP does ("Exif.Image.DateTimeOriginal").
-namespace engine::bridge {
+namespace engine::records::exif {
 
 // The key of the datum's value in its own directory ("Exif.Image.0x9286"
 // gives "Exif.Photo.UserComment"); its key, where it is in its own.
@@ -26,4 +26,4 @@ bool isMisplacedCopy(const Exiv2::Exifdatum &datum, const Exiv2::ExifKey &key);
 // that holds the camera's settings".
 const char *directoryName(const Exiv2::Exifdatum &datum);
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

@@ -13,7 +13,10 @@
 #include <algorithm>
 #include <array>
 
-namespace engine::bridge {
+namespace engine::records::exif {
+
+using namespace engine::records::tiff;
+using namespace engine::walks;
 
 namespace {
 
@@ -90,4 +93,4 @@ void restoreFromStandIns(
     });
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

@@ -15,7 +15,7 @@
 // pictures write them all the same, and other readers show them. So each
 // travels under a tag of no meaning, and takes its own again after the
 // write.
-namespace engine::bridge {
+namespace engine::records::exif {
 
 // An entry of the first directory that travelled under another tag.
 struct StandIn
@@ -34,4 +34,4 @@ std::vector<StandIn> carryUnderStandIns(Exiv2::Image &image, const ImageKind &ki
 void restoreFromStandIns(
     const std::vector<StandIn> &carried, Exiv2::byte *written, long size, const ImageKind &kind);
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

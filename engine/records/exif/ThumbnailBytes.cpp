@@ -3,7 +3,10 @@
 
 #include <exiv2/exif.hpp>
 
-namespace engine::bridge {
+namespace engine::records::exif {
+
+using namespace engine::records::tiff;
+using namespace engine::walks;
 
 std::optional<std::span<const Exiv2::byte>> thumbnailBytes(
     std::span<const Exiv2::byte> file, const ExifInFile &exif)
@@ -42,4 +45,4 @@ void keepThumbnailAsStored(Exiv2::Image &image, const ImageKind &kind)
     io.munmap();
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

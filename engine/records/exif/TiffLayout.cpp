@@ -7,7 +7,11 @@
 #include <set>
 #include <string>
 
-namespace engine::bridge {
+namespace engine::records::exif {
+
+using namespace engine::makers;
+using namespace engine::records::tiff;
+using namespace engine::walks;
 
 namespace {
 
@@ -244,4 +248,4 @@ std::vector<ByteRange> namedData(const TiffBytes &tiff, const TiffDirectory &dir
     return Walk(tiff, place, budget).data(directory);
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/makers/MakerNoteWalk.h"
 #include "engine/records/tiff/LibraryDirectories.h"
 #include "engine/records/tiff/TiffDirectories.h"
-#include "engine/makers/MakerNoteWalk.h"
 #include "engine/walks/WalkBudget.h"
 
 #include <cstddef>
@@ -19,12 +19,12 @@
 // alone. What an entry holds that may be an offset the walk does not know
 // the meaning of (a private tag's number) is kept as a place something
 // may name.
-namespace engine::bridge {
+namespace engine::records::exif {
 
 struct TiffLayout
 {
     // Every range something reads, as often as it is named.
-    std::vector<ByteRange> inUse;
+    std::vector<records::tiff::ByteRange> inUse;
     // Offsets entries of unknown meaning hold, within the structure.
     std::vector<std::size_t> named;
     // Whether the walk reached everything the structure names: every
@@ -39,15 +39,17 @@ struct TiffLayout
     bool pastTheEnd = false;
     // Where the sizes of the pictures' strips and tiles stand, in every
     // directory that names some.
-    std::vector<ByteRange> pictureSizes;
+    std::vector<records::tiff::ByteRange> pictureSizes;
 };
 
 // Walks the structure from its first directory. place tells where it lies
 // in its file, for a maker note that names values outside it. Spends the
 // budget on every directory, offset and range it reads.
-TiffLayout tiffLayout(const TiffBytes &tiff, const StructurePlace &place, WalkBudget &budget);
+TiffLayout tiffLayout(
+    const records::tiff::TiffBytes &tiff, const makers::StructurePlace &place, walks::WalkBudget &budget);
 
 // The strips, tiles and thumbnail one directory names, from the budget.
-std::vector<ByteRange> namedData(const TiffBytes &tiff, const TiffDirectory &directory, WalkBudget &budget);
+std::vector<records::tiff::ByteRange> namedData(const records::tiff::TiffBytes &tiff,
+    const records::tiff::TiffDirectory &directory, walks::WalkBudget &budget);
 
-} // namespace engine::bridge
+} // namespace engine::records::exif

@@ -14,7 +14,10 @@
 #include <optional>
 #include <span>
 
-namespace engine::bridge {
+namespace engine::records::iptc {
+
+using namespace engine::formats::jpeg;
+using namespace engine::records::photoshop;
 
 namespace {
 
@@ -155,4 +158,4 @@ bool takeResources(Exiv2::ExifData &exif, const std::vector<uint16_t> &ids)
     return true;
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::iptc

@@ -18,9 +18,9 @@
 // file's resources, a TIFF's block of them): with the Exif, the thumbnails;
 // with the XMP, its packet and the rights it repeats (the copyright flag,
 // the URLs); with the IPTC, its digest, which the library leaves.
-namespace engine::bridge {
+namespace engine::records::iptc {
 
-std::vector<uint16_t> resourcesTakenBy(const ClearChoices &clear);
+std::vector<uint16_t> resourcesTakenBy(const ::engine::ClearChoices &clear);
 
 // A block of resources without them; none where it holds none of them or
 // does not read whole.
@@ -36,4 +36,4 @@ QByteArray withoutResources(Exiv2::byte *data, long size, int imageType, const s
 // whether it held any.
 bool takeResources(Exiv2::ExifData &exif, const std::vector<uint16_t> &ids);
 
-} // namespace engine::bridge
+} // namespace engine::records::iptc

@@ -2,8 +2,8 @@
 #include "engine/records/iptc/IptcAsRead.h"
 
 #include "engine/formats/jpeg/JpegSegments.h"
-#include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/records/exif/ExifTagRules.h"
+#include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/walks/ByteCursor.h"
 
 #include <exiv2/exif.hpp>
@@ -16,7 +16,12 @@
 #include <span>
 #include <utility>
 
-namespace engine::bridge {
+namespace engine::records::iptc {
+
+using namespace engine::formats::jpeg;
+using namespace engine::records::exif;
+using namespace engine::records::photoshop;
+using namespace engine::walks;
 
 namespace {
 
@@ -178,4 +183,4 @@ void keepStoredDatesAndTimes(
     }
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::iptc

@@ -12,7 +12,7 @@
 // The IPTC datasets as the file holds them. The library writes every date
 // and time it read in its own form (a time stored without its zone gets
 // "+0000"), so a write that does not name them would otherwise change them.
-namespace engine::bridge {
+namespace engine::records::iptc {
 
 struct StoredDataset
 {
@@ -36,4 +36,4 @@ std::vector<StoredDataset> leadingDatasets(std::span<const Exiv2::byte> bytes);
 void keepStoredDatesAndTimes(
     Exiv2::IptcData &iptc, const std::vector<StoredDataset> &stored, const std::vector<std::string> &named);
 
-} // namespace engine::bridge
+} // namespace engine::records::iptc

@@ -9,7 +9,9 @@
 #include <string>
 #include <utility>
 
-namespace engine::bridge {
+namespace engine::records::iptc {
+
+using namespace engine::edits;
 
 namespace {
 
@@ -100,7 +102,7 @@ QByteArray encodedDataset(const Exiv2::Iptcdatum &datum)
 }
 
 std::optional<std::vector<QByteArray>> iptcEditedInPlace(
-    const std::vector<std::span<const std::uint8_t>> &streams, const write::ValuesAsRead &asRead,
+    const std::vector<std::span<const std::uint8_t>> &streams, const edits::ValuesAsRead &asRead,
     const Exiv2::IptcData &now)
 {
     if (streams.empty()) {
@@ -129,14 +131,14 @@ std::optional<std::vector<QByteArray>> iptcEditedInPlace(
     }
     // The keys whose values differ from those the library read.
     std::set<Key> changed;
-    for (const auto &[record, dataset] : write::changedDatasets(asRead, now))
+    for (const auto &[record, dataset] : edits::changedDatasets(asRead, now))
         changed.insert({ record, dataset });
     std::map<Key, std::vector<const Exiv2::Iptcdatum *>> nowDatums;
     for (const Exiv2::Iptcdatum &datum : now)
         nowDatums[{ datum.record(), datum.tag() }].push_back(&datum);
     const std::map<Key, Values> written = valuesByKey(now);
 
-    std::vector<write::Splices> edits;
+    std::vector<edits::Splices> edits;
     for (const std::span<const std::uint8_t> stream : streams)
         edits.emplace_back(stream.size());
     const auto valuesOf = [](const std::map<Key, Values> &map, const Key &key) {
@@ -200,4 +202,4 @@ std::optional<std::vector<QByteArray>> iptcEditedInPlace(
     return edited;
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::iptc

@@ -19,7 +19,7 @@
 // as stored). Here each dataset whose values the write changed is replaced
 // where it stands, new ones are added in record and dataset order, removed
 // ones are taken out, and every other byte stays as it was.
-namespace engine::bridge {
+namespace engine::records::iptc {
 
 // One dataset of an IPTC stream: its record and number, where it starts,
 // its whole length with its header, and where its value lies.
@@ -51,7 +51,7 @@ QByteArray encodedDataset(const Exiv2::Iptcdatum &datum);
 // edited soundly. With no stream given, gives one holding the IPTC in the
 // library's encoding, or none when now is empty.
 std::optional<std::vector<QByteArray>> iptcEditedInPlace(
-    const std::vector<std::span<const std::uint8_t>> &streams, const write::ValuesAsRead &asRead,
+    const std::vector<std::span<const std::uint8_t>> &streams, const edits::ValuesAsRead &asRead,
     const Exiv2::IptcData &now);
 
-} // namespace engine::bridge
+} // namespace engine::records::iptc

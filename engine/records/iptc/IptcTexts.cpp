@@ -7,7 +7,7 @@
 #include <exiv2/datasets.hpp>
 #include <exiv2/value.hpp>
 
-namespace engine::bridge {
+namespace engine::records::iptc {
 
 namespace {
 
@@ -162,4 +162,4 @@ QString cutToBytes(const QString &text, long limit)
     return text.left(end);
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::iptc

@@ -12,7 +12,7 @@
 // IPTC texts on their way out of and into a file: which character set they
 // are in, and how a repeatable dataset's items make one text. Exif texts,
 // which declare no character set either, are read the same way.
-namespace engine::bridge {
+namespace engine::records::iptc {
 
 // Datasets that hold one item each and repeat for more (keywords,
 // by-lines, writers: every dataset the standard marks repeatable).
@@ -47,4 +47,4 @@ std::optional<long> datasetLimit(const Exiv2::IptcKey &key);
 // together).
 QString cutToBytes(const QString &text, long limit);
 
-} // namespace engine::bridge
+} // namespace engine::records::iptc

@@ -8,7 +8,9 @@
 #include <set>
 #include <vector>
 
-namespace engine::bridge {
+namespace engine::records::iptc {
+
+using namespace engine::edits;
 
 QByteArray withVersionsKept(std::span<const std::uint8_t> old, const QByteArray &made)
 {
@@ -39,4 +41,4 @@ QByteArray withVersionsKept(std::span<const std::uint8_t> old, const QByteArray 
     return kept.append(made.mid(qsizetype(last.at + last.length)));
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::iptc

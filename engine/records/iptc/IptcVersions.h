@@ -13,7 +13,7 @@
 // two bytes, whatever size the file gave them) or takes them from another
 // stream (the IPTC it read first, for a Photoshop profile's copy); the file
 // keeps its own.
-namespace engine::bridge {
+namespace engine::records::iptc {
 
 // The stream made anew with each record's version as the stream it
 // replaces held it: for a record the old stream held, the new one's version
@@ -22,4 +22,4 @@ namespace engine::bridge {
 // whole.
 QByteArray withVersionsKept(std::span<const std::uint8_t> old, const QByteArray &made);
 
-} // namespace engine::bridge
+} // namespace engine::records::iptc

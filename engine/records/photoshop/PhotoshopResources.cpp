@@ -19,7 +19,11 @@
 #include <utility>
 #include <vector>
 
-namespace engine::bridge {
+namespace engine::records::photoshop {
+
+using namespace engine::formats::jpeg;
+using namespace engine::records::iptc;
+using namespace engine::walks;
 
 namespace {
 
@@ -320,4 +324,4 @@ QByteArray withoutLeftoverIptc(Exiv2::byte *data, long size)
     return kept;
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::photoshop

@@ -15,7 +15,7 @@
 #include <vector>
 
 // The Photoshop resources beside a JPEG or Photoshop file's IPTC.
-namespace engine::bridge {
+namespace engine::records::photoshop {
 
 // Calls visit with each block of Photoshop resources in the file: the
 // APP13 segments of a JPEG, the image resources of a Photoshop file.
@@ -23,7 +23,7 @@ void forEachResourceBlock(Exiv2::byte *data, long size, int imageType,
     const std::function<void(Exiv2::byte *block, long blockSize)> &visit);
 
 // The resources a JPEG segment holds when it is a Photoshop segment.
-std::optional<std::span<Exiv2::byte>> photoshopResourcesOf(const JpegSegment &segment);
+std::optional<std::span<Exiv2::byte>> photoshopResourcesOf(const formats::jpeg::JpegSegment &segment);
 
 // Where a resource's data lies in a block of resources, as offsets from the
 // block's start, and where the next resource may start.
@@ -100,4 +100,4 @@ QByteArray withoutLeftoverIptc(Exiv2::byte *data, long size);
 // or where either file has none.
 QByteArray withStoredPhotoshopSegments(std::span<const Exiv2::byte> original, Exiv2::byte *data, long size);
 
-} // namespace engine::bridge
+} // namespace engine::records::photoshop

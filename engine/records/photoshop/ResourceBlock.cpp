@@ -7,7 +7,12 @@
 #include <QCryptographicHash>
 #include <QtEndian>
 
-namespace engine::bridge {
+namespace engine::records::photoshop {
+
+using namespace engine::edits;
+using namespace engine::formats::jpeg;
+using namespace engine::records::iptc;
+using namespace engine::walks;
 
 namespace {
 
@@ -49,9 +54,9 @@ QByteArray editedResourceBlock(
         addBefore(resource.id);
         const auto replaced = edit.replaced.find(i);
         if (replaced == edit.replaced.end()) {
-            edited.append(write::stretchOf(block, resource.at, resource.next));
+            edited.append(edits::stretchOf(block, resource.at, resource.next));
         } else if (replaced->second) {
-            edited.append(write::stretchOf(block, resource.at, resource.start - 4));
+            edited.append(edits::stretchOf(block, resource.at, resource.start - 4));
             edited.append(sizedData(*replaced->second));
         }
         from = resource.next;
@@ -59,12 +64,12 @@ QByteArray editedResourceBlock(
     addBefore(0xffff);
     for (; added < edit.added.size(); ++added)
         edited.append(resourceRecord(edit.added[added].first, edit.added[added].second));
-    return edited.append(write::stretchOf(block, from, block.size()));
+    return edited.append(edits::stretchOf(block, from, block.size()));
 }
 
 std::optional<std::vector<ResourceEdit>> iptcResourceEdits(
     const std::vector<std::pair<std::span<const std::uint8_t>, std::vector<Resource>>> &blocks,
-    const write::ValuesAsRead &asRead, const Exiv2::IptcData &now, bool digest)
+    const edits::ValuesAsRead &asRead, const Exiv2::IptcData &now, bool digest)
 {
     std::vector<std::span<const std::uint8_t>> streams;
     std::vector<std::pair<std::size_t, std::size_t>> where;
@@ -112,7 +117,7 @@ std::optional<std::vector<ResourceEdit>> iptcResourceEdits(
                 continue;
             const auto replaced = edits[b].replaced.find(r);
             if (replaced == edits[b].replaced.end())
-                iptc = write::stretchOf(block, resources[r].start, resources[r].start + resources[r].size);
+                iptc = edits::stretchOf(block, resources[r].start, resources[r].start + resources[r].size);
             else if (replaced->second)
                 iptc = *replaced->second;
         }
@@ -124,4 +129,4 @@ std::optional<std::vector<ResourceEdit>> iptcResourceEdits(
     return edits;
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::photoshop

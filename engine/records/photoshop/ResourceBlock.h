@@ -18,7 +18,7 @@
 // A block of Photoshop resources (a Photoshop file's image resources, a
 // JPEG's Photoshop segments) edited where it stands: only the resources a
 // write names get new data, every other record stays byte for byte.
-namespace engine::bridge {
+namespace engine::records::photoshop {
 
 inline constexpr std::uint16_t iptcResource = 0x0404;
 inline constexpr std::uint16_t exifResource = 0x0422;
@@ -49,6 +49,6 @@ QByteArray resourceRecord(std::uint16_t id, const QByteArray &data);
 // cannot be edited soundly.
 std::optional<std::vector<ResourceEdit>> iptcResourceEdits(
     const std::vector<std::pair<std::span<const std::uint8_t>, std::vector<Resource>>> &blocks,
-    const write::ValuesAsRead &asRead, const Exiv2::IptcData &now, bool digest);
+    const edits::ValuesAsRead &asRead, const Exiv2::IptcData &now, bool digest);
 
-} // namespace engine::bridge
+} // namespace engine::records::photoshop

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 
-namespace engine::bridge {
+namespace engine::records::tiff {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -85,4 +87,4 @@ bool namesLaidOutData(const DirectoryPath &in, uint16_t tag)
     }
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::tiff

@@ -17,7 +17,7 @@
 // its written copy's can be told apart path by path. What else the
 // structure holds (further pages, sub-images, a maker's directories) the
 // library does not lay out, or drops.
-namespace engine::bridge {
+namespace engine::records::tiff {
 
 // How many directories of the chain the library reads, and how many
 // entries a directory may hold for the library to read it at all.
@@ -44,7 +44,7 @@ struct PlacedDirectory
 // a pointer that names no directory, or one already found, leads nowhere.
 // The walk spends the budget on each directory it reads, and stops where
 // it runs out.
-std::vector<PlacedDirectory> libraryDirectories(const TiffBytes &tiff, WalkBudget &budget);
+std::vector<PlacedDirectory> libraryDirectories(const TiffBytes &tiff, walks::WalkBudget &budget);
 
 // The directory the path leads to; none where it leads nowhere.
 const TiffDirectory *directoryAt(const std::vector<PlacedDirectory> &directories, const DirectoryPath &path);
@@ -66,4 +66,4 @@ struct ByteRange
     std::size_t end = 0;
 };
 
-} // namespace engine::bridge
+} // namespace engine::records::tiff

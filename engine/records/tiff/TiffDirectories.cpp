@@ -7,7 +7,10 @@
 
 #include <string_view>
 
-namespace engine::bridge {
+namespace engine::records::tiff {
+
+using namespace engine::formats::jpeg;
+using namespace engine::walks;
 
 namespace {
 
@@ -192,4 +195,4 @@ ExifDirectories exifDirectories(const TiffBytes &tiff)
     return found;
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::tiff

@@ -17,7 +17,7 @@
 // Exif of a JPEG's segment or of a TIFF-based file, and the directories a
 // maker note keeps inside it. What the library decodes of them is not
 // always what the file holds, and a write must know where each value lies.
-namespace engine::bridge {
+namespace engine::records::tiff {
 
 constexpr uint16_t exifPointerTag = 0x8769;
 constexpr uint16_t gpsPointerTag = 0x8825;
@@ -137,4 +137,4 @@ ExifDirectories exifDirectories(const TiffBytes &tiff);
 // The directory a pointer entry (a long, or an IFD) names.
 std::optional<TiffDirectory> pointedDirectory(const TiffBytes &tiff, const TiffDirectory *in, uint16_t tag);
 
-} // namespace engine::bridge
+} // namespace engine::records::tiff

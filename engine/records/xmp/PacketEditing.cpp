@@ -12,7 +12,9 @@
 #include <map>
 #include <set>
 
-namespace engine::xmp {
+namespace engine::records::xmp {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -379,7 +381,7 @@ private:
 } // namespace
 
 std::optional<std::string> editedPacket(std::string_view text, const PropertyGroups &is,
-    std::vector<PropertyName> changed, bool emptied, bridge::WalkBudget &budget)
+    std::vector<PropertyName> changed, bool emptied, walks::WalkBudget &budget)
 {
     if (changed.empty() && !emptied)
         return std::string(text);
@@ -405,4 +407,4 @@ std::optional<std::string> editedPacket(std::string_view text, const PropertyGro
     return editor.finish();
 }
 
-} // namespace engine::xmp
+} // namespace engine::records::xmp

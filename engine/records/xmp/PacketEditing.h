@@ -15,7 +15,7 @@
 // and their spelling, the description's name, the toolkit's name, the
 // comments and the layout), where the library's toolkit would write the
 // whole packet anew from its values.
-namespace engine::xmp {
+namespace engine::records::xmp {
 
 // The packet's text with each property the write changed (its namespace as
 // the library names it, and its name) edited where it stands to what is
@@ -32,6 +32,6 @@ namespace engine::xmp {
 // editing does not write. The edited text is not read again here: whoever
 // writes it reads it back.
 std::optional<std::string> editedPacket(std::string_view text, const PropertyGroups &is,
-    std::vector<PropertyName> changed, bool emptied, bridge::WalkBudget &budget);
+    std::vector<PropertyName> changed, bool emptied, walks::WalkBudget &budget);
 
-} // namespace engine::xmp
+} // namespace engine::records::xmp

@@ -7,7 +7,9 @@
 #include <limits>
 #include <unordered_map>
 
-namespace engine::xmp {
+namespace engine::records::xmp {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -24,7 +26,7 @@ using Token = XmlScan::Token;
 class Reader
 {
 public:
-    Reader(std::string_view text, bridge::WalkBudget &budget, Keep keep, const WantedProperty &valuesOf)
+    Reader(std::string_view text, walks::WalkBudget &budget, Keep keep, const WantedProperty &valuesOf)
         : m_text(text)
         , m_scan(text)
         , m_budget(budget)
@@ -647,7 +649,7 @@ private:
 
     std::string_view m_text;
     XmlScan m_scan;
-    bridge::WalkBudget &m_budget;
+    walks::WalkBudget &m_budget;
     const Keep m_keep;
     const WantedProperty &m_valuesOf;
     // Whether the values of the property being read are kept.
@@ -664,7 +666,7 @@ private:
 } // namespace
 
 std::optional<Packet> readPacket(
-    std::string_view text, bridge::WalkBudget &budget, Keep keep, const WantedProperty &valuesOf)
+    std::string_view text, walks::WalkBudget &budget, Keep keep, const WantedProperty &valuesOf)
 {
     // Some writers end the packet with the NUL of a C string, which
     // readers pass over.
@@ -680,4 +682,4 @@ std::string namespaceKey(std::string_view uri)
     return key;
 }
 
-} // namespace engine::xmp
+} // namespace engine::records::xmp

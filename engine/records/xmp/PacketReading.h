@@ -17,7 +17,7 @@
 // toolkit would take to read it. The reading goes over the text once, in
 // time and memory in proportion to it; every offset it keeps lies within
 // the text. It reads packets in UTF-8, as XMP in image files is written.
-namespace engine::xmp {
+namespace engine::records::xmp {
 
 // A range of the packet's text, from its first byte to past its last.
 struct TextRange
@@ -118,7 +118,7 @@ inline constexpr std::string_view rdfNamespace = "http://www.w3.org/1999/02/22-r
 // What a reading keeps: the work alone; each description's properties with
 // where they stand, the values of those wanted; or every value.
 enum class Keep { Work, Places, Values };
-// A top-level property by its namespace (as engine::xmp::namespaceKey
+// A top-level property by its namespace (as records::xmp::namespaceKey
 // gives it) and its name.
 using WantedProperty = std::function<bool(const std::string &ns, std::string_view name)>;
 
@@ -128,7 +128,7 @@ using WantedProperty = std::function<bool(const std::string &ns, std::string_vie
 // or would take more than the budget leaves. It spends on each byte and
 // each node it reads. A property whose value is not kept has neither text,
 // language nor children.
-std::optional<Packet> readPacket(std::string_view text, bridge::WalkBudget &budget, Keep keep = Keep::Values,
+std::optional<Packet> readPacket(std::string_view text, walks::WalkBudget &budget, Keep keep = Keep::Values,
     const WantedProperty &valuesOf = {});
 
 // A namespace as the library names it: ended with a slash where it ends in
@@ -136,4 +136,4 @@ std::optional<Packet> readPacket(std::string_view text, bridge::WalkBudget &budg
 // ".../1.0/" are one.
 std::string namespaceKey(std::string_view uri);
 
-} // namespace engine::xmp
+} // namespace engine::records::xmp

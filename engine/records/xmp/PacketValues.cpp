@@ -12,7 +12,9 @@
 #include <utility>
 #include <vector>
 
-namespace engine::xmp {
+namespace engine::records::xmp {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -215,4 +217,4 @@ void addPacketValues(
     ValueAdder(packet, text, xmp, wanted).add();
 }
 
-} // namespace engine::xmp
+} // namespace engine::records::xmp

@@ -16,7 +16,7 @@
 // they find the toolkit's: a property by its namespace's prefix and name,
 // a structure's fields and an array's items by their paths, alternative
 // languages by language.
-namespace engine::xmp {
+namespace engine::records::xmp {
 
 // The most namespaces new to the library that one packet registers.
 inline constexpr std::size_t mostNewNamespaces = 32;
@@ -31,4 +31,4 @@ inline constexpr std::size_t mostNewNamespaces = 32;
 void addPacketValues(
     const Packet &packet, std::string_view text, Exiv2::XmpData &xmp, const WantedProperty &wanted = {});
 
-} // namespace engine::xmp
+} // namespace engine::records::xmp

@@ -18,7 +18,10 @@
 #include <cctype>
 #include <set>
 
-namespace engine::xmp {
+namespace engine::records::xmp {
+
+using namespace engine::edits;
+using namespace engine::walks;
 
 namespace {
 
@@ -61,7 +64,7 @@ std::optional<std::string> recoded(
 // toolkit reads some values in the light of others (a GPS time of day with
 // the date of the photo), which the edit does not touch.
 bool readsAs(const std::string &text, const std::vector<PropertyName> &changed, const PropertyGroups &is,
-    bool emptied, bridge::WalkBudget &budget)
+    bool emptied, walks::WalkBudget &budget)
 {
     const std::set<PropertyName> wanted(changed.begin(), changed.end());
     const WantedProperty changedOnes = [&](const std::string &ns, std::string_view name) {
@@ -86,7 +89,7 @@ bool readsAs(const std::string &text, const std::vector<PropertyName> &changed, 
 }
 
 std::unique_ptr<platform::XmpToolkit::GivenPacket> editedInText(Exiv2::Image &image,
-    const std::vector<write::ValuesAsRead::Property> &named, bool emptied, bridge::WalkBudget &budget)
+    const std::vector<edits::ValuesAsRead::Property> &named, bool emptied, walks::WalkBudget &budget)
 {
     // The packet read stays beside the values the write leaves.
     const std::string &text = image.xmpData().xmpPacket();
@@ -124,8 +127,8 @@ std::unique_ptr<platform::XmpToolkit::GivenPacket> editedInText(Exiv2::Image &im
 } // namespace
 
 std::unique_ptr<platform::XmpToolkit::GivenPacket> writtenXmp(Exiv2::Image &image,
-    const std::vector<write::ValuesAsRead::Property> &changed, bool tiffBased, bool emptied,
-    bridge::WalkBudget &budget)
+    const std::vector<edits::ValuesAsRead::Property> &changed, bool tiffBased, bool emptied,
+    walks::WalkBudget &budget)
 {
     std::unique_ptr<platform::XmpToolkit::GivenPacket> given = editedInText(image, changed, emptied, budget);
     if (given)
@@ -135,8 +138,8 @@ std::unique_ptr<platform::XmpToolkit::GivenPacket> writtenXmp(Exiv2::Image &imag
     if (!image.writeXmpFromPacket() && !toolkitMayWrite(image.xmpData(), image.xmpData().xmpPacket().size()))
         throw Exiv2::Error(Exiv2::kerErrorMessage,
             "its XMP cannot be edited where it stands, and writing it anew would take too long");
-    bridge::keepPacketNames(image, tiffBased);
+    records::xmp::keepPacketNames(image, tiffBased);
     return given;
 }
 
-} // namespace engine::xmp
+} // namespace engine::records::xmp

@@ -23,11 +23,11 @@
 // would take longer to write anew than a packet of its size allows (the
 // bytes of its values, or the read packet's where more) are not handed to
 // it: the write fails with the reason.
-namespace engine::xmp {
+namespace engine::records::xmp {
 
 // changed: the properties the write changed, by their prefix and name.
 std::unique_ptr<platform::XmpToolkit::GivenPacket> writtenXmp(Exiv2::Image &image,
-    const std::vector<write::ValuesAsRead::Property> &changed, bool tiffBased, bool emptied,
-    bridge::WalkBudget &budget);
+    const std::vector<edits::ValuesAsRead::Property> &changed, bool tiffBased, bool emptied,
+    walks::WalkBudget &budget);
 
-} // namespace engine::xmp
+} // namespace engine::records::xmp

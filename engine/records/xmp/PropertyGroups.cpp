@@ -11,7 +11,9 @@
 #include <algorithm>
 #include <mutex>
 
-namespace engine::xmp {
+namespace engine::records::xmp {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -139,4 +141,4 @@ std::vector<PropertyName> changedProperties(const PropertyGroups &was, const Pro
     return changed;
 }
 
-} // namespace engine::xmp
+} // namespace engine::records::xmp

@@ -13,11 +13,11 @@
 // stands: each top-level property with its fields, items and qualifiers,
 // by its namespace and name, and what it holds in one form, so that two
 // sets of data tell which properties differ.
-namespace engine::xmp {
+namespace engine::records::xmp {
 
 struct PropertyName
 {
-    // The namespace as the library names it (engine::xmp::namespaceKey).
+    // The namespace as the library names it (records::xmp::namespaceKey).
     std::string ns;
     std::string name;
 
@@ -59,4 +59,4 @@ std::string topLevelName(const std::string &tagName);
 // the other does not.
 std::vector<PropertyName> changedProperties(const PropertyGroups &was, const PropertyGroups &is);
 
-} // namespace engine::xmp
+} // namespace engine::records::xmp

@@ -12,7 +12,9 @@
 #include <map>
 #include <memory>
 
-namespace engine::xmp {
+namespace engine::records::xmp {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -312,4 +314,4 @@ std::optional<std::string> plainText(const PropertyGroup &group)
     return text->toString();
 }
 
-} // namespace engine::xmp
+} // namespace engine::records::xmp

@@ -11,7 +11,7 @@
 // as the element's content, an array as an rdf:Bag, rdf:Seq or rdf:Alt of
 // items (alternative languages each with its xml:lang), a structure as a
 // resource of its fields, as a reader of the packet takes them back.
-namespace engine::xmp {
+namespace engine::records::xmp {
 
 // How new text is laid out where it goes: each element on a line of its
 // own, indented as its neighbours are, or all on one line as in a packet
@@ -38,4 +38,4 @@ std::optional<std::string> propertyElement(const PropertyGroup &group, const std
 // The property's text where it is one plain text, without qualifiers.
 std::optional<std::string> plainText(const PropertyGroup &group);
 
-} // namespace engine::xmp
+} // namespace engine::records::xmp

@@ -11,7 +11,9 @@
 #include <string_view>
 #include <utility>
 
-namespace engine::xmp {
+namespace engine::records::xmp {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -154,13 +156,13 @@ std::uint64_t toolkitCost(const ToolkitWork &work)
 bool toolkitMayRead(const std::string &packet)
 {
     FileBeingRead *file = fileOnThisThread;
-    bridge::WalkBudget own = bridge::WalkBudget::forFile(packet.size());
-    bridge::WalkBudget &budget = file ? file->m_budget : own;
+    walks::WalkBudget own = walks::WalkBudget::forFile(packet.size());
+    walks::WalkBudget &budget = file ? file->m_budget : own;
     // A file's packet is read whole at once: one the toolkit is not given
     // is read for its values.
     std::optional<Packet> read = readPacket(packet, budget, file ? Keep::Values : Keep::Work);
     const ToolkitWork work = read ? read->work : mostWork(packet);
-    bridge::WalkBudget allowed = bridge::WalkBudget::forFile(packet.size());
+    walks::WalkBudget allowed = walks::WalkBudget::forFile(packet.size());
     const bool inMemory
         = work.nodes * toolkitNodeBytes <= memoryPerPacketByte * packet.size() + memoryBeyondThePacket;
     // A file's packet that the reading took wholly apart gives its values
@@ -209,7 +211,7 @@ bool toolkitMayWrite(const Exiv2::XmpData &xmp, std::size_t packetBytes)
     // Measured against the packet it makes, as a packet read is: what the
     // values hold, or the packet the file held where that was larger.
     const std::size_t bytes = std::max(packetBytes, dataBytes);
-    bridge::WalkBudget allowed = bridge::WalkBudget::forFile(bytes);
+    walks::WalkBudget allowed = walks::WalkBudget::forFile(bytes);
     return allowed.spend(toolkitCost(work))
         && work.nodes * toolkitNodeBytes <= memoryPerPacketByte * bytes + memoryBeyondThePacket;
 }
@@ -219,7 +221,7 @@ void gateTheToolkit()
     platform::XmpToolkit::setPacketGate(toolkitMayRead);
 }
 
-FileBeingRead::FileBeingRead(bridge::WalkBudget &budget)
+FileBeingRead::FileBeingRead(walks::WalkBudget &budget)
     : m_budget(budget)
     , m_outer(fileOnThisThread)
 {
@@ -240,4 +242,4 @@ bool FileBeingRead::addKeptValues(Exiv2::XmpData &xmp) const
     return true;
 }
 
-} // namespace engine::xmp
+} // namespace engine::records::xmp

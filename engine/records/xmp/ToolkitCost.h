@@ -25,7 +25,7 @@
 // otherwise let the toolkit take seconds at each parse. Nor is one whose
 // nodes the toolkit would keep in many times the packet's size (a bag of
 // 200,000 keywords of 5 MB, in 150 MB).
-namespace engine::xmp {
+namespace engine::records::xmp {
 
 // The toolkit's time to read a packet of that work, in the units of a
 // file's budget (a walk's time over about a byte).
@@ -52,7 +52,7 @@ bool toolkitMayWrite(const Exiv2::XmpData &xmp, std::size_t packetBytes);
 class FileBeingRead
 {
 public:
-    explicit FileBeingRead(bridge::WalkBudget &budget);
+    explicit FileBeingRead(walks::WalkBudget &budget);
     ~FileBeingRead();
     FileBeingRead(const FileBeingRead &) = delete;
     FileBeingRead &operator=(const FileBeingRead &) = delete;
@@ -64,10 +64,10 @@ public:
 private:
     friend bool toolkitMayRead(const std::string &packet);
 
-    bridge::WalkBudget &m_budget;
+    walks::WalkBudget &m_budget;
     std::string m_keptText;
     std::optional<Packet> m_kept;
     FileBeingRead *m_outer;
 };
 
-} // namespace engine::xmp
+} // namespace engine::records::xmp

@@ -5,7 +5,9 @@
 #include <charconv>
 #include <cstring>
 
-namespace engine::xmp {
+namespace engine::records::xmp {
+
+using namespace engine::walks;
 
 namespace {
 
@@ -304,4 +306,4 @@ XmlScan::Token XmlScan::startTag(std::size_t start)
     return Token::StartTag;
 }
 
-} // namespace engine::xmp
+} // namespace engine::records::xmp

@@ -12,7 +12,7 @@
 // range, and texts turned to and from their escaped form. The scan reads
 // each byte once and trusts no length: a tag or a comment that does not
 // end within the text ends the scan there.
-namespace engine::xmp {
+namespace engine::records::xmp {
 
 inline bool isXmlBlank(char c)
 {
@@ -73,4 +73,4 @@ private:
     bool m_fault = false;
 };
 
-} // namespace engine::xmp
+} // namespace engine::records::xmp

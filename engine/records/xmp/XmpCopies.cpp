@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 
-namespace engine::bridge {
+namespace engine::records::xmp {
+
+using namespace engine::edits;
 
 namespace {
 
@@ -265,4 +267,4 @@ bool updateXmpCopies(
     return held;
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::xmp

@@ -13,7 +13,7 @@
 
 // The XMP properties that repeat an Exif value, so that a write leaves no
 // old value where readers that prefer XMP look.
-namespace engine::bridge {
+namespace engine::records::xmp {
 
 // The properties of the TIFF, Exif and Exif extension namespaces that
 // repeat an Exif tag ("Exif.Image.Orientation" gives "Xmp.tiff.Orientation");
@@ -44,4 +44,4 @@ std::vector<std::string> keyAndXmpCopies(const std::string &key);
 bool updateXmpCopiesOfIptc(Exiv2::XmpData &xmp, const Exiv2::IptcData &iptc,
     const std::vector<std::string> &iptcKeys, const std::vector<std::string> &kept);
 
-} // namespace engine::bridge
+} // namespace engine::records::xmp

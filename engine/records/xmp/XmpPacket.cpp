@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-namespace engine::bridge {
+namespace engine::records::xmp {
 
 namespace {
 
@@ -228,4 +228,4 @@ void removeXmp(Exiv2::Image &image)
     image.xmpData().setPacket(std::string());
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::xmp

@@ -7,7 +7,7 @@
 #include <functional>
 
 // The XMP packet as the file holds it, for writes that leave XMP alone.
-namespace engine::bridge {
+namespace engine::records::xmp {
 
 // True when the file holds an XMP packet that the library cannot parse, so
 // its values are not among the image's XMP data.
@@ -32,4 +32,4 @@ void keepPacketNames(Exiv2::Image &image, bool tiffBased);
 // The write leaves no XMP at all, whichever way the format writes it.
 void removeXmp(Exiv2::Image &image);
 
-} // namespace engine::bridge
+} // namespace engine::records::xmp

@@ -9,7 +9,7 @@
 #include <span>
 #include <string_view>
 
-namespace engine::bridge {
+namespace engine::records::xmp {
 
 namespace {
 
@@ -125,4 +125,4 @@ bool isOwnXmpPosition(const std::string &key)
     return listed && listed->own;
 }
 
-} // namespace engine::bridge
+} // namespace engine::records::xmp

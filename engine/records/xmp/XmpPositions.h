@@ -9,7 +9,7 @@
 // that are no position at all (a drone's gimbal and flight angles, its
 // camera's calibration). A clear of the GPS takes the position from each
 // and leaves the rest of those namespaces as they are.
-namespace engine::bridge {
+namespace engine::records::xmp {
 
 // Whether the XMP datum ("Xmp.drone-dji.GpsLatitude") holds the position
 // or a part of it (its latitude, longitude or altitude, their references,
@@ -20,4 +20,4 @@ bool isXmpPosition(const std::string &key);
 // a write of the position leaves as it was.
 bool isOwnXmpPosition(const std::string &key);
 
-} // namespace engine::bridge
+} // namespace engine::records::xmp
