@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ClearChoices.h"
+#include "engine/edits/ClearChoices.h"
 
 #include <array>
 
@@ -9,7 +9,7 @@
 // the clean-options screen and handed to the batch by value: the six
 // choices of the engine's clear, in the same order. The Exif choice also
 // leaves the files' own dates as the clean left them.
-using CleanMetadata = engine::ClearChoices;
+using CleanMetadata = engine::edits::ClearChoices;
 
 // The six choices in record order: the name the engine gives each when it
 // tells what a clear left, and the text key of its box's label.

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/MetadataOperation.h"
 
-#include "engine/BridgeValues.h"
 #include "engine/OperationGuard.h"
 #include "engine/edits/LibraryCalls.h"
+#include "engine/edits/ValueConversions.h"
 #include "engine/read/OpenedFile.h"
 #include "platform/Console.h"
 #include "platform/Exiv2Setup.h"

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/MetadataOperation.h"
 
-#include "engine/BridgeValues.h"
 #include "engine/OperationGuard.h"
 #include "engine/edits/LibraryCalls.h"
+#include "engine/edits/ValueConversions.h"
 #include "engine/read/OpenedFile.h"
 #include "engine/records/iptc/IptcTexts.h"
 #include "engine/records/xmp/SimpleProperties.h"
@@ -66,7 +66,8 @@ std::optional<QVariant> entryByType(const Exiv2::Metadatum &datum)
     const Exiv2::TypeId type = value.typeId();
     // Undefined bytes are text as far as a person reads them; byte strings
     // give no single value.
-    if (std::optional<QString> binary = engine::binaryValueText(value); binary && type == Exiv2::undefined)
+    if (std::optional<QString> binary = engine::edits::binaryValueText(value);
+        binary && type == Exiv2::undefined)
         return *binary;
     // A text's own bytes, which its written form (through a stream) only
     // copies, up to the first NUL that both readings stop at.

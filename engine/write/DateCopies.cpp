@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/write/DateCopies.h"
 
-#include "engine/BridgeValues.h"
 #include "engine/DateTime.h"
+#include "engine/edits/ValueConversions.h"
 #include "engine/records/xmp/XmpPacket.h"
 #include "engine/write/EditedImage.h"
 

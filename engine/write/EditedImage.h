@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ClearChoices.h"
 #include "engine/MetadataOperation.h"
 #include "engine/check/WriteRequest.h"
+#include "engine/edits/ClearChoices.h"
 #include "engine/edits/FailureWords.h"
 #include "engine/edits/FileBytes.h"
 #include "engine/edits/LibraryCalls.h"
@@ -87,7 +87,7 @@ enum class IptcContent { Kept, ChangedWithXmp, Changed };
 struct SavedContent
 {
     IptcContent iptc = IptcContent::Kept;
-    ::engine::ClearChoices taken;
+    edits::ClearChoices taken;
     // The comment a write gives the file, when it names one: a JPEG keeps
     // only the library's comment segment, and a PNG's comment texts follow.
     std::optional<QString> comment = {};

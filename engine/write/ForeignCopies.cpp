@@ -25,6 +25,7 @@
 
 namespace engine::write {
 
+using namespace engine::edits;
 using namespace engine::formats::jpeg;
 using namespace engine::makers;
 using namespace engine::records::exif;

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ClearChoices.h"
+#include "engine/edits/ClearChoices.h"
 #include "engine/formats/jpeg/ThermalSegments.h"
 #include "engine/records/iptc/IptcAsRead.h"
 
@@ -83,8 +83,7 @@ ForeignCopies foreignCopiesOf(
 using CopyReport = std::function<void(const std::string &keyOrChoice, const QString &where)>;
 
 // The choices of a clear that leave such a copy.
-void reportKeptCopies(
-    const ForeignCopies &copies, const ::engine::ClearChoices &clear, const CopyReport &kept);
+void reportKeptCopies(const ForeignCopies &copies, const edits::ClearChoices &clear, const CopyReport &kept);
 
 // The written values (by Exiv2 key) such a copy keeps an older value of.
 void reportOlderCopies(

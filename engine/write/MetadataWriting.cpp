@@ -3,9 +3,9 @@
 
 #include "engine/OperationGuard.h"
 
-#include "engine/BridgeValues.h"
 #include "engine/FileDates.h"
 #include "engine/MetadataTag.h"
+#include "engine/edits/ValueConversions.h"
 #include "engine/formats/png/PngTextCopies.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/MisplacedExif.h"

@@ -3,6 +3,8 @@
 
 namespace engine::write {
 
+using namespace engine::edits;
+
 check::WriteRequest writeRequest(const QVariantMap &values, bool empty)
 {
     check::WriteRequest request;

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ClearChoices.h"
 #include "engine/check/WriteRequest.h"
+#include "engine/edits/ClearChoices.h"
 
 #include <QVariantMap>
 
@@ -14,6 +14,6 @@
 namespace engine::write {
 
 check::WriteRequest writeRequest(const QVariantMap &values, bool empty);
-check::WriteRequest cleanRequest(const ::engine::ClearChoices &clear);
+check::WriteRequest cleanRequest(const edits::ClearChoices &clear);
 
 } // namespace engine::write

@@ -80,7 +80,7 @@ QString sourceRoot()
 // it is made of, the detection of a file's kind, the batch and its screens.
 const char *const reasonRooms[] = { "engine/check", "engine/write", "engine/edits", "engine/records",
     "engine/formats", "engine/makers", "engine/walks", "engine/read", "batch" };
-const char *const reasonFiles[] = { "engine/BridgeValues.cpp", "platform/SupportedImages.cpp" };
+const char *const reasonFiles[] = { "platform/SupportedImages.cpp" };
 
 // Calls whose arguments, from the one given on, only the console shows: a
 // failure's detail beside its words, a line for a developer, the code of a

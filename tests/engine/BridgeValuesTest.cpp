@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "BridgeTestSupport.h"
 
-#include "engine/BridgeValues.h"
+#include "engine/edits/ValueConversions.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +9,7 @@
 #include <limits>
 #include <stdexcept>
 
-using namespace engine;
+using namespace engine::edits;
 
 // Seconds in hundredths, rounded, so a position is never more than 15 cm off.
 TEST(BridgeValues, CoordinatesBecomeDegreesMinutesAndHundredthsOfSeconds)

@@ -148,7 +148,7 @@ TEST_F(CheckByDamage, AThermalCamerasGpsRecordMayChangeWithACleanOfThePositionAn
     const QByteArray made = written(path, [&](const QString &photo) {
         return m_operation.clearMetadata(photo, false, false, true, false, false, false);
     });
-    engine::ClearChoices gps;
+    engine::edits::ClearChoices gps;
     gps.gps = true;
     const engine::check::WriteRequest request = engine::write::cleanRequest(gps);
     EXPECT_FALSE(engine::check::refusal(span(original), span(made), request).has_value());

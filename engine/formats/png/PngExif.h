@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ClearChoices.h"
+#include "engine/edits/ClearChoices.h"
 #include "engine/formats/png/PngChunks.h"
 
 #include <QByteArray>
@@ -51,7 +51,7 @@ struct PngTextEdit
 {
     // The clear's choices: the comment texts and the text copies of what
     // they take go with them.
-    ::engine::ClearChoices taken;
+    edits::ClearChoices taken;
     // In the small PNG that holds a PGF's metadata, the library does not
     // read the comment, so its text under "Description" is one too.
     bool descriptionIsComment = false;
@@ -66,7 +66,7 @@ struct PngTexts
 {
     // The choices that find texts to take; under iptc, a Photoshop profile
     // whose IPTC is to change.
-    ::engine::ClearChoices found;
+    edits::ClearChoices found;
     // A Photoshop profile that cannot be read, so it stays as it is, with
     // any IPTC in it.
     bool unreadableProfile = false;

@@ -13,6 +13,8 @@
 
 namespace engine::formats::png {
 
+using namespace engine::edits;
+
 namespace {
 
 // The namespace prefixes XMP packets use for their properties, as a

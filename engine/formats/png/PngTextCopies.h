@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ClearChoices.h"
+#include "engine/edits/ClearChoices.h"
 
 #include <string>
 #include <string_view>
@@ -20,7 +20,7 @@ namespace engine::formats::png {
 // each choice takes. None take any other text (the registered keywords such
 // as "Title" or "Creation Time", a converter's "date:", "icc:" or "png:"
 // entries).
-::engine::ClearChoices choicesTakingText(std::string_view keyword, bool descriptionIsComment = false);
+edits::ClearChoices choicesTakingText(std::string_view keyword, bool descriptionIsComment = false);
 
 // Whether the text chunk with this keyword holds the comment: "Comment" in
 // any letter case, as readers take it, and, where the library does not read

@@ -16,6 +16,7 @@
 
 namespace engine::records::iptc {
 
+using namespace engine::edits;
 using namespace engine::formats::jpeg;
 using namespace engine::records::photoshop;
 

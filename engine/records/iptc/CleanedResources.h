@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/ClearChoices.h"
+#include "engine/edits/ClearChoices.h"
 
 #include <QByteArray>
 
@@ -20,7 +20,7 @@
 // the URLs); with the IPTC, its digest, which the library leaves.
 namespace engine::records::iptc {
 
-std::vector<uint16_t> resourcesTakenBy(const ::engine::ClearChoices &clear);
+std::vector<uint16_t> resourcesTakenBy(const edits::ClearChoices &clear);
 
 // A block of resources without them; none where it holds none of them or
 // does not read whole.

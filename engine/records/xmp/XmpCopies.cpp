@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/xmp/XmpCopies.h"
 
-#include "engine/BridgeValues.h"
 #include "engine/edits/LibraryCalls.h"
+#include "engine/edits/ValueConversions.h"
 
 #include <QString>
 #include <QStringList>

@@ -10,7 +10,7 @@
 
 // Conversions between the values dictionary and Exiv2 values, on the way in,
 // and the short text a large binary value is shown by on the way out.
-namespace engine {
+namespace engine::edits {
 
 // A dictionary value for a text key; throws std::invalid_argument for
 // anything but a text (the caller handed the wrong kind).
@@ -52,4 +52,4 @@ std::optional<QString> binaryValueText(const Exiv2::Value &value);
 // the XMP form "yyyy-MM-ddTHH:mm:ss"; any other text unchanged.
 QString xmpDateText(const QString &text);
 
-} // namespace engine
+} // namespace engine::edits

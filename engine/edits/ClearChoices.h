@@ -4,7 +4,7 @@
 #include <utility>
 
 // The groups one clear takes, in the order the clear names them.
-namespace engine {
+namespace engine::edits {
 
 struct ClearChoices
 {
@@ -50,4 +50,4 @@ template <typename Visit> void forEachChoice(const ClearChoices &choices, Visit 
     }
 }
 
-} // namespace engine
+} // namespace engine::edits

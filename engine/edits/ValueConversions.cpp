@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/BridgeValues.h"
+#include "engine/edits/ValueConversions.h"
 
 #include "engine/PropertyList.h"
 
@@ -11,7 +11,7 @@
 #include <optional>
 #include <stdexcept>
 
-namespace engine {
+namespace engine::edits {
 
 namespace {
 
@@ -243,4 +243,4 @@ std::optional<QString> binaryValueText(const Exiv2::Value &value)
     return QStringLiteral("(%1 bytes of binary data)").arg(value.size());
 }
 
-} // namespace engine
+} // namespace engine::edits
