@@ -11,7 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    using namespace engine;
+    using namespace engine::edits;
     using namespace engine::formats::png;
     Exiv2::ExifData exif;
     exif["Exif.Image.Artist"] = "Someone";

@@ -22,6 +22,8 @@
 
 namespace {
 
+using namespace engine::records::xmp;
+
 // The data a write leaves: the first property replaced by a text, the
 // second removed, and a lens, keywords, a flash and a title added.
 Exiv2::XmpData writtenOver(const Exiv2::XmpData &read)
