@@ -122,12 +122,6 @@ struct ProfilePieces
     }
 };
 
-bool isTiffHeader(ByteView bytes)
-{
-    return bytes.holds("II*\0") || bytes.holds("MM\0*") || bytes.holds("IIRO") || bytes.holds("IIRS")
-        || bytes.holds("MMOR");
-}
-
 void readSegmentsFrom(
     ByteSpan file, std::uint64_t at, FileLayout &layout, ReadBudget &budget, ProfilePieces &profile)
 {
@@ -223,6 +217,12 @@ void readSegments(ByteSpan file, std::uint64_t at, FileLayout &layout, ReadBudge
 }
 
 } // namespace
+
+bool isTiffHeader(ByteView bytes)
+{
+    return bytes.holds("II*\0") || bytes.holds("MM\0*") || bytes.holds("IIRO") || bytes.holds("IIRS")
+        || bytes.holds("MMOR");
+}
 
 FilePart decodedPart(FilePart::Kind kind, std::string name, std::vector<Byte> bytes)
 {

@@ -356,6 +356,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
                 keepWhatPgfKeeps(left.found, keep);
                 keepWhatTextsKeep(left, clear, keep);
                 reportKeptCopies(copies, clear, keep);
+                return kept;
             },
             into);
     });

@@ -11,6 +11,7 @@
 #include "engine/records/iptc/IptcTexts.h"
 #include "engine/records/xmp/XmpCopies.h"
 #include "engine/records/xmp/XmpPacket.h"
+#include "engine/write/CopiesLeftBehind.h"
 #include "engine/write/DateTakenCopies.h"
 #include "engine/write/EditedImage.h"
 #include "engine/write/ForeignCopies.h"
@@ -569,6 +570,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         const ExifDateTexts datesBefore = exifDateTexts(image->exifData());
         const std::optional<int> digitizedZone = exifDateZone(image->exifData(), digitizedKey);
         const std::optional<int> takenZone = exifDateZone(image->exifData(), takenKey);
+        const engine::write::CopiesLeftBehind copiesBefore(values, *image);
         if (supports(*image, Exiv2::mdExif))
             exifWritten = setExif(*image, values, empty, kind, report);
         else
@@ -617,6 +619,8 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
                 report.check(image);
                 reportOlderValues(image, content, iptcWritten, written, empty, report, *edited.budget);
                 reportDateTakenCopiesLeft(values, image.xmpData(), datesBefore, takenZone, report);
+                copiesBefore.report(image, report);
+                return report.shortfalls();
             },
             into);
         report.print();

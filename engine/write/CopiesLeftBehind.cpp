@@ -1,0 +1,273 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/write/CopiesLeftBehind.h"
+
+#include "engine/write/WriteReport.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+namespace engine::write {
+
+namespace {
+
+// The keys of one field, as the Metadata Working Group's guidelines and the
+// Exif's own XMP name its places; a date's in the Exif's order of forms.
+struct Field
+{
+    bool date = false;
+    std::initializer_list<const char *> keys;
+};
+const Field fields[] = {
+    { false, { "Exif.Image.Artist", "Xmp.dc.creator", "Iptc.Application2.Byline", "Xmp.tiff.Artist" } },
+    { false,
+        { "Exif.Image.Copyright", "Xmp.dc.rights", "Iptc.Application2.Copyright", "Xmp.tiff.Copyright" } },
+    { false,
+        { "Exif.Image.ImageDescription", "Xmp.dc.description", "Iptc.Application2.Caption",
+            "Xmp.tiff.ImageDescription" } },
+    { true, { "Exif.Photo.DateTimeDigitized", "Xmp.xmp.CreateDate", "Xmp.exif.DateTimeDigitized" } },
+    { true, { "Exif.Image.DateTime", "Xmp.xmp.ModifyDate", "Xmp.tiff.DateTime" } },
+    { true, { "Exif.Photo.DateTimeOriginal", "Xmp.exif.DateTimeOriginal", "Xmp.photoshop.DateCreated" } },
+    { false, { "Iptc.Application2.Keywords", "Xmp.dc.subject" } },
+    { false, { "Iptc.Application2.ObjectName", "Xmp.dc.title" } },
+    { false, { "Exif.Image.Orientation", "Xmp.tiff.Orientation" } },
+    { false, { "Exif.Photo.LensModel", "Xmp.aux.Lens", "Xmp.exifEX.LensModel" } },
+    { false, { "Exif.Photo.BodySerialNumber", "Xmp.aux.SerialNumber", "Xmp.exifEX.BodySerialNumber" } },
+    { false, { "Exif.Photo.LensSerialNumber", "Xmp.aux.LensSerialNumber", "Xmp.exifEX.LensSerialNumber" } },
+    { false, { "Exif.Photo.CameraOwnerName", "Xmp.aux.OwnerName", "Xmp.exifEX.CameraOwnerName" } },
+};
+
+// What the result screen calls each copy.
+struct Words
+{
+    const char *key;
+    const char *words;
+};
+const Words copyWords[] = {
+    { "Exif.Image.Artist", "the artist of its Exif" },
+    { "Xmp.dc.creator", "the creator of its XMP" },
+    { "Iptc.Application2.Byline", "the by-line of its IPTC" },
+    { "Xmp.tiff.Artist", "the artist of its XMP" },
+    { "Exif.Image.Copyright", "the copyright of its Exif" },
+    { "Xmp.dc.rights", "the rights of its XMP" },
+    { "Iptc.Application2.Copyright", "the copyright notice of its IPTC" },
+    { "Xmp.tiff.Copyright", "the copyright of its XMP" },
+    { "Exif.Image.ImageDescription", "the description of its Exif" },
+    { "Xmp.dc.description", "the description of its XMP" },
+    { "Iptc.Application2.Caption", "the caption of its IPTC" },
+    { "Xmp.tiff.ImageDescription", "the description of its XMP" },
+    { "Exif.Photo.DateTimeDigitized", "the date digitized of its Exif" },
+    { "Xmp.xmp.CreateDate", "the create date of its XMP" },
+    { "Xmp.exif.DateTimeDigitized", "the date digitized of its XMP" },
+    { "Exif.Image.DateTime", "the modify date of its Exif" },
+    { "Xmp.xmp.ModifyDate", "the modify date of its XMP" },
+    { "Xmp.tiff.DateTime", "the modify date of its XMP" },
+    { "Exif.Photo.DateTimeOriginal", "the date taken of its Exif" },
+    { "Xmp.exif.DateTimeOriginal", "the date taken of its XMP" },
+    { "Xmp.photoshop.DateCreated", "the Photoshop date created of its XMP" },
+    { "Iptc.Application2.Keywords", "the keywords of its IPTC" },
+    { "Xmp.dc.subject", "the keywords of its XMP" },
+    { "Iptc.Application2.ObjectName", "the title of its IPTC" },
+    { "Xmp.dc.title", "the title of its XMP" },
+    { "Exif.Image.Orientation", "the orientation of its Exif" },
+    { "Xmp.tiff.Orientation", "the orientation of its XMP" },
+    { "Exif.Photo.LensModel", "the lens of its Exif" },
+    { "Xmp.aux.Lens", "the lens of its XMP" },
+    { "Xmp.exifEX.LensModel", "the lens of its XMP" },
+    { "Exif.Photo.BodySerialNumber", "the camera's serial number in its Exif" },
+    { "Xmp.aux.SerialNumber", "the camera's serial number in its XMP" },
+    { "Xmp.exifEX.BodySerialNumber", "the camera's serial number in its XMP" },
+    { "Exif.Photo.LensSerialNumber", "the lens's serial number in its Exif" },
+    { "Xmp.aux.LensSerialNumber", "the lens's serial number in its XMP" },
+    { "Xmp.exifEX.LensSerialNumber", "the lens's serial number in its XMP" },
+    { "Exif.Photo.CameraOwnerName", "the camera's owner in its Exif" },
+    { "Xmp.aux.OwnerName", "the camera's owner in its XMP" },
+    { "Xmp.exifEX.CameraOwnerName", "the camera's owner in its XMP" },
+};
+
+QString wordsOf(const std::string &key)
+{
+    const auto found = std::find_if(
+        std::begin(copyWords), std::end(copyWords), [&](const Words &words) { return key == words.key; });
+    return found != std::end(copyWords) ? QString::fromLatin1(found->words) : QStringLiteral("a copy of it");
+}
+
+// A text as UTF-8, one that is no UTF-8 read as Latin-1, as readers do;
+// without the zeros and spaces that end it.
+std::string trimmed(std::string text)
+{
+    if (QString::fromUtf8(text.data(), qsizetype(text.size())).toUtf8().toStdString() != text)
+        text = QString::fromLatin1(text.data(), qsizetype(text.size())).toUtf8().toStdString();
+    while (!text.empty() && (text.back() == '\0' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+// A value's items as readers list them: the Exif's list of names parted by
+// a semicolon and a space, an IPTC dataset given again, an XMP array's
+// items, an alternative's default; none where the photo does not hold it.
+std::optional<std::vector<std::string>> itemsOf(const Exiv2::Image &image, const std::string &key)
+{
+    std::vector<std::string> items;
+    if (key.starts_with("Exif.")) {
+        const auto found = image.exifData().findKey(Exiv2::ExifKey(key));
+        if (found == image.exifData().end())
+            return std::nullopt;
+        // An Exif text ends at its first zero (a copyright's editor follows).
+        const std::string whole = found->toString();
+        const std::string text = trimmed(whole.substr(0, whole.find('\0')));
+        for (std::size_t at = 0;;) {
+            const std::size_t end = text.find("; ", at);
+            items.push_back(text.substr(at, end == std::string::npos ? std::string::npos : end - at));
+            if (end == std::string::npos || key != "Exif.Image.Artist")
+                break;
+            at = end + 2;
+        }
+        if (key != "Exif.Image.Artist")
+            items = { text };
+        return items;
+    }
+    if (key.starts_with("Iptc.")) {
+        for (const Exiv2::Iptcdatum &datum : image.iptcData()) {
+            if (datum.key() == key)
+                items.push_back(trimmed(datum.toString()));
+        }
+        return items.empty() ? std::nullopt : std::optional(items);
+    }
+    const auto found = image.xmpData().findKey(Exiv2::XmpKey(key));
+    if (found == image.xmpData().end())
+        return std::nullopt;
+    const Exiv2::Value &value = found->value();
+    if (value.typeId() == Exiv2::langAlt) {
+        const auto &alternatives = dynamic_cast<const Exiv2::LangAltValue &>(value);
+        const auto preferred = alternatives.value_.find("x-default");
+        if (preferred != alternatives.value_.end())
+            return std::vector<std::string> { preferred->second };
+        return alternatives.value_.empty() ? std::vector<std::string>()
+                                           : std::vector<std::string> { alternatives.value_.begin()->second };
+    }
+    if (value.typeId() == Exiv2::xmpBag || value.typeId() == Exiv2::xmpSeq
+        || value.typeId() == Exiv2::xmpAlt) {
+        for (long i = 0; i < value.count(); ++i)
+            items.push_back(value.toString(i));
+        return items;
+    }
+    return std::vector<std::string> { trimmed(value.toString()) };
+}
+
+// A date's clock reading in seconds, to the precision it gives (its digits
+// from the year on, seconds at most), and whether it gives a zone.
+struct Clock
+{
+    long long seconds = 0;
+    std::size_t digits = 0;
+    bool zoned = false;
+};
+
+std::optional<Clock> clockOf(const std::string &text)
+{
+    std::string digits;
+    std::size_t at = 0;
+    for (; at < text.size() && digits.size() < 14; ++at) {
+        const char c = text[at];
+        if (c >= '0' && c <= '9')
+            digits += c;
+        else if (c != ':' && c != '-' && c != ' ' && c != 'T')
+            break;
+    }
+    if (digits.size() < 8 || digits.size() % 2)
+        return std::nullopt;
+    const auto part = [&](std::size_t from, std::size_t count) {
+        return from + count <= digits.size() ? std::stoi(digits.substr(from, count)) : 0;
+    };
+    // Days from 1970-01-01 in the Gregorian calendar.
+    int year = part(0, 4);
+    const int month = part(4, 2);
+    year -= month <= 2;
+    const long long era = (year >= 0 ? year : year - 399) / 400;
+    const long long ofEra = year - era * 400;
+    const long long ofYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + part(6, 2) - 1;
+    const long long days = era * 146097 + ofEra * 365 + ofEra / 4 - ofEra / 100 + ofYear - 719468;
+    Clock clock { days * 86400 + part(8, 2) * 3600LL + part(10, 2) * 60LL + part(12, 2), digits.size() };
+    const std::string rest = text.substr(std::min(at, text.size()));
+    clock.zoned = digits.size() >= 12 && rest.find_first_of("Z+-") != std::string::npos;
+    return clock;
+}
+
+// How far the copy reads from the field, where it reads as the field does:
+// the same clock at the coarser precision of the two, or a whole number of
+// quarter hours apart where one of them gives a zone and the other does not
+// (a copy kept in UTC); for all else, whether they read the same.
+std::optional<long long> distance(bool date, std::vector<std::string> field, std::vector<std::string> copy)
+{
+    if (!date) {
+        std::sort(field.begin(), field.end());
+        std::sort(copy.begin(), copy.end());
+        return field == copy ? std::optional<long long>(0) : std::nullopt;
+    }
+    const std::optional<Clock> a = field.size() == 1 ? clockOf(field.front()) : std::nullopt;
+    const std::optional<Clock> b = copy.size() == 1 ? clockOf(copy.front()) : std::nullopt;
+    if (!a || !b)
+        return std::nullopt;
+    const std::size_t digits = std::min(a->digits, b->digits);
+    const long long unit = digits >= 14 ? 1 : digits >= 12 ? 60 : 86400;
+    const long long apart = b->seconds / unit * unit - a->seconds / unit * unit;
+    if (apart == 0
+        || (a->zoned != b->zoned && unit < 86400 && apart % 900 == 0 && std::llabs(apart) <= 14 * 3600))
+        return apart;
+    return std::nullopt;
+}
+
+const Field *fieldOf(const std::string &key)
+{
+    for (const Field &field : fields) {
+        if (std::any_of(field.keys.begin(), field.keys.end(), [&](const char *k) { return key == k; }))
+            return &field;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CopiesLeftBehind::CopiesLeftBehind(const QVariantMap &values, const Exiv2::Image &before)
+{
+    for (auto value = values.constBegin(); value != values.constEnd(); ++value) {
+        const std::string key = value.key().toStdString();
+        const Field *field = fieldOf(key);
+        const std::optional<std::vector<std::string>> was = field ? itemsOf(before, key) : std::nullopt;
+        if (!was)
+            continue;
+        for (const char *copy : field->keys) {
+            if (key == copy || values.contains(QLatin1String(copy)))
+                continue;
+            const std::optional<std::vector<std::string>> copyWas = itemsOf(before, copy);
+            if (const std::optional<long long> apart
+                = copyWas ? distance(field->date, *was, *copyWas) : std::nullopt)
+                m_inStep.push_back({ key, copy, *apart });
+        }
+    }
+}
+
+void CopiesLeftBehind::report(const Exiv2::Image &written, bridge::WriteReport &report) const
+{
+    for (const Pair &pair : m_inStep) {
+        const std::optional<std::vector<std::string>> copy = itemsOf(written, pair.copy);
+        if (!copy)
+            continue;
+        const std::optional<std::vector<std::string>> value = itemsOf(written, pair.key);
+        const bool date = fieldOf(pair.key)->date;
+        if (value && distance(date, *value, *copy) == pair.distance)
+            continue;
+        const bool listed = std::any_of(report.shortfalls().begin(), report.shortfalls().end(),
+            [&](const Shortfall &shortfall) { return shortfall.key.toStdString() == pair.key; });
+        if (listed)
+            continue;
+        report.olderCopyStays(pair.key,
+            wordsOf(pair.copy)
+                + (date ? QStringLiteral(" keeps the old date") : QStringLiteral(" keeps the old value"))
+                + QStringLiteral("; change it too to bring it in step"));
+    }
+}
+
+} // namespace engine::write

@@ -1,0 +1,44 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include <QString>
+#include <QVariantMap>
+
+#include <exiv2/image.hpp>
+
+#include <string>
+#include <vector>
+
+namespace engine::bridge {
+class WriteReport;
+}
+
+// The copies of a written value readers find in the other groups, which a
+// write does not bring in step: the Exif's artist, the XMP's creator and the
+// IPTC's by-line are one field to them, as are the Exif's date digitized and
+// the XMP's create date. A copy that read as the value before the write and
+// reads otherwise after it is listed with the value, so that the result
+// screen says which copy keeps the old one.
+namespace engine::write {
+
+class CopiesLeftBehind
+{
+public:
+    // What the photo held before the values were written.
+    CopiesLeftBehind(const QVariantMap &values, const Exiv2::Image &before);
+
+    // Lists each copy that read as its value and no longer does.
+    void report(const Exiv2::Image &written, bridge::WriteReport &report) const;
+
+private:
+    struct Pair
+    {
+        std::string key;
+        std::string copy;
+        // How far a date's copy reads from it, in seconds.
+        long long distance = 0;
+    };
+    std::vector<Pair> m_inStep;
+};
+
+} // namespace engine::write
