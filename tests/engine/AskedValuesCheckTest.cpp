@@ -135,6 +135,51 @@ QByteArray photoshopSegment(const QByteArray &resources)
     return segment('\xed', QByteArray("Photoshop 3.0\0", 14) + resources);
 }
 
+// A document of a pixel a page, each page with its IPTC as given (none
+// where empty).
+QByteArray tiffOfPages(const QList<QByteArray> &iptcOfPages)
+{
+    struct TiffEntry
+    {
+        quint16 tag;
+        quint16 type;
+        QByteArray value;
+    };
+    QByteArray tiff = QByteArray("II*\0", 4) + littleEndian(8, 4);
+    for (qsizetype page = 0; page < iptcOfPages.size(); ++page) {
+        std::vector<TiffEntry> entries { { 256, 3, littleEndian(1, 2) }, { 257, 3, littleEndian(1, 2) },
+            { 258, 3, littleEndian(8, 2) }, { 262, 3, littleEndian(1, 2) }, { 273, 4, {} },
+            { 277, 3, littleEndian(1, 2) }, { 278, 3, littleEndian(1, 2) }, { 279, 4, littleEndian(1, 4) } };
+        if (!iptcOfPages[page].isEmpty())
+            entries.push_back({ 0x83bb, 7, iptcOfPages[page] });
+        const quint32 valuesAt = quint32(tiff.size() + 2 + 12 * qsizetype(entries.size()) + 4);
+        QByteArray values;
+        std::vector<quint32> placed;
+        for (const TiffEntry &entry : entries) {
+            placed.push_back(valuesAt + quint32(values.size()));
+            if (entry.value.size() > 4) {
+                values += entry.value;
+                if (values.size() % 2)
+                    values += '\0';
+            }
+        }
+        const quint32 stripAt = valuesAt + quint32(values.size());
+        const bool last = page + 1 == iptcOfPages.size();
+        QByteArray directory = littleEndian(quint32(entries.size()), 2);
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            const TiffEntry &entry = entries[i];
+            const QByteArray value = entry.tag == 273 ? littleEndian(stripAt, 4) : entry.value;
+            const quint32 count = entry.type == 7 ? quint32(value.size()) : 1;
+            directory += littleEndian(entry.tag, 2) + littleEndian(entry.type, 2) + littleEndian(count, 4)
+                + (value.size() > 4 ? littleEndian(placed[i], 4)
+                                    : value + QByteArray(4 - value.size(), '\0'));
+        }
+        directory += littleEndian(last ? 0 : stripAt + 2, 4);
+        tiff += directory + values + QByteArray(2, '\0');
+    }
+    return tiff;
+}
+
 std::span<const std::uint8_t> span(const QByteArray &bytes)
 {
     return { reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()) };
@@ -189,6 +234,10 @@ TEST(AskedValuesCheck, EveryCopyOfANamedFieldReadsAsAskedOrIsListed)
     orientation.clean.orientation = true;
     engine::check::WriteRequest orientationListed = orientation;
     orientationListed.listed = { "orientation" };
+    engine::check::WriteRequest iptcClean;
+    iptcClean.clean.iptc = true;
+    engine::check::WriteRequest iptcCleanListed = iptcClean;
+    iptcCleanListed.listed = { "iptc" };
     const QByteArray turned = exifSegment({ { 0x0112, "#6" }, { 0x013b, "Someone" } });
     const QByteArray unturned = exifSegment({ { 0x013b, "Someone" } });
 
@@ -265,6 +314,14 @@ TEST(AskedValuesCheck, EveryCopyOfANamedFieldReadsAsAskedOrIsListed)
             "its orientation in its further copy of the Exif would stay" },
         { "the same, listed", jpeg(turned + turned), jpeg(unturned + turned), orientationListed,
             std::nullopt },
+        { "a second page's IPTC left", tiffOfPages({ cityParis, cityParis }),
+            tiffOfPages({ cityLyon, cityParis }), writing("Iptc.Application2.City", "Lyon"),
+            "its IPTC city on its second page would keep the old value" },
+        { "a second page's keywords through a clean of the IPTC",
+            tiffOfPages({ dataset(25, "sea"), dataset(25, "sea") }), tiffOfPages({ {}, dataset(25, "sea") }),
+            iptcClean, "its IPTC on its second page would stay" },
+        { "the same, listed", tiffOfPages({ dataset(25, "sea"), dataset(25, "sea") }),
+            tiffOfPages({ {}, dataset(25, "sea") }), iptcCleanListed, std::nullopt },
     };
     for (const Pair &pair : pairs) {
         SCOPED_TRACE(pair.what);
