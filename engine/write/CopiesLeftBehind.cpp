@@ -3,6 +3,9 @@
 
 #include "engine/write/WriteReport.h"
 
+#include <exiv2/error.hpp>
+#include <exiv2/iptc.hpp>
+
 #include <algorithm>
 #include <cstdlib>
 #include <optional>
@@ -219,6 +222,47 @@ std::optional<long long> distance(bool date, std::vector<std::string> field, std
     return std::nullopt;
 }
 
+// The further pages of a TIFF-based file, as the library names them.
+constexpr const char *furtherPages[] = { "Thumbnail", "Image2", "Image3" };
+// What stands for a further page's copy of a key: "page:Image2:<key>".
+constexpr std::string_view onPage("page:");
+
+// A further page's copy of a value of the first page's directory, or of an
+// IPTC dataset in the page's own IPTC.
+std::optional<std::vector<std::string>> pageItemsOf(
+    const Exiv2::Image &image, const std::string &page, const std::string &key)
+{
+    constexpr std::uint16_t iptcTag = 0x83bb;
+    const bool iptc = key.starts_with("Iptc.");
+    std::uint16_t tag = 0;
+    if (!iptc) {
+        try {
+            tag = Exiv2::ExifKey(key).tag();
+        } catch (const Exiv2::AnyError &) {
+            return std::nullopt;
+        }
+    }
+    for (const Exiv2::Exifdatum &datum : image.exifData()) {
+        if (datum.groupName() != page || datum.tag() != (iptc ? iptcTag : tag))
+            continue;
+        if (!iptc)
+            return std::vector<std::string> { trimmed(
+                datum.toString().substr(0, datum.toString().find('\0'))) };
+        Exiv2::DataBuf bytes(datum.size());
+        datum.copy(bytes.pData_, Exiv2::littleEndian);
+        Exiv2::IptcData datasets;
+        if (Exiv2::IptcParser::decode(datasets, bytes.pData_, std::uint32_t(bytes.size_)) != 0)
+            return std::nullopt;
+        std::vector<std::string> items;
+        for (const Exiv2::Iptcdatum &dataset : datasets) {
+            if (dataset.key() == key)
+                items.push_back(trimmed(dataset.toString()));
+        }
+        return items.empty() ? std::nullopt : std::optional(items);
+    }
+    return std::nullopt;
+}
+
 const Field *fieldOf(const std::string &key)
 {
     for (const Field &field : fields) {
@@ -230,10 +274,20 @@ const Field *fieldOf(const std::string &key)
 
 } // namespace
 
-CopiesLeftBehind::CopiesLeftBehind(const QVariantMap &values, const Exiv2::Image &before)
+CopiesLeftBehind::CopiesLeftBehind(const QVariantMap &values, const Exiv2::Image &before, bool tiffBased)
 {
     for (auto value = values.constBegin(); value != values.constEnd(); ++value) {
         const std::string key = value.key().toStdString();
+        // Each further page's own copy of the first page's value or IPTC.
+        const bool ofPage = key.starts_with("Exif.Image.") || key.starts_with("Iptc.");
+        if (tiffBased && ofPage) {
+            const std::optional<std::vector<std::string>> first = itemsOf(before, key);
+            for (const char *page : furtherPages) {
+                const std::optional<std::vector<std::string>> copy = pageItemsOf(before, page, key);
+                if (first && copy && distance(false, *first, *copy))
+                    m_inStep.push_back({ key, std::string(onPage) + page + ":" + key });
+            }
+        }
         const Field *field = fieldOf(key);
         const std::optional<std::vector<std::string>> was = field ? itemsOf(before, key) : std::nullopt;
         if (!was)
@@ -252,17 +306,28 @@ CopiesLeftBehind::CopiesLeftBehind(const QVariantMap &values, const Exiv2::Image
 void CopiesLeftBehind::report(const Exiv2::Image &written, bridge::WriteReport &report) const
 {
     for (const Pair &pair : m_inStep) {
-        const std::optional<std::vector<std::string>> copy = itemsOf(written, pair.copy);
+        const bool ofPage = pair.copy.starts_with(onPage);
+        const std::string page = ofPage
+            ? pair.copy.substr(onPage.size(), pair.copy.find(':', onPage.size()) - onPage.size())
+            : std::string();
+        const std::optional<std::vector<std::string>> copy
+            = ofPage ? pageItemsOf(written, page, pair.key) : itemsOf(written, pair.copy);
         if (!copy)
             continue;
         const std::optional<std::vector<std::string>> value = itemsOf(written, pair.key);
-        const bool date = fieldOf(pair.key)->date;
+        const Field *field = fieldOf(pair.key);
+        const bool date = field && field->date;
         if (value && distance(date, *value, *copy) == pair.distance)
             continue;
         const bool listed = std::any_of(report.shortfalls().begin(), report.shortfalls().end(),
             [&](const Shortfall &shortfall) { return shortfall.key.toStdString() == pair.key; });
         if (listed)
             continue;
+        if (ofPage) {
+            report.olderCopyStays(
+                pair.key, QStringLiteral("each further page of the document keeps its own, older value"));
+            continue;
+        }
         report.olderCopyStays(pair.key,
             wordsOf(pair.copy)
                 + (date ? QStringLiteral(" keeps the old date") : QStringLiteral(" keeps the old value"))

@@ -24,8 +24,10 @@ namespace engine::write {
 class CopiesLeftBehind
 {
 public:
-    // What the photo held before the values were written.
-    CopiesLeftBehind(const QVariantMap &values, const Exiv2::Image &before);
+    // What the photo held before the values were written; a TIFF-based
+    // file's further pages (as many as the library reads) hold their own
+    // copies of the first page's values and IPTC.
+    CopiesLeftBehind(const QVariantMap &values, const Exiv2::Image &before, bool tiffBased);
 
     // Lists each copy that read as its value and no longer does.
     void report(const Exiv2::Image &written, bridge::WriteReport &report) const;

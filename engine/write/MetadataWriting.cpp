@@ -570,7 +570,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         const ExifDateTexts datesBefore = exifDateTexts(image->exifData());
         const std::optional<int> digitizedZone = exifDateZone(image->exifData(), digitizedKey);
         const std::optional<int> takenZone = exifDateZone(image->exifData(), takenKey);
-        const engine::write::CopiesLeftBehind copiesBefore(values, *image);
+        const engine::write::CopiesLeftBehind copiesBefore(values, *image, kind.tiffBased);
         if (supports(*image, Exiv2::mdExif))
             exifWritten = setExif(*image, values, empty, kind, report);
         else

@@ -269,6 +269,30 @@ TEST_F(MetadataOperationClear, EachCleanOfADocumentKeepsItsPagesAndTheirOwnOrien
     }
 }
 
+// Each page of a document holds its own artist and IPTC, which a write of
+// the first page's and a clean of the IPTC leave: the result screen says so.
+TEST_F(MetadataOperationClear, EachPageOfADocumentKeepsItsOwnArtistAndIptcAndIsListed)
+{
+    const QByteArray city = QByteArray("\x1c\x02\x5a\x00\x05", 5) + "Paris";
+    const QString path = m_dir.filePath(QStringLiteral("pages.tif"));
+    ASSERT_TRUE(testsupport::writePages(path, { Qt::red, Qt::green, Qt::blue }, false, "Old Name", city));
+    Shortfalls listed;
+    ASSERT_TRUE(m_operation.setMetadata(path,
+        { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("New Name") },
+            { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Lyon") } },
+        false, {}, &listed))
+        << qPrintable(MetadataOperation::lastFailure());
+    const QString ownPages = QStringLiteral("each further page of the document keeps its own, older value");
+    EXPECT_TRUE(listed.contains(
+        Shortfall { Shortfall::Kind::OlderCopyStays, QStringLiteral("Exif.Image.Artist"), ownPages }));
+    EXPECT_TRUE(listed.contains(
+        Shortfall { Shortfall::Kind::OlderCopyStays, QStringLiteral("Iptc.Application2.City"), ownPages }));
+    ASSERT_TRUE(m_operation.clearMetadata(path, false, false, false, false, true, false, {}, &listed))
+        << qPrintable(MetadataOperation::lastFailure());
+    EXPECT_TRUE(listed.contains(Shortfall { Shortfall::Kind::Kept, QStringLiteral("iptc"),
+        QStringLiteral("each further page of the document keeps its own IPTC") }));
+}
+
 TEST_F(MetadataOperationClear, AGroupTheFormatCannotHoldIsPassedOver)
 {
     const QString path = testsupport::copyTestFile(QStringLiteral("images/exiv2-bug1199.webp"), m_dir);
