@@ -302,8 +302,13 @@ void FieldCopies::addResources(ByteSpan resources, const std::string &id, const 
         if (!ownIptc && !m_iptc.empty())
             ownIptc = m_iptc.front().bytes;
         digest.iptcGone = !ownIptc;
-        digest.matches
-            = ownIptc && iptcDigest(*ownIptc) == std::string(resource.data.begin(), resource.data.end());
+        // Summed as stored, or without the zeros that pad a TIFF's IPTC to
+        // whole 4-byte numbers, as the programs that write digests sum it.
+        const std::string stored(resource.data.begin(), resource.data.end());
+        ByteSpan unpadded = ownIptc.value_or(ByteSpan());
+        while (!unpadded.empty() && unpadded.back() == 0)
+            unpadded = unpadded.first(unpadded.size() - 1);
+        digest.matches = ownIptc && (iptcDigest(*ownIptc) == stored || iptcDigest(unpadded) == stored);
         m_digests.push_back(std::move(digest));
     }
 }

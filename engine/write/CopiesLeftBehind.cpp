@@ -3,6 +3,8 @@
 
 #include "engine/write/WriteReport.h"
 
+#include <QCryptographicHash>
+
 #include <exiv2/error.hpp>
 #include <exiv2/iptc.hpp>
 
@@ -263,6 +265,46 @@ std::optional<std::vector<std::string>> pageItemsOf(
     return std::nullopt;
 }
 
+// Whether a TIFF's IPTC digest (in its first page's Photoshop block) sums
+// its IPTC, as stored or without the zeros that pad it to whole 4-byte
+// numbers; none where it holds no digest.
+std::optional<bool> tiffDigestSums(const Exiv2::Image &image)
+{
+    const auto bytesOf = [&](const char *key) -> std::optional<QByteArray> {
+        const auto found = image.exifData().findKey(Exiv2::ExifKey(key));
+        if (found == image.exifData().end())
+            return std::nullopt;
+        QByteArray bytes(qsizetype(found->size()), '\0');
+        // In the file's own order: the IPTC of numbers is its bytes as they stand.
+        found->copy(reinterpret_cast<Exiv2::byte *>(bytes.data()), image.byteOrder());
+        return bytes;
+    };
+    const std::optional<QByteArray> resources = bytesOf("Exif.Image.ImageResources");
+    if (!resources)
+        return std::nullopt;
+    std::optional<QByteArray> stored;
+    for (qsizetype at = 0; at + 12 <= resources->size() && resources->mid(at, 4) == "8BIM";) {
+        const quint16 id = quint16(quint8(resources->at(at + 4)) << 8 | quint8(resources->at(at + 5)));
+        const qsizetype name = 1 + quint8(resources->at(at + 6));
+        const qsizetype sizeAt = at + 6 + name + name % 2;
+        if (sizeAt + 4 > resources->size())
+            break;
+        const qsizetype length = qsizetype(quint32(quint8(resources->at(sizeAt))) << 24
+            | quint32(quint8(resources->at(sizeAt + 1))) << 16
+            | quint32(quint8(resources->at(sizeAt + 2))) << 8 | quint32(quint8(resources->at(sizeAt + 3))));
+        if (id == 0x0425)
+            stored = resources->mid(sizeAt + 4, length);
+        at = sizeAt + 4 + length + length % 2;
+    }
+    if (!stored)
+        return std::nullopt;
+    QByteArray iptc = bytesOf("Exif.Image.IPTCNAA").value_or(QByteArray());
+    const QByteArray asStored = QCryptographicHash::hash(iptc, QCryptographicHash::Md5);
+    while (iptc.endsWith('\0'))
+        iptc.chop(1);
+    return *stored == asStored || *stored == QCryptographicHash::hash(iptc, QCryptographicHash::Md5);
+}
+
 const Field *fieldOf(const std::string &key)
 {
     for (const Field &field : fields) {
@@ -276,6 +318,14 @@ const Field *fieldOf(const std::string &key)
 
 CopiesLeftBehind::CopiesLeftBehind(const QVariantMap &values, const Exiv2::Image &before, bool tiffBased)
 {
+    // A TIFF's IPTC digest, which the write does not sum again.
+    for (auto value = values.constBegin(); tiffBased && value != values.constEnd(); ++value) {
+        if (value.key().startsWith(QLatin1String("Iptc."))) {
+            if (tiffDigestSums(before).value_or(false))
+                m_digestKey = value.key().toStdString();
+            break;
+        }
+    }
     for (auto value = values.constBegin(); value != values.constEnd(); ++value) {
         const std::string key = value.key().toStdString();
         // Each further page's own copy of the first page's value or IPTC.
@@ -305,6 +355,7 @@ CopiesLeftBehind::CopiesLeftBehind(const QVariantMap &values, const Exiv2::Image
 
 void CopiesLeftBehind::report(const Exiv2::Image &written, bridge::WriteReport &report) const
 {
+
     for (const Pair &pair : m_inStep) {
         const bool ofPage = pair.copy.starts_with(onPage);
         const std::string page = ofPage
@@ -333,6 +384,11 @@ void CopiesLeftBehind::report(const Exiv2::Image &written, bridge::WriteReport &
                 + (date ? QStringLiteral(" keeps the old date") : QStringLiteral(" keeps the old value"))
                 + QStringLiteral("; change it too to bring it in step"));
     }
+    if (!m_digestKey.empty() && !tiffDigestSums(written).value_or(true))
+        report.olderCopyStays(m_digestKey,
+            QStringLiteral(
+                "the IPTC digest beside it still sums the old IPTC, so readers may take the IPTC for "
+                "changed by another program"));
 }
 
 } // namespace engine::write

@@ -41,6 +41,9 @@ private:
         long long distance = 0;
     };
     std::vector<Pair> m_inStep;
+    // The IPTC key a TIFF's digest is listed under, where it summed the
+    // IPTC before the write.
+    std::string m_digestKey;
 };
 
 } // namespace engine::write

@@ -136,8 +136,8 @@ QByteArray photoshopSegment(const QByteArray &resources)
 }
 
 // A document of a pixel a page, each page with its IPTC as given (none
-// where empty).
-QByteArray tiffOfPages(const QList<QByteArray> &iptcOfPages)
+// where empty), the first with the Photoshop resources given.
+QByteArray tiffOfPages(const QList<QByteArray> &iptcOfPages, const QByteArray &resources = {})
 {
     struct TiffEntry
     {
@@ -152,6 +152,8 @@ QByteArray tiffOfPages(const QList<QByteArray> &iptcOfPages)
             { 277, 3, littleEndian(1, 2) }, { 278, 3, littleEndian(1, 2) }, { 279, 4, littleEndian(1, 4) } };
         if (!iptcOfPages[page].isEmpty())
             entries.push_back({ 0x83bb, 7, iptcOfPages[page] });
+        if (page == 0 && !resources.isEmpty())
+            entries.push_back({ 0x8649, 7, resources });
         const quint32 valuesAt = quint32(tiff.size() + 2 + 12 * qsizetype(entries.size()) + 4);
         QByteArray values;
         std::vector<quint32> placed;
@@ -234,6 +236,10 @@ TEST(AskedValuesCheck, EveryCopyOfANamedFieldReadsAsAskedOrIsListed)
     orientation.clean.orientation = true;
     engine::check::WriteRequest orientationListed = orientation;
     orientationListed.listed = { "orientation" };
+    // A TIFF's IPTC padded to whole 4-byte numbers, summed without the pad.
+    const auto padded
+        = [](const QByteArray &iptc) { return iptc + QByteArray((4 - iptc.size() % 4) % 4, '\0'); };
+    const auto paddedDigest = [](const QByteArray &iptc) { return resource(0x0425, digestOf(iptc)); };
     engine::check::WriteRequest iptcClean;
     iptcClean.clean.iptc = true;
     engine::check::WriteRequest iptcCleanListed = iptcClean;
@@ -314,6 +320,14 @@ TEST(AskedValuesCheck, EveryCopyOfANamedFieldReadsAsAskedOrIsListed)
             "its orientation in its further copy of the Exif would stay" },
         { "the same, listed", jpeg(turned + turned), jpeg(unturned + turned), orientationListed,
             std::nullopt },
+        { "a TIFF's digest of its IPTC, padded, left",
+            tiffOfPages({ padded(cityParis) }, paddedDigest(cityParis)),
+            tiffOfPages({ padded(cityLyon) }, paddedDigest(cityParis)),
+            writing("Iptc.Application2.City", "Lyon"),
+            "its IPTC digest in its Photoshop block would no longer sum its IPTC" },
+        { "the same, in step", tiffOfPages({ padded(cityParis) }, paddedDigest(cityParis)),
+            tiffOfPages({ padded(cityLyon) }, paddedDigest(cityLyon)),
+            writing("Iptc.Application2.City", "Lyon"), std::nullopt },
         { "a second page's IPTC left", tiffOfPages({ cityParis, cityParis }),
             tiffOfPages({ cityLyon, cityParis }), writing("Iptc.Application2.City", "Lyon"),
             "its IPTC city on its second page would keep the old value" },

@@ -17,7 +17,7 @@ using TiffFile = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
 } // namespace
 
 bool writePages(const QString &path, const QList<QColor> &colours, bool bigEndian, const QByteArray &artist,
-    const QByteArray &iptc)
+    const QByteArray &iptc, const QByteArray &photoshop)
 {
     const TiffFile tiff(TIFFOpen(QFile::encodeName(path).constData(), bigEndian ? "wb" : "wl"), TIFFClose);
     constexpr uint32_t width = 64;
@@ -43,6 +43,8 @@ bool writePages(const QString &path, const QList<QColor> &colours, bool bigEndia
         datasets.append(QByteArray((4 - datasets.size() % 4) % 4, '\0'));
         if (!datasets.isEmpty())
             TIFFSetField(t, TIFFTAG_RICHTIFFIPTC, uint32_t(datasets.size()), datasets.constData());
+        if (!photoshop.isEmpty())
+            TIFFSetField(t, TIFFTAG_PHOTOSHOP, uint32_t(photoshop.size()), photoshop.constData());
         std::vector<uint8_t> row;
         for (uint32_t x = 0; x < width; ++x)
             row.insert(row.end(),
