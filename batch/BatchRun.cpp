@@ -114,6 +114,8 @@ struct BatchRun::Outcome
     std::optional<QString> failure;
     Shortfalls shortfalls;
     std::optional<engine::FolderFault> fault = {};
+    // The write or the clear changed nothing in the file.
+    bool leftAsItWas = false;
 };
 
 // What the workers share: the next file to take, and the files done but
@@ -195,9 +197,11 @@ void BatchRun::workOn(const platform::WalkControl &control, const BatchEvents &e
             if (found->failure) {
                 counts.failures.append({ path, *found->failure, found->fault });
             } else {
-                ++counts.edited;
+                // A photo in which nothing changed is neither edited nor
+                // failed; what it did not get is listed all the same.
+                ++(found->leftAsItWas ? counts.unchanged : counts.edited);
                 if (!found->shortfalls.isEmpty())
-                    counts.incomplete.append({ path, found->shortfalls });
+                    counts.incomplete.append({ path, found->shortfalls, found->leftAsItWas });
             }
             ++counts.processed;
             progress.done.erase(found);
@@ -323,6 +327,7 @@ BatchRun::Outcome BatchRun::processFile(Claim &claim, const BatchEvents &events)
             return { engine::folderFaultWords(*claim.copy->fault()), {}, claim.copy->fault() };
         if (!done)
             return { MetadataOperation::lastFailure(), {}, MetadataOperation::lastFolderFault() };
+        outcome.leftAsItWas = MetadataOperation::lastLeftAsItWas();
     }
 
     const QString target = claim.copy ? claim.copy->path() : path;

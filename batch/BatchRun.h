@@ -96,12 +96,15 @@ struct BatchCounts
     qint64 total = 0;
     // Files the work ran for, whether or not it succeeded.
     qint64 processed = 0;
-    // Files whose write or clear succeeded.
+    // Files whose write or clear succeeded and changed them.
     qint64 edited = 0;
-    // The processed files that were not edited, in batch order.
+    // The processed files whose write or clear failed, in batch order.
     QList<FailedPhoto> failures;
-    // The edited files that did not get all that was asked, in batch order.
+    // The edited files that did not get all that was asked, in batch order,
+    // and those left as they were for want of a place for it.
     QList<IncompletePhoto> incomplete;
+    // Files whose write or clear succeeded but changed nothing in them.
+    qint64 unchanged = 0;
 
     bool operator==(const BatchCounts &) const = default;
 };

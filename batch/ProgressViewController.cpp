@@ -251,7 +251,8 @@ void ProgressViewController::finishProcess(
     m_totalEditedPhotos = counts.edited;
     m_totalSkippedPhotos = m_totalPhotos - m_processedPhotos;
     batchResult() = Result { m_processedPhotos, m_totalPhotos, m_timeElapsedInSeconds, m_totalEditedPhotos,
-        m_totalSkippedPhotos, destinationURL, isKeepSourceFolderPath, counts.failures, counts.incomplete };
+        m_totalSkippedPhotos, destinationURL, isKeepSourceFolderPath, counts.failures, counts.incomplete,
+        counts.unchanged };
     emit processFinished();
     platform::MainQueue::after(ShowResultDelayMs, this, [this] { showResult(); });
 }

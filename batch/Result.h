@@ -30,6 +30,8 @@ struct IncompletePhoto
 {
     QString path;
     Shortfalls shortfalls;
+    // Nothing in the file changed: none of what was asked had a place in it.
+    bool leftAsItWas = false;
 
     bool operator==(const IncompletePhoto &) const = default;
 };
@@ -43,7 +45,7 @@ struct Result
     qint64 totalPhotos = 0;
     // The batch's elapsed-time counter at the end (it starts at 1).
     double timeElapsedInSeconds = 0;
-    // Files whose write or clear succeeded.
+    // Files whose write or clear succeeded and changed them.
     qint64 totalEditedPhotos = 0;
     // Marked files the work did not run for: no URL, or after a stop.
     qint64 totalSkippedPhotos = 0;
@@ -53,8 +55,12 @@ struct Result
     // The processed files that were not edited, in batch order: processed
     // minus edited of them.
     QList<FailedPhoto> failedPhotos;
-    // The edited files that did not get all that was asked, in batch order.
+    // The edited files that did not get all that was asked, in batch order,
+    // and those the write left as they were for want of a place for it.
     QList<IncompletePhoto> incompletePhotos;
+    // Files whose write or clear succeeded but changed nothing in them:
+    // neither edited nor failed.
+    qint64 unchangedPhotos = 0;
 
     bool operator==(const Result &) const = default;
 };

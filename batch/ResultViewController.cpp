@@ -124,6 +124,7 @@ ResultViewController::ResultViewController(QWidget *parent)
     addRow(lblPhotosEdited, lblValuePhotosEdited);
     addRow(lblPhotosNotChanged, lblValuePhotosNotChanged);
     addRow(lblPhotosIncomplete, lblValuePhotosIncomplete);
+    addRow(lblPhotosUnchanged, lblValuePhotosUnchanged);
     addRow(lblPhotosSkipped, lblValuePhotosSkipped);
     addRow(lblTimeElapsed, lblValueTimeElapsed);
     addRow(lblOutputFolder, lblValueOutputFolder);
@@ -214,6 +215,7 @@ void ResultViewController::setUpTexts()
     lblPhotosEdited->setText(localizedString("QX_ID_56"));
     lblPhotosNotChanged->setText(localizedString("QX_ID_285"));
     lblPhotosIncomplete->setText(localizedString("QX_ID_294"));
+    lblPhotosUnchanged->setText(localizedString("QX_ID_300"));
     lblPhotosSkipped->setText(localizedString("QX_ID_57"));
     lblTimeElapsed->setText(localizedString("QX_ID_53"));
     lblOutputFolder->setText(localizedString("QX_ID_58"));
@@ -255,6 +257,9 @@ void ResultViewController::displayResult()
     // what went wrong is told before a stop.
     const qint64 failed = result->failedPhotos.size();
     const qint64 incomplete = result->incompletePhotos.size();
+    // Of those, the photos in which nothing changed have a row of their own.
+    const qint64 changedIncomplete = std::count_if(result->incompletePhotos.begin(),
+        result->incompletePhotos.end(), [](const IncompletePhoto &photo) { return !photo.leftAsItWas; });
     QStringList problems;
     if (failed > 0)
         problems << counted(failed, "QX_ID_286");
@@ -265,7 +270,7 @@ void ResultViewController::displayResult()
     }
     if (!problems.isEmpty())
         lblBatchProcess->setText(problems.join(QStringLiteral(", ")));
-    else if (result->totalEditedPhotos == result->totalPhotos)
+    else if (result->totalEditedPhotos + result->unchangedPhotos == result->totalPhotos)
         lblBatchProcess->setText(localizedString("QX_ID_248"));
     else
         lblBatchProcess->setText(localizedString("QX_ID_247"));
@@ -276,9 +281,12 @@ void ResultViewController::displayResult()
     lblValuePhotosSelected->setText(QString::number(result->totalPhotos));
     lblValuePhotosEdited->setText(QString::number(result->totalEditedPhotos));
     lblValuePhotosNotChanged->setText(QString::number(failed));
-    lblValuePhotosIncomplete->setText(QString::number(incomplete));
-    lblPhotosIncomplete->setVisible(incomplete > 0);
-    lblValuePhotosIncomplete->setVisible(incomplete > 0);
+    lblValuePhotosIncomplete->setText(QString::number(changedIncomplete));
+    lblPhotosIncomplete->setVisible(changedIncomplete > 0);
+    lblValuePhotosIncomplete->setVisible(changedIncomplete > 0);
+    lblValuePhotosUnchanged->setText(QString::number(result->unchangedPhotos));
+    lblPhotosUnchanged->setVisible(result->unchangedPhotos > 0);
+    lblValuePhotosUnchanged->setVisible(result->unchangedPhotos > 0);
     showListedPhotos(*result);
     lblValuePhotosSkipped->setText(QString::number(result->totalSkippedPhotos));
     lblValueTimeElapsed->setText(timeString(result->timeElapsedInSeconds));
@@ -333,8 +341,12 @@ void ResultViewController::showListedPhotos(const Result &result)
         bold.setBold(true);
         row->setFont(0, bold);
     }
-    for (const IncompletePhoto &photo : result.incompletePhotos)
-        rows << photoRow(photo.path, shared, shortfallLines(photo.shortfalls).join(QLatin1Char('\n')));
+    for (const IncompletePhoto &photo : result.incompletePhotos) {
+        QStringList lines = shortfallLines(photo.shortfalls);
+        if (photo.leftAsItWas)
+            lines.prepend(localizedString("QX_ID_301"));
+        rows << photoRow(photo.path, shared, lines.join(QLatin1Char('\n')));
+    }
     listFailedPhotos->addTopLevelItems(rows);
     // What a folder's row says reads across both columns.
     for (const auto &[fault, row] : folders)

@@ -83,6 +83,9 @@ public:
     // Shown only when photos did not get everything asked.
     QPointer<QLabel> lblPhotosIncomplete;
     QPointer<QLabel> lblValuePhotosIncomplete;
+    // Shown only when a write or a clear changed nothing in some photos.
+    QPointer<QLabel> lblPhotosUnchanged;
+    QPointer<QLabel> lblValuePhotosUnchanged;
     QPointer<QLabel> lblPhotosSkipped;
     QPointer<QLabel> lblValuePhotosSkipped;
     QPointer<QLabel> lblTimeElapsed;

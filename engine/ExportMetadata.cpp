@@ -71,15 +71,19 @@ QString whyNotWritten(int error, const QString &folder)
     return words + QLatin1Char('.');
 }
 
-// A real number as the file states it. General notation, at most 16
-// significant digits: 50 for 50.0, 0.3333333333333333 for 1/3. A value
-// that is exactly one of single precision (a camera that counts in single
-// precision writes its F-number 3.4 as 456340288/134217728) holds no more
-// than its 7 significant digits: 3.4, not 3.400000095367432.
+// A real number as the file states it, as its rational reads. General
+// notation, at most 15 significant digits, the most a double holds of any
+// decimal: 50 for 50.0, 0.009997 for 9997/1000000 and 8.86 for 886/100
+// (not 0.009997000000000001 and 8.859999999999999, the noise of the
+// nearest double), 38.7 for a position of 38° 42', however its parts
+// added up. A value that is exactly one of single precision (a camera that
+// counts in single precision writes its F-number 3.4 as
+// 456340288/134217728) holds no more than its 7 significant digits: 3.4,
+// not 3.400000095367432.
 QString realText(double value)
 {
     const bool single = std::isfinite(value) && double(float(value)) == value && std::trunc(value) != value;
-    return QString::number(value, 'g', single ? 7 : 16);
+    return QString::number(value, 'g', single ? 7 : 15);
 }
 
 struct Snapshot

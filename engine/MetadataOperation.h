@@ -204,6 +204,12 @@ public:
     // photographer's words: what is wrong with the file or what a write
     // would lose ("the file is damaged"), never the library's message.
     static QString lastFailure();
+    // Whether the last write or clear on this thread that succeeded left
+    // the file as it was: nothing it asked for had a place in the file (an
+    // IPTC value in a WebP, listed in its shortfalls), or the file held it
+    // already (a clean that found nothing to take). A copy in the making
+    // then holds the original's bytes.
+    static bool lastLeftAsItWas();
     // The folder that stopped it, where it was the folder (or the disk under
     // it) rather than the photo: the same for every photo that went there.
     static std::optional<engine::FolderFault> lastFolderFault();

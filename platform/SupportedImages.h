@@ -27,14 +27,16 @@ bool isSupported(int exiv2ImageType);
 
 // The type detected in io's content. Throws Exiv2::Error when it is none
 // or not supported, with the code kerErrorMessage and the reason in a
-// photographer's words: "the file is damaged, or is not a photo" (or,
-// for a TIFF of 8-byte offsets, "this kind of TIFF (BigTIFF) is not
-// supported"), or for another type "it holds QuickTime data, which Calvorn
-// does not read" (or "change", when writing).
+// photographer's words, by what its first bytes say it is: "the file
+// holds text, not a photo", "this kind of TIFF (BigTIFF) is not
+// supported", "the file is damaged, or is not a photo: it begins as no
+// photo does", or for another type "it holds QuickTime data, a kind of
+// file that is not supported".
 int requireSupported(Exiv2::BasicIo &io, const std::string &name, Use use);
 
 // The image of io after that check, its metadata not read yet; throws as
-// requireSupported does.
+// requireSupported does, and for a JPEG 2000 of a kind the library does not
+// read (an extended JPX) "this kind of JPEG 2000 (JPX) is not supported".
 Exiv2::Image::AutoPtr open(Exiv2::BasicIo::AutoPtr io, const std::string &name, Use use);
 
 // A file on disk opened for reading through the library: a regular file

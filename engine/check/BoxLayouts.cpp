@@ -21,17 +21,28 @@ void readWebP(ByteView webp, FileLayout &layout, ReadBudget &budget)
     // The flags that say a colour profile, Exif or XMP follows; those of
     // an alpha channel and an animation stay.
     constexpr Byte metadataFlags = 0x20 | 0x08 | 0x04;
+    // The chunks stand within the size the RIFF header gives; what other
+    // programs left after it is no chunk, and stays as it is.
+    const std::uint64_t riffEnd = std::uint64_t(webp.u32(4, Order::Little).value_or(0)) + 8;
+    if (riffEnd > webp.size()) {
+        layout.unreadable = "the file is cut short: it ends before its picture does";
+        return;
+    }
+    const ByteView riff = *webp.view(0, riffEnd);
+    if (riffEnd < webp.size())
+        layout.parts.push_back(
+            { Kind::Kept, "the data after its picture", *webp.span(riffEnd, webp.size() - riffEnd) });
     std::uint64_t at = firstChunk;
     std::optional<Byte> flags;
     Byte found = 0;
-    while (at + 8 <= webp.size()) {
-        const std::optional<std::uint32_t> size = webp.u32(at + 4, Order::Little);
+    while (at < riff.size()) {
+        const std::optional<std::uint32_t> size = riff.u32(at + 4, Order::Little);
         // Chunks are padded to an even length.
-        const std::uint64_t padded = std::uint64_t(*size) + (*size & 1u);
-        const std::optional<ByteView> chunk = webp.view(at, 8 + padded);
-        const std::optional<ByteView> data = webp.view(at + 8, *size);
+        const std::uint64_t padded = std::uint64_t(size.value_or(0)) + (size.value_or(0) & 1u);
+        const std::optional<ByteView> chunk = size ? riff.view(at, 8 + padded) : std::nullopt;
+        const std::optional<ByteView> data = size ? riff.view(at + 8, *size) : std::nullopt;
         if (!chunk || !data || !budget.spend(16)) {
-            layout.unreadable = "the file is damaged: a chunk runs past its end";
+            layout.unreadable = "the file is damaged: its parts do not fit in the size its header gives";
             return;
         }
         const std::string_view type(reinterpret_cast<const char *>(chunk->all().data()), 4);
@@ -49,7 +60,8 @@ void readWebP(ByteView webp, FileLayout &layout, ReadBudget &budget)
             header.maskedBits.emplace_back(flagsInChunk, metadataFlags);
             layout.parts.push_back(std::move(header));
         } else {
-            layout.parts.push_back({ Kind::Kept, webpChunkWords(type), chunk->all() });
+            layout.parts.push_back({ Kind::Kept,
+                type == "EXIF" ? "a further copy of its Exif" : webpChunkWords(type), chunk->all() });
         }
     }
     if (flags && (*flags & metadataFlags) != found)
@@ -83,7 +95,8 @@ void readPsd(ByteView psd, FileLayout &layout, ReadBudget &budget)
         const std::optional<std::uint32_t> size = psd.u32(sizeAt, Order::Big);
         const std::uint64_t end = sizeAt + 4 + std::uint64_t(size.value_or(0)) + (size.value_or(0) & 1u);
         if (!id || !size || end > pictureAt || !budget.spend(16)) {
-            layout.unreadable = "the file is damaged: a Photoshop resource runs past its end";
+            layout.unreadable
+                = "the file is damaged: a part of its Photoshop data runs past the end it is given";
             return;
         }
         const ByteSpan block = *psd.span(at, end - at);
@@ -121,7 +134,7 @@ void readJpeg2000(ByteView jp2, FileLayout &layout, ReadBudget &budget)
             const std::optional<std::uint32_t> high = jp2.u32(at + 8, Order::Big);
             const std::optional<std::uint32_t> low = jp2.u32(at + 12, Order::Big);
             if (!high || !low) {
-                layout.unreadable = "the file is damaged: a box runs past its end";
+                layout.unreadable = "the file is damaged: a part of it runs past the file's end";
                 return;
             }
             length = std::uint64_t(*high) << 32 | *low;
@@ -131,7 +144,7 @@ void readJpeg2000(ByteView jp2, FileLayout &layout, ReadBudget &budget)
         }
         const std::optional<ByteView> box = length >= headerSize ? jp2.view(at, length) : std::nullopt;
         if (!box || !budget.spend(16)) {
-            layout.unreadable = "the file is damaged: a box runs past its end";
+            layout.unreadable = "the file is damaged: a part of it runs past the file's end";
             return;
         }
         const std::string_view type(reinterpret_cast<const char *>(box->all().data()) + 4, 4);

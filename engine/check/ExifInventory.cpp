@@ -603,7 +603,7 @@ void Walk::run()
     const Frame page { m_order, 0, DirectoryKind::Page };
     if (!first || !plainDirectoryAt(*first, page)) {
         fail(m_segment ? "the file is damaged: its Exif cannot be read"
-                       : "the file is cut short: its first directory cannot be read");
+                       : "the file is cut short: it ends before the description of its picture");
         return;
     }
     enqueue(*first, Directory { "p1", DirectoryKind::Page, 1 }, page);
@@ -623,7 +623,12 @@ void Walk::run()
         m_out.raw = true;
     }
     findMakersDirectories();
+    // Raw sensor data is a TIFF-based file's own: a JPEG converted from a
+    // raw file may keep the raw picture's tags in its Exif, but its picture
+    // is the JPEG's, and a clean takes its camera's data as any photo's.
     for (const Directory &directory : m_out.directories) {
+        if (m_segment)
+            break;
         const bool page = directory.kind == DirectoryKind::Page || directory.kind == DirectoryKind::SubImage;
         for (const Entry &entry : directory.entries) {
             const bool rawPhotometric = page && entry.tag == tags::photometric

@@ -48,11 +48,6 @@ bool isFrameHeader(std::uint8_t marker)
     return marker >= 0xc0 && marker <= 0xcf && marker != 0xc4 && marker != 0xc8 && marker != 0xcc;
 }
 
-std::string appName(std::uint8_t marker)
-{
-    return "its APP" + std::to_string(marker - 0xe0) + " segment";
-}
-
 // A multi-picture index: the offsets of its entries, which count from its
 // own TIFF header, change where the write moves it; the pictures they name
 // must stay.
@@ -130,7 +125,8 @@ void readSegmentsFrom(
         if (!budget.spend(16))
             return;
         if (bytes.u8(at) != 0xff) {
-            addPart(layout, Kind::Kept, "what follows its segments", *bytes.span(at, bytes.size() - at));
+            addPart(layout, Kind::Kept, "data that stands outside its metadata",
+                *bytes.span(at, bytes.size() - at));
             return;
         }
         while (bytes.u8(at) == 0xff)
@@ -150,7 +146,7 @@ void readSegmentsFrom(
         const std::optional<ByteView> segment
             = length && *length >= 2 ? bytes.view(start, at - start + *length) : std::nullopt;
         if (!segment) {
-            layout.unreadable = "the file is damaged: a segment runs past its end";
+            layout.unreadable = "the file is damaged: a part of it runs past the file's end";
             return;
         }
         const ByteView payload = *segment->from(at - start + 2);
@@ -164,14 +160,13 @@ void readSegmentsFrom(
             // goes with a clean of the Exif, as a camera's own segment does.
             const bool copy = isTiffHeader(*payload.from(exifHeader.size()));
             addPart(layout, Kind::Camera,
-                copy ? "a further copy of its Exif" : "the rest of its Exif, in a further segment",
-                segment->all());
+                copy ? "a further copy of its Exif" : "the rest of its Exif, stored apart", segment->all());
         } else if (*marker == 0xe1 && (xmpHeaderSize(payload) || payload.holds(extendedXmpHeader))) {
             addPart(layout, Kind::Xmp, "its XMP", segment->all());
         } else if (*marker == 0xe1 && payload.holds(std::string_view("FLIR\0", 5))) {
             addPart(layout, Kind::Thermal, "its thermal camera's records", segment->all());
         } else if (isCameraSegment(*marker, payload)) {
-            addPart(layout, Kind::Camera, "the camera's own data in " + appName(*marker), segment->all());
+            addPart(layout, Kind::Camera, "the camera's own data beside its Exif", segment->all());
         } else if (*marker == 0xe0 && payload.holds(std::string_view("JFIF\0", 5))) {
             const std::optional<std::uint8_t> unit = payload.u8(7);
             const std::optional<std::uint16_t> x = payload.u16(8, Order::Big);
@@ -193,7 +188,7 @@ void readSegmentsFrom(
         } else if (*marker == 0xe2 && payload.holds(std::string_view("ICC_PROFILE\0", 12))) {
             profile.add(payload);
         } else if (*marker >= 0xe0 && *marker <= 0xef) {
-            addPart(layout, Kind::Kept, appName(*marker), segment->all());
+            addPart(layout, Kind::Kept, "data another program keeps in it", segment->all());
         } else {
             if (isFrameHeader(*marker)) {
                 const std::optional<std::uint16_t> height = payload.u16(1, Order::Big);

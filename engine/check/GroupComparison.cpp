@@ -427,8 +427,15 @@ std::optional<std::string> groupsDifference(const FileLayout &was, const ExifInv
     if (!xmpAsItWas && !changes.xmpTaken) {
         readXmpGroup(wasBytes, before, budget, positions);
         readXmpGroup(isBytes, after, budget, positions);
-        if (!before.xmpRead)
-            return std::string("its XMP is damaged, so a change to it could not be checked");
+        if (!before.xmpRead) {
+            // A sound packet in a form the check does not take is said so,
+            // not called damaged.
+            const bool whole = std::all_of(wasBytes.packets.begin(), wasBytes.packets.end(),
+                [&](ByteSpan packet) { return isWholeXml(packet, budget); });
+            return std::string(whole
+                    ? "its XMP, though sound, is written in a form that could not be checked after a change"
+                    : "its XMP is damaged, so a change to it could not be checked");
+        }
         if (!after.xmpRead)
             return std::string("the written file's XMP would be damaged");
         return propertiesDifference(before.xmp, after.xmp, changes);

@@ -13,7 +13,6 @@ namespace {
 
 // The IPTC's datasets as its standard names them.
 constexpr std::pair<std::uint16_t, std::string_view> datasetNames[] = {
-    { 0x0100, "model version" },
     { 0x0105, "destination" },
     { 0x0114, "file format" },
     { 0x011e, "service identifier" },
@@ -24,7 +23,6 @@ constexpr std::pair<std::uint16_t, std::string_view> datasetNames[] = {
     { 0x0150, "time sent" },
     { 0x015a, "character set" },
     { 0x0164, "unique name of the object" },
-    { 0x0200, "record version" },
     { 0x0203, "object type" },
     { 0x0204, "object attribute" },
     { 0x0205, "title" },
@@ -51,7 +49,7 @@ constexpr std::pair<std::uint16_t, std::string_view> datasetNames[] = {
     { 0x023e, "digitization date" },
     { 0x023f, "digitization time" },
     { 0x0241, "program" },
-    { 0x0246, "program version" },
+    { 0x0246, "version of the program that made it" },
     { 0x024b, "object cycle" },
     { 0x0250, "by-line" },
     { 0x0255, "by-line title" },
@@ -109,7 +107,7 @@ constexpr std::pair<std::uint16_t, std::string_view> resourceNames[] = {
     { 0x041c, "jump to XPEP" },
     { 0x041d, "alpha identifiers" },
     { 0x041e, "URL list" },
-    { 0x0421, "version information" },
+    { 0x0421, "note of the program that wrote it" },
     { 0x0422, "Exif" },
     { 0x0423, "Exif" },
     { 0x0424, "XMP" },
@@ -141,6 +139,11 @@ constexpr std::pair<std::string_view, std::string_view> pngChunkNames[] = {
     { "sPLT", "its suggested palette" },
     { "oFFs", "its place on the page" },
     { "acTL", "its animation" },
+    { "eXIf", "its Exif" },
+    { "iCCP", "its colour profile" },
+    { "tEXt", "a text it holds" },
+    { "zTXt", "a text it holds" },
+    { "iTXt", "a text it holds" },
     { "fcTL", "its animation" },
     { "fdAT", "its animation" },
     { "IEND", "its end" },
@@ -152,6 +155,9 @@ constexpr std::pair<std::string_view, std::string_view> webpChunkNames[] = {
     { "ANIM", "its animation" },
     { "ANMF", "its animation" },
     { "ICCP", "its colour profile" },
+    { "VP8X", "its WebP header" },
+    { "EXIF", "its Exif" },
+    { "XMP ", "its XMP" },
 };
 constexpr std::pair<std::string_view, std::string_view> jpeg2000BoxNames[] = {
     { "jP  ", "its signature" },
@@ -162,14 +168,17 @@ constexpr std::pair<std::string_view, std::string_view> jpeg2000BoxNames[] = {
     { "xml ", "its XML" },
     { "uuid", "another program's data" },
     { "res ", "its resolution" },
+    { "uinf", "another program's data" },
 };
 
-std::string typeWords(const auto &table, std::string_view type, std::string_view container)
+// A part of no name a photographer knows is what it is to one: data of
+// another program's, never its four letters.
+std::string typeWords(const auto &table, std::string_view type)
 {
     const auto found = std::find_if(
         std::begin(table), std::end(table), [&](const auto &row) { return row.first == type; });
     return found != std::end(table) ? std::string(found->second)
-                                    : "its " + std::string(container) + " " + std::string(type);
+                                    : std::string("data another program keeps in it");
 }
 
 template <typename Table> std::string_view lookUp(const Table &table, std::uint16_t id)
@@ -183,6 +192,12 @@ template <typename Table> std::string_view lookUp(const Table &table, std::uint1
 
 std::string datasetWords(std::uint8_t record, std::uint8_t dataset)
 {
+    // The versions of its records are which edition of the IPTC's standard
+    // the photo's IPTC follows.
+    if (record == 1 && dataset == 0)
+        return "the edition of the IPTC standard its IPTC envelope follows";
+    if (record == 2 && dataset == 0)
+        return "the edition of the IPTC standard its IPTC follows";
     const std::string_view name = lookUp(datasetNames, std::uint16_t(record << 8 | dataset));
     return name.empty() ? std::string("an IPTC value") : "the IPTC " + std::string(name);
 }
@@ -198,17 +213,17 @@ std::string resourceWords(std::uint16_t id)
 
 std::string pngChunkWords(std::string_view type)
 {
-    return typeWords(pngChunkNames, type, "PNG chunk");
+    return typeWords(pngChunkNames, type);
 }
 
 std::string webpChunkWords(std::string_view type)
 {
-    return typeWords(webpChunkNames, type, "WebP chunk");
+    return typeWords(webpChunkNames, type);
 }
 
 std::string jpeg2000BoxWords(std::string_view type)
 {
-    return typeWords(jpeg2000BoxNames, type, "JPEG 2000 box");
+    return typeWords(jpeg2000BoxNames, type);
 }
 
 std::string propertyWords(std::string_view name)

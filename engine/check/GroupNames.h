@@ -17,8 +17,8 @@ std::string datasetWords(std::uint8_t record, std::uint8_t dataset);
 std::string resourceWords(std::uint16_t id);
 
 // A PNG chunk, a WebP chunk, a JPEG 2000 box, by its type: "its
-// resolution", "its picture"; by the container's word and its type where
-// none is known ("its PNG chunk vpAg").
+// resolution", "its picture"; "data another program keeps in it" where
+// none is known.
 std::string pngChunkWords(std::string_view type);
 std::string webpChunkWords(std::string_view type);
 std::string jpeg2000BoxWords(std::string_view type);

@@ -223,7 +223,7 @@ void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &bud
         const std::optional<ByteView> chunk
             = length ? png.view(at, 12 + std::uint64_t(*length)) : std::nullopt;
         if (!chunk || !budget.spend(16)) {
-            layout.unreadable = "the file is damaged: a chunk runs past its end";
+            layout.unreadable = "the file is damaged: a part of it runs past the file's end";
             return;
         }
         const std::string_view type(reinterpret_cast<const char *>(chunk->all().data()) + 4, 4);
@@ -262,7 +262,8 @@ void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &bud
             readText(type, *chunk, data, layout, fromText, budget);
             continue;
         }
-        layout.parts.push_back({ Kind::Kept, pngChunkWords(type), chunk->all() });
+        layout.parts.push_back({ Kind::Kept,
+            type == "eXIf" ? "a further copy of its Exif" : pngChunkWords(type), chunk->all() });
         if (type == "IEND")
             break;
     }

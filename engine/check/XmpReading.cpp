@@ -252,6 +252,16 @@ private:
                 if (!readDescription(depth + 1, nested))
                     return std::nullopt;
                 node = structureOf(nested);
+            } else if (m_xml.namespaceUri() != rdfNamespace) {
+                // A typed node (a phone's motion photo lists its items as
+                // "Container:Item") reads as a description whose type is
+                // a field of its own, as the toolkit reads it.
+                Fields nested;
+                const QString type = m_xml.namespaceUri().toString() + m_xml.name().toString();
+                if (!readDescription(depth + 1, nested))
+                    return std::nullopt;
+                nested.emplace_back(keyOf(rdfNamespace, u"type"), counted('~', type));
+                node = structureOf(nested);
             } else {
                 return std::nullopt;
             }
@@ -303,6 +313,17 @@ bool readXmp(ByteSpan packet, XmpProperties &into, ReadBudget &budget, const Fie
     if (!budget.spend(packet.size()))
         return false;
     return RdfReader(packet, budget, leftOut).read(into);
+}
+
+bool isWholeXml(ByteSpan packet, ReadBudget &budget)
+{
+    if (!budget.spend(packet.size()))
+        return false;
+    QXmlStreamReader xml(
+        QByteArray::fromRawData(reinterpret_cast<const char *>(packet.data()), qsizetype(packet.size())));
+    while (!xml.atEnd() && budget.spend(1))
+        xml.readNext();
+    return xml.atEnd() && !xml.hasError();
 }
 
 std::string namespaceKey(std::string ns)

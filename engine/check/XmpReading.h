@@ -15,7 +15,7 @@
 // property of a packet's RDF by its namespace's URI and its name, never by
 // the prefix a writer chose, with its value in one form however the RDF
 // spells it (an attribute or an element, one description or several, a
-// structure nested as a description or as a resource), so that two packets
+// structure nested as a description, as a resource or as a typed node), so that two packets
 // compare as a second reader sees them. The items of a sequence and of a
 // bag keep their order; those of an alternative, each with its language,
 // do not matter. The first description's subject (rdf:about, or about
@@ -45,6 +45,11 @@ using FieldFilter
 // Adds the properties of a packet; false where it does not read whole as
 // XML or as RDF.
 bool readXmp(ByteSpan packet, XmpProperties &into, ReadBudget &budget, const FieldFilter &leftOut = {});
+
+// Whether a packet reads whole as XML, whatever its RDF: one that does
+// not is damaged, one that does but that readXmp does not take is in a
+// form the check does not read.
+bool isWholeXml(ByteSpan packet, ReadBudget &budget);
 
 // A property's text, where it is one plain text.
 std::optional<std::string> plainText(

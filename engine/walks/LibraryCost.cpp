@@ -148,7 +148,7 @@ std::optional<std::string> beyondTheLibrary(
     if (kind.jpeg) {
         if (const int segments = photoshopSegments(file); segments > mostPhotoshopSegments)
             return QStringLiteral(
-                "its IPTC and Photoshop data are split over %1 segments, more than a photo has, "
+                "its IPTC and Photoshop data are split over %1 parts, more than a photo has, "
                 "which would take too long to read")
                 .arg(segments)
                 .toStdString();
@@ -156,7 +156,7 @@ std::optional<std::string> beyondTheLibrary(
     if (kind.imageType == Exiv2::ImageType::webp) {
         if (const int chunks = webpMetadataChunks(file); chunks > mostWebpMetadataChunks)
             return QStringLiteral(
-                "it holds %1 chunks of Exif and XMP where a WebP holds one of each, which would take "
+                "it holds %1 copies of its Exif and XMP where a WebP holds one of each, which would take "
                 "too long to read")
                 .arg(chunks)
                 .toStdString();

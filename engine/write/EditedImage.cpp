@@ -109,6 +109,12 @@ std::optional<FolderFault> &lastFolderFaultOnThisThread()
 
 } // namespace
 
+bool &leftAsItWasOnThisThread()
+{
+    thread_local bool leftAsItWas = false;
+    return leftAsItWas;
+}
+
 PngTextEdit pngTextEdit(const Exiv2::Image &image, const SavedContent &content)
 {
     PngTextEdit edit { content.taken, image.imageType() == Exiv2::ImageType::pgf, std::nullopt,
@@ -297,6 +303,9 @@ void saveEdits(EditedImage &edited, const QString &path, const SavedContent &con
         std::optional<write::Finished> finished = write::editInPlace(edited, content, planned, rebuilt);
         if (!finished)
             finished = write::mendRebuild(edited, content, planned, rebuilt);
+        // Where nothing asked had a place in the file (an IPTC value in a
+        // WebP), the edit changes no byte of it.
+        leftAsItWasOnThisThread() = finished->splices && finished->splices->empty();
         // The finished file, written out but not yet in the original's
         // place, must read back and pass the checks first.
         written.emplace(write::writeOut(edited, path, *finished, into));
@@ -317,6 +326,7 @@ void saveEdits(EditedImage &edited, const QString &path, const SavedContent &con
 
 void keepAsItIs(const EditedImage &edited, const MetadataOperation::Destination &into)
 {
+    leftAsItWasOnThisThread() = true;
     if (!into)
         return;
     const write::Splices none(std::size_t(edited.size));
@@ -328,6 +338,11 @@ void keepAsItIs(const EditedImage &edited, const MetadataOperation::Destination 
 QString MetadataOperation::lastFailure()
 {
     return engine::bridge::lastFailureOnThisThread();
+}
+
+bool MetadataOperation::lastLeftAsItWas()
+{
+    return engine::bridge::leftAsItWasOnThisThread();
 }
 
 std::optional<engine::FolderFault> MetadataOperation::lastFolderFault()

@@ -53,8 +53,13 @@ template <typename Step> void withTheLibrarysReason(const char *doing, Step &&st
 // prints "*** error exiv2 exception '<message>' ***", anything else
 // "*** error exception ***", on standard error. True when the body ran to
 // its end.
+// Whether the last write or clear on this thread left the file as it was:
+// nothing it asked for changed a byte of it.
+bool &leftAsItWasOnThisThread();
+
 template <typename Body> bool runGuarded(Body &&body) noexcept
 {
+    leftAsItWasOnThisThread() = false;
     try {
         body();
         return true;

@@ -26,13 +26,13 @@ const char *meaningOf(int code)
     switch (code) {
     case Exiv2::kerFileContainsUnknownImageType:
     case Exiv2::kerMemoryContainsUnknownImageType:
-        return "the file is not a photo Calvorn reads";
+        return "the file is not a photo of a kind that is supported";
     case Exiv2::kerUnsupportedImageType:
     case Exiv2::kerFunctionNotSupported:
         return "this kind of file is not supported";
     case Exiv2::kerWritingImageFormatUnsupported:
     case Exiv2::kerInvalidSettingForImage:
-        return "Calvorn does not change this kind of file";
+        return "changing this kind of file is not supported";
     case Exiv2::kerDataSourceOpenFailed:
     case Exiv2::kerFileOpenFailed:
     case Exiv2::kerFailedToMapFileForReadWrite:
@@ -131,6 +131,10 @@ QString readableName(const std::string &key)
                 return QStringLiteral("the thumbnail");
             const bool camera = Exiv2::ExifTags::isMakerGroup(group) || group == "MakerNote";
             const std::string title = exif.tagLabel();
+            // A pointer from one part of the Exif to another.
+            if (title.find("IFD") != std::string::npos)
+                return camera ? QStringLiteral("a link between the parts of the camera's own data")
+                              : QStringLiteral("a link between the parts of its Exif");
             if (title.empty() || startsWith(exif.tagName(), "0x"))
                 return camera ? QStringLiteral("an unnamed value of the camera's own data")
                               : QStringLiteral("an unnamed Exif value");

@@ -266,8 +266,8 @@ void reportKeptCopies(const ForeignCopies &copies, const ClearChoices &clear, co
     }
     if (clear.exif && copies.thermalSegments.present)
         kept("exif",
-            QStringLiteral("a thermal camera's own segments stay, as thermal software reads the picture's "
-                           "temperatures from them, and with them the camera's model, serial numbers and "
+            QStringLiteral("a thermal camera's own data stays, as thermal software reads the picture's "
+                           "temperatures from it, and with it the camera's model, serial numbers and "
                            "date taken"));
     if (clear.exif && copies.thermalData)
         kept("exif",
@@ -275,8 +275,8 @@ void reportKeptCopies(const ForeignCopies &copies, const ClearChoices &clear, co
                            "temperatures from it, and with it the camera's settings"));
     if ((clear.gps || clear.exif) && copies.thermalSegments.present && !copies.thermalSegments.readable)
         kept(clear.gps ? "gps" : "exif",
-            QStringLiteral("a thermal camera's own segments cannot be read within their bounds, so any "
-                           "position in them stays"));
+            QStringLiteral("a thermal camera's own data cannot be read within its bounds, so any "
+                           "position in it stays"));
     if (copies.furtherExif && !clear.exif) {
         const ClearChoices inExif { false, clear.orientation, clear.gps, clear.comment, false, false };
         forEachChoice(inExif, [&](const char *choice) { kept(choice, inFurtherExif()); });

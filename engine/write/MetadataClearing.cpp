@@ -365,7 +365,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
                 if (written.imageType() != Exiv2::ImageType::pgf && left.found.any())
                     stillThere(left.found.comment ? "the comment" : "a copy of the cleared values");
                 if (cameraSegment)
-                    stillThere("a camera's own segment");
+                    stillThere("the camera's own data beside its Exif");
                 if ((clear.gps || clear.exif) && copies.thermalSegments.position)
                     stillThere("a thermal camera's GPS record");
                 keepWhatPgfKeeps(left.found, keep);

@@ -128,7 +128,8 @@ void WriteReport::check(const Exiv2::Image &written)
             continue;
         const bool tooLarge = jpegSegment && expected.size > exifTagLimit;
         refuse(expected.key,
-            tooLarge ? QStringLiteral("the JPEG file's Exif segment would pass 64 KB") : ownValue);
+            tooLarge ? QStringLiteral("a JPEG file holds at most 64 KB of Exif, and it would hold more")
+                     : ownValue);
     }
 }
 

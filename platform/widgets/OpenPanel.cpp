@@ -509,6 +509,18 @@ bool OpenPanel::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
+// Back from another window, in which the folder shown may have been
+// removed, the buttons say what the disk holds now.
+bool OpenPanel::event(QEvent *event)
+{
+    if (event->type() == QEvent::WindowActivate && m_shown) {
+        updateDefaultButton();
+        if (const QString typed = typedPath(); m_choosesDestination && !QFileInfo::exists(typed))
+            tellProblem(missingText(typed));
+    }
+    return QDialog::event(event);
+}
+
 void OpenPanel::activated(const QModelIndex &index)
 {
     const QString path = m_model->filePath(m_filter->mapToSource(index));
@@ -543,11 +555,13 @@ void OpenPanel::updateDefaultButton()
     // Whatever else the field names, the button acts on it, or says why not.
     // Where it chooses a destination, a typed path that does not exist
     // greys it, and it says why; elsewhere a click says so under the field.
+    // The folder shown counts as typed: it may have gone since it was
+    // opened.
     const QString typed = typedPath();
     const bool missing = m_choosesDestination && !QFileInfo::exists(typed);
     m_newFolder->setText(canMake(typed) ? tr("Create Folder") : tr("New Folder"));
     m_default->setToolTip(missing ? missingText(typed) : QString());
-    if (!isFolderShown(typed)) {
+    if (!isFolderShown(typed) || missing) {
         m_default->setEnabled(!missing);
         return;
     }
@@ -569,6 +583,14 @@ void OpenPanel::updateDefaultButton()
 void OpenPanel::clickedDefaultButton()
 {
     const QString typed = typedPath();
+    // A destination removed since the button was last brought up to date
+    // (another program deleted the folder shown) is said, with the way to
+    // make it again.
+    if (m_choosesDestination && !QFileInfo::exists(typed)) {
+        updateDefaultButton();
+        tellProblem(missingText(typed));
+        return;
+    }
     if (!isFolderShown(typed)) {
         actOnTypedPath(typed, false);
         return;

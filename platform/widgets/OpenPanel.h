@@ -144,6 +144,7 @@ public:
 protected:
     void done(int response) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool event(QEvent *event) override;
 
 private:
     class EntryFilter;

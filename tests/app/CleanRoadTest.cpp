@@ -180,20 +180,20 @@ TEST_F(CleanRoadTest, EachCleanOfConvertedPngsAndCameraJpegsLeavesNothingItNames
         { damaged,
             iptc
                 + QStringLiteral("a Photoshop profile in the file cannot be read, so any IPTC in it stays") },
+        // Nothing else in it is taken: the clean leaves it as it was.
         { QStringLiteral("AFCP.jpg"),
-            iptc + QStringLiteral("another program keeps its own copy in a trailer after the picture") },
+            localizedString("QX_ID_301") + u'\n' + iptc
+                + QStringLiteral("another program keeps its own copy in a trailer after the picture") },
     };
-    // A thermal camera's own segments stay, as thermal software needs them,
+    // A thermal camera's own data stays, as thermal software needs it,
     // and so does their GPS record where their directory cannot be read.
     const QString thermalKept = localizedString("QX_ID_67")
-        + QStringLiteral(
-            " not all removed: a thermal camera's own segments stay, as thermal software reads the "
-            "picture's temperatures from them, and with them the camera's model, serial numbers "
-            "and date taken");
+        + QStringLiteral(" not all removed: a thermal camera's own data stays, as thermal software reads the "
+                         "picture's temperatures from it, and with it the camera's model, serial numbers "
+                         "and date taken");
     const QString thermalPositionKept = localizedString("QX_ID_68")
-        + QStringLiteral(
-            " not all removed: a thermal camera's own segments cannot be read within their bounds, "
-            "so any position in them stays");
+        + QStringLiteral(" not all removed: a thermal camera's own data cannot be read within its bounds, "
+                         "so any position in it stays");
     const QHash<QString, QString> thermalExifKept { { thermal, thermalKept },
         { brokenThermal, thermalKept } };
     QHash<QString, QString> allKept = iptcKept;
@@ -202,8 +202,8 @@ TEST_F(CleanRoadTest, EachCleanOfConvertedPngsAndCameraJpegsLeavesNothingItNames
     // position in them stays too.
     QHash<QString, QString> thermalExifKeptWithPosition = thermalExifKept;
     thermalExifKeptWithPosition[brokenThermal] += QLatin1Char('\n') + localizedString("QX_ID_67")
-        + QStringLiteral(" not all removed: a thermal camera's own segments cannot be read within their "
-                         "bounds, so any position in them stays");
+        + QStringLiteral(" not all removed: a thermal camera's own data cannot be read within its "
+                         "bounds, so any position in it stays");
     allKept[brokenThermal] += QLatin1Char('\n') + thermalPositionKept;
     // A maker note keeps the camera's turn when the orientation goes.
     const QString turnedLeft = localizedString("QX_ID_93")

@@ -542,7 +542,8 @@ TEST_F(PresetsAndExportTest, MarkedPhotosExportToACsvFileASpreadsheetReads)
 
 // The CSV states what each photo's file states: a number a camera wrote in
 // single precision as the camera meant it (an F-number of 3.4, an exposure
-// of 1/500 s), a GPS record a camera left empty as no position rather than
+// of 1/500 s), every other number as its rational reads (8.86, not
+// 8.859999999999999), a GPS record a camera left empty as no position rather than
 // 0° 0', and a date the file gives as a day alone without a time of day.
 TEST_F(PresetsAndExportTest, TheCsvStatesWhatThePhotosFilesState)
 {
@@ -558,16 +559,31 @@ TEST_F(PresetsAndExportTest, TheCsvStatesWhatThePhotosFilesState)
         image->exifData()["Exif.Photo.ExposureTime"] = Exiv2::URational(2147484, 1073741824);
         image->writeMetadata();
     }
+    // Rationals whose nearest doubles print with noise at 16 digits, and a
+    // position whose degrees and minutes add up to it.
+    const QString rationals = photos.filePath(QStringLiteral("rationals.jpg"));
+    ASSERT_TRUE(QFile::copy(photos.filePath(QStringLiteral("exiv2-nikon-d70.jpg")), rationals));
+    {
+        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(QFile::encodeName(rationals).toStdString());
+        image->readMetadata();
+        image->exifData()["Exif.Photo.ExposureTime"] = Exiv2::URational(9997, 1000000);
+        image->exifData()["Exif.Photo.FocalLength"] = Exiv2::URational(886, 100);
+        Exiv2::URationalValue latitude;
+        latitude.read("38/1 42/1 0/1");
+        image->exifData()["Exif.GPSInfo.GPSLatitude"] = latitude;
+        image->exifData()["Exif.GPSInfo.GPSLatitudeRef"] = "N";
+        image->writeMetadata();
+    }
     testsupport::AlertScript alerts;
     launch();
     addFolder();
     markOnly({ QStringLiteral("single-precision.jpg"), QStringLiteral("InfiRay.jpg"),
-        QStringLiteral("ExifTool.jpg") });
+        QStringLiteral("ExifTool.jpg"), QStringLiteral("rationals.jpg") });
     QTemporaryDir out;
     const QString csv = exportInto(out.path(), alerts);
     ASSERT_FALSE(csv.isEmpty());
     const QJsonArray records = csvRecords(csv);
-    ASSERT_EQ(records.size(), 5);
+    ASSERT_EQ(records.size(), 6);
     QStringList header;
     for (const QJsonValue &title : records[0].toArray())
         header << title.toString();
@@ -584,6 +600,10 @@ TEST_F(PresetsAndExportTest, TheCsvStatesWhatThePhotosFilesState)
     EXPECT_EQ(field("single-precision.jpg", "Exposure Time"), QStringLiteral("0.002"));
     // Numbers the file states whole or in double precision stay as they are.
     EXPECT_EQ(field("ExifTool.jpg", "F Number"), QStringLiteral("3.5"));
+    // Each number reads as its rational does.
+    EXPECT_EQ(field("rationals.jpg", "Exposure Time"), QStringLiteral("0.009997"));
+    EXPECT_EQ(field("rationals.jpg", "Focal Length"), QStringLiteral("8.86"));
+    EXPECT_EQ(field("rationals.jpg", "Latitude"), QStringLiteral("38.7"));
 
     // exiftool reads the empty record as a position of no degrees at all.
     const QJsonObject infiRay = readTags({ photos.filePath(QStringLiteral("InfiRay.jpg")) })

@@ -49,6 +49,10 @@ const Unreadable unreadable[] = {
         "the library" },
     { QRegularExpression(QStringLiteral("/|\\.calvorn-")), "a path, an address or a temporary file" },
     { QRegularExpression(
+          QStringLiteral("\\b(chunks?|segments?|box(es)?|markers?|APP\\d+|eXIf|iTXt|tEXt|zTXt)\\b")),
+        "a chunk's, segment's, box's or marker's name" },
+    { QRegularExpression(QStringLiteral("Calvorn")), "the program's name" },
+    { QRegularExpression(
           QStringLiteral("images is not supported|Image type|Failed to|does not look like|corrupted image|"
                          "Input data|unknown image type|Invalid|Offset out of range|Unsupported|Value too "
                          "large|Not a valid|std::|vector|Overflow|overflow|allocation|XMP Toolkit|TIFF "

@@ -159,13 +159,12 @@ TEST_F(CostlyShapesTest, FilesTheLibraryWouldReadForMinutesAreLeftUnread)
     const ConsoleCapture console;
     const std::tuple<const char *, QByteArray, QString> shapes[] = {
         { "split-iptc.jpg", costlyshapes::splitIptc(),
-            QStringLiteral(
-                "its IPTC and Photoshop data are split over 24000 segments, more than a photo has, "
-                "which would take too long to read") },
+            QStringLiteral("its IPTC and Photoshop data are split over 24000 parts, more than a photo has, "
+                           "which would take too long to read") },
         { "webp-chunks.webp", costlyshapes::manyWebpChunks(),
-            QStringLiteral(
-                "it holds 2000 chunks of Exif and XMP where a WebP holds one of each, which would take too "
-                "long to read") },
+            QStringLiteral("it holds 2000 copies of its Exif and XMP where a WebP holds one of each, which "
+                           "would take too "
+                           "long to read") },
         { "canon-note-one-block.tif", costlyshapes::canonNoteNamingOneBlock(),
             QStringLiteral("its Exif names the same data over and over, 250.0 MB in all in a file of 1.0 MB, "
                            "which would take too long and too much memory to read") },
@@ -340,8 +339,7 @@ TEST_F(CostlyShapesTest, XmpOfManyPropertiesDescriptionsOrItemsIsReadWrittenAndC
     const QString path = copy("lens-twice.png", photo);
     EXPECT_FALSE(writeXmp(path));
     EXPECT_EQ(MetadataOperation::lastFailure(),
-        QStringLiteral("its XMP cannot be edited where it stands, and the library would take too long to "
-                       "write it anew"));
+        QStringLiteral("its XMP cannot be edited where it stands, and writing it anew would take too long"));
     EXPECT_EQ(bridgetest::fileBytes(path), photo);
 
     // Thousands of properties of the Exif namespace, which a clean of the

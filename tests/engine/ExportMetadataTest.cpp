@@ -202,7 +202,7 @@ TEST(ExportMetadata, ValuesKeepTheirColumnsEvenWithCommasQuotesAndLineBreaks)
     EXPECT_EQ(column("DateTime Original"), QString::fromUtf8("Monday \u060C 5 June 2023 03:04:05 PM"));
     EXPECT_EQ(column("Photoshop Date Created"), QString::fromUtf8("Monday \u060C 5 June 2023"));
     EXPECT_EQ(column("Max Aperture Value"), QStringLiteral("3.4"));
-    EXPECT_EQ(column("Compressed Bits Per Pixel"), QStringLiteral("0.3333333333333333"));
+    EXPECT_EQ(column("Compressed Bits Per Pixel"), QStringLiteral("0.333333333333333"));
     EXPECT_EQ(column("Digital Zoom Ratio"), QStringLiteral("16777216"));
     EXPECT_TRUE(column("Model").isEmpty());
 

@@ -76,13 +76,16 @@ TEST(HostileFiles, DamagedVideosNamedLikePhotosAreRefusedBeforeAnyParse)
         EXPECT_TRUE(thumbnail(path, QSize(100, 100)).isNull());
         ASSERT_EQ(console.failures().size(), 4);
         EXPECT_TRUE(console.failures().first().contains(
-            QStringLiteral("it holds %1 data, which Calvorn does not read").arg(QLatin1String(type))))
+            QStringLiteral("it holds %1 data, a kind of file that is not supported")
+                .arg(QLatin1String(type))))
             << console.failures().first().toStdString();
         EXPECT_TRUE(console.failures().last().contains(
-            QStringLiteral("it holds %1 data, which Calvorn does not change").arg(QLatin1String(type))))
+            QStringLiteral("it holds %1 data, a kind of file that is not supported")
+                .arg(QLatin1String(type))))
             << console.failures().last().toStdString();
         EXPECT_EQ(MetadataOperation::lastFailure(),
-            QStringLiteral("it holds %1 data, which Calvorn does not change").arg(QLatin1String(type)));
+            QStringLiteral("it holds %1 data, a kind of file that is not supported")
+                .arg(QLatin1String(type)));
         EXPECT_EQ(bridgetest::fileBytes(path), bytes);
     }
 }

@@ -129,7 +129,7 @@ TEST_F(MetadataOperationSafety, MalformedFilesFailCleanlyAndStayUntouched)
             EXPECT_EQ(bridgetest::folderEntries(dir.path()), QStringList { name });
             if (name == QLatin1String("issue_ghsa_496f_x7cq_cq39_poc.jpg")) {
                 EXPECT_TRUE(console.failures().first().contains(
-                    QStringLiteral("it holds EPS data, which Calvorn does not change")));
+                    QStringLiteral("it holds EPS data, a kind of file that is not supported")));
             }
         }
     }

@@ -475,8 +475,9 @@ TEST_F(WriteAndClearCases, ValuesTheFileDoesNotTakeAreNamed)
             { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } });
     const QString cut
         = jpeg + QStringLiteral(": Iptc.Application2.%1 cut to %2 bytes, the most its dataset holds");
-    const QString tooLarge
-        = jpeg + QStringLiteral(": %1 not written (the JPEG file's Exif segment would pass 64 KB)");
+    const QString tooLarge = jpeg
+        + QStringLiteral(
+            ": %1 not written (a JPEG file holds at most 64 KB of Exif, and it would hold more)");
     for (const QString &line : { cut.arg(QStringLiteral("Caption"), QStringLiteral("2000")),
              cut.arg(QStringLiteral("City"), QStringLiteral("32")),
              cut.arg(QStringLiteral("CountryCode"), QStringLiteral("3")),
@@ -1153,5 +1154,47 @@ TEST_F(WriteAndClearCases, EachContainerKeepsWhatTheWriteDoesNotNameWhereItStand
                 }
             }
         }
+    }
+}
+
+// The check reads a photo's XMP to tell what a write changed in it: a
+// packet that does not read whole as XML is damaged, but a sound one in a
+// form the check does not take (a collection) is said as what it is.
+TEST_F(WriteAndClearCases, AnXmpPacketTheCheckDoesNotTakeIsSaidSoundOrDamaged)
+{
+    const QByteArray jpeg
+        = bridgetest::fileBytes(copy(QStringLiteral("Reagan.jpg"), QStringLiteral("r.jpg")));
+    ASSERT_TRUE(jpeg.startsWith("\xff\xd8"));
+    const auto withXmp = [&](const QByteArray &properties) {
+        const QByteArray packet = QByteArray("http://ns.adobe.com/xap/1.0/\0", 29)
+            + "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+              "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description rdf:about=\"\" "
+              "xmlns:dc=\"http://purl.org/dc/elements/1.1/\" xmlns:aux=\"http://ns.adobe.com/exif/1.0/aux/\">"
+            + properties + "</rdf:Description></rdf:RDF></x:xmpmeta>";
+        QByteArray segment("\xff\xe1", 2);
+        segment.append(char((packet.size() + 2) >> 8))
+            .append(char((packet.size() + 2) & 0xff))
+            .append(packet);
+        return jpeg.left(2) + segment + jpeg.mid(2);
+    };
+    const auto bytesOf = [](const QByteArray &bytes) {
+        return std::span(
+            reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
+    };
+    const QByteArray lens("<aux:Lens>Fifty</aux:Lens>");
+    engine::check::WriteRequest request;
+    request.values.push_back({ "Xmp.aux.Lens", "Fifty" });
+    const std::pair<QByteArray, std::optional<std::string>> cases[] = {
+        { "<dc:subject><rdf:Bag><rdf:li>harbour</rdf:li></rdf:Bag></dc:subject>", std::nullopt },
+        { "<dc:relation rdf:parseType=\"Collection\"><rdf:Description rdf:about=\"a\"/></dc:relation>",
+            "its XMP, though sound, is written in a form that could not be checked after a change" },
+        { "<dc:subject><rdf:Bag><rdf:li>harbour</rdf:Bag></dc:subject>",
+            "its XMP is damaged, so a change to it could not be checked" },
+    };
+    for (const auto &[properties, words] : cases) {
+        SCOPED_TRACE(properties.toStdString());
+        EXPECT_EQ(engine::check::refusal(
+                      bytesOf(withXmp(properties)), bytesOf(withXmp(properties + lens)), request),
+            words);
     }
 }

@@ -317,3 +317,55 @@ TEST_F(OpenPanelTest, ADestinationIsChosenOnlyByTheButtonAndATypedNewFolderIsMad
     EXPECT_EQ(chosen, QList<QUrl>({ url("trip/Holiday copies") }));
     QCoreApplication::processEvents();
 }
+
+// The folder shown in the destination dialog is removed by another program
+// before the button is pressed: the press says so, greys the button, and
+// offers to make the folder again, which the button then chooses.
+TEST_F(OpenPanelTest, ADestinationRemovedAfterItWasOpenedIsSaidAndMadeAgainOnRequest)
+{
+    testsupport::ScopedConfigHome config;
+    auto *panel = new OpenPanel;
+    panel->setCanChooseFiles(false);
+    panel->setCanChooseDirectories(true);
+    panel->setCanCreateDirectories(true);
+    panel->setChoosesDestination(true);
+    panel->setPrompt(QStringLiteral("Copy Here"));
+    panel->setDirectoryUrl(QUrl::fromLocalFile(dir.path()));
+    QList<QUrl> chosen;
+    std::optional<int> response;
+    panel->beginSheet(&host, [&, panel](int answer) {
+        response = answer;
+        chosen = panel->urls();
+    });
+    auto *path = panel->findChild<QLineEdit *>(QStringLiteral("path"));
+    auto *copyHere = panel->findChild<QPushButton *>(QStringLiteral("defaultButton"));
+    auto *problem = panel->findChild<QLabel *>(QStringLiteral("pathProblem"));
+    ASSERT_TRUE(path && copyHere && problem);
+    QPushButton *make = nullptr;
+    for (QPushButton *button : panel->findChildren<QPushButton *>()) {
+        if (button->text() == QStringLiteral("New Folder"))
+            make = button;
+    }
+    ASSERT_NE(make, nullptr);
+    path->setText(dir.filePath("trip"));
+    emit path->returnPressed();
+    ASSERT_EQ(panel->directoryUrl(), url("trip"));
+    ASSERT_TRUE(copyHere->isEnabled());
+
+    ASSERT_TRUE(QDir(dir.filePath("trip")).removeRecursively());
+    copyHere->click();
+    EXPECT_FALSE(response);
+    EXPECT_TRUE(problem->isVisibleTo(panel));
+    EXPECT_EQ(
+        problem->text(), QStringLiteral("The folder “trip” does not exist yet: Create Folder makes it."));
+    EXPECT_FALSE(copyHere->isEnabled());
+    EXPECT_EQ(make->text(), QStringLiteral("Create Folder"));
+
+    make->click();
+    EXPECT_TRUE(QFileInfo(dir.filePath("trip")).isDir());
+    EXPECT_TRUE(copyHere->isEnabled());
+    copyHere->click();
+    EXPECT_EQ(response, OpenPanel::OK);
+    EXPECT_EQ(chosen, QList<QUrl>({ url("trip") }));
+    QCoreApplication::processEvents();
+}

@@ -49,10 +49,13 @@ void throwWhereTheLibraryReadsNothing(
     if (!exif)
         return;
     for (const PlacedDirectory &placed : libraryDirectories(exif->tiff, budget)) {
-        if (placed.directory.entries.size() > mostEntriesTheLibraryReads)
-            failInWords("its " + nameOf(placed.path) + " would be lost: it holds a list of "
+        if (placed.directory.entries.size() > mostEntriesTheLibraryReads) {
+            const std::string where = nameOf(placed.path);
+            failInWords((where.starts_with("page") ? where : "its " + where) + " holds a list of "
                 + std::to_string(placed.directory.entries.size()) + " values, more than the "
-                + std::to_string(mostEntriesTheLibraryReads) + " Calvorn can write in one list");
+                + std::to_string(mostEntriesTheLibraryReads)
+                + " a write can keep in one list, so it would be lost");
+        }
     }
 }
 

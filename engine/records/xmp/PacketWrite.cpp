@@ -134,7 +134,7 @@ std::unique_ptr<platform::XmpToolkit::GivenPacket> writtenXmp(Exiv2::Image &imag
     // does.
     if (!image.writeXmpFromPacket() && !toolkitMayWrite(image.xmpData(), image.xmpData().xmpPacket().size()))
         throw Exiv2::Error(Exiv2::kerErrorMessage,
-            "its XMP cannot be edited where it stands, and the library would take too long to write it anew");
+            "its XMP cannot be edited where it stands, and writing it anew would take too long");
     bridge::keepPacketNames(image, tiffBased);
     return given;
 }
