@@ -260,8 +260,10 @@ void FieldCopies::readExifCopies(
             if (data && data->holds(jpeg2000ExifUuid))
                 tiff = withoutExifHeader(*data->from(jpeg2000ExifUuid.size()));
         }
-        if (!tiff || !isTiffHeader(*tiff))
+        if (!tiff || !isTiffHeader(*tiff)) {
+            m_cameraData = m_cameraData || part.kind == Kind::Camera;
             continue;
+        }
         const ExifPlace place { *tiff, offsetIn(file, tiff->all()), true };
         ExifInventory further = inventoryOf(place, file, budget);
         if (!further.unreadable)
@@ -623,6 +625,8 @@ std::optional<std::string> FieldCopies::furtherExifLeft() const
         if (exif && !exif->entries.empty())
             return "its further copy of the Exif";
     }
+    if (m_cameraData)
+        return "the camera's own data beside its Exif";
     return std::nullopt;
 }
 

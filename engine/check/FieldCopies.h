@@ -70,7 +70,7 @@ public:
     // holds one.
     std::optional<std::string> positionLeft() const;
     // A further copy of the Exif that holds more than a position, an
-    // orientation or a comment.
+    // orientation or a comment, or a camera's own data beside the Exif.
     std::optional<std::string> furtherExifLeft() const;
 
 private:
@@ -94,6 +94,9 @@ private:
     bool m_xmpRead = true;
     std::vector<std::pair<std::string, std::optional<std::string>>> m_texts;
     bool m_tiff = false;
+    // Whether the file holds a camera's own data beside its Exif, other
+    // than a further copy of the Exif.
+    bool m_cameraData = false;
 };
 
 } // namespace engine::check

@@ -240,6 +240,12 @@ TEST(AskedValuesCheck, EveryCopyOfANamedFieldReadsAsAskedOrIsListed)
     const auto padded
         = [](const QByteArray &iptc) { return iptc + QByteArray((4 - iptc.size() % 4) % 4, '\0'); };
     const auto paddedDigest = [](const QByteArray &iptc) { return resource(0x0425, digestOf(iptc)); };
+    // A camera's settings beside its Exif, which go with it.
+    const QByteArray goPro = segment('\xe6', QByteArray("GoPro\0", 6) + "settings");
+    engine::check::WriteRequest exifClean;
+    exifClean.clean.exif = true;
+    engine::check::WriteRequest exifCleanListed = exifClean;
+    exifCleanListed.listed = { "exif" };
     engine::check::WriteRequest iptcClean;
     iptcClean.clean.iptc = true;
     engine::check::WriteRequest iptcCleanListed = iptcClean;
@@ -328,6 +334,9 @@ TEST(AskedValuesCheck, EveryCopyOfANamedFieldReadsAsAskedOrIsListed)
         { "the same, in step", tiffOfPages({ padded(cityParis) }, paddedDigest(cityParis)),
             tiffOfPages({ padded(cityLyon) }, paddedDigest(cityLyon)),
             writing("Iptc.Application2.City", "Lyon"), std::nullopt },
+        { "a camera's own data through a clean of the Exif", jpeg(goPro + unturned), jpeg(goPro), exifClean,
+            "the camera's own data beside its Exif would stay" },
+        { "the same, listed", jpeg(goPro + unturned), jpeg(goPro), exifCleanListed, std::nullopt },
         { "a second page's IPTC left", tiffOfPages({ cityParis, cityParis }),
             tiffOfPages({ cityLyon, cityParis }), writing("Iptc.Application2.City", "Lyon"),
             "its IPTC city on its second page would keep the old value" },
