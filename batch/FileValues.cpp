@@ -126,24 +126,26 @@ std::optional<QDateTime> editedDate(
     const Metadata &metadata, MetadataField field, const std::optional<QDateTime> &own)
 {
     // The empty value is asked first, whatever other mode the rule has.
-    const DateTime &rule = *metadata.dateTime(ruleOf(field));
-    if (rule.isEmptyValue)
-        return std::nullopt;
-    return rule.newDate(own);
+    return metadata.dateTime(ruleOf(field))->dateFor(own);
 }
 
 QVariantMap metadataDictionary(const Metadata &metadata, const Metadata *fileMetadata)
 {
     QVariantMap values;
+    QVariantMap rules;
     for (const MetadataField field : allMetadataFields()) {
         if (!metadata.isEdited(field))
             continue;
-        if (fieldKind(field) == FieldKind::Date)
+        if (fieldKind(field) == FieldKind::Date) {
             enterDate(values, metadata, fileMetadata, field);
-        else
+            rules.insert(fieldKey(field), metadata.dateTime(ruleOf(field))->dictionary());
+        } else {
             values.insert(
                 fieldKey(field), entryOf(metadata.value(field))); // emptied: a null entry removes it
+        }
     }
+    if (!rules.isEmpty())
+        values.insert(dateRulesKey, rules);
     return values;
 }
 

@@ -29,7 +29,9 @@ class Metadata;
 // at that wall clock. The digitized date also fills the four IPTC date and
 // time datasets ("yyyy-MM-dd", "HH:mm:ss-07:00"), each time with the
 // offset it had, else the one the Exif records for the digitized date,
-// else the user's.
+// else the user's. The rules of the edited dates go with them, under
+// dateRulesKey, for the write to apply where a photo keeps a date only in
+// its copies, and to keep or drop its sub-seconds.
 QVariantMap metadataDictionary(const Metadata &metadata, const Metadata *fileMetadata);
 
 // The date an edited date field gives a file whose own date is own: what

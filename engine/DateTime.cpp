@@ -168,6 +168,26 @@ bool DateTime::isAnyOptionSelected() const
         || isIDOriginalTime;
 }
 
+std::optional<QDateTime> DateTime::dateFor(const std::optional<QDateTime> &own) const
+{
+    if (isEmptyValue)
+        return std::nullopt;
+    return newDate(own);
+}
+
+bool DateTime::keepsSubSeconds() const
+{
+    if (isKeepOriginal)
+        return true;
+    if (isEmptyValue)
+        return false;
+    if (isSelectDate)
+        return !selectDate;
+    if (isUpdateDate)
+        return isKeepOriginalTimeUpdateDate || !timeUpdateDate;
+    return true;
+}
+
 std::optional<QDateTime> DateTime::newDate(const std::optional<QDateTime> &original) const
 {
     if (isKeepOriginal)

@@ -13,6 +13,12 @@
 // Shared by reference (std::shared_ptr) between the metadata record, the
 // editor and the batch. Its dates are wall clocks (platform::Calendar), as
 // a photo's metadata records them.
+// The entry of a write's values under which a batch hands over the rules
+// its dates came from, by each date's key ("Exif.Photo.DateTimeOriginal"),
+// each in its dictionary form: the write applies a rule to a date a photo
+// keeps only in copies, and keeps or drops sub-seconds by it.
+inline constexpr QLatin1String dateRulesKey("Calvorn.DateRules");
+
 class DateTime
 {
 public:
@@ -34,6 +40,14 @@ public:
     // field is to hold no date. Reads the rule only.
     std::optional<QDateTime> newDate(const std::optional<QDateTime> &original) const;
     bool isAnyOptionSelected() const;
+    // The new date for a file whose field holds own, the empty value asked
+    // before any other mode: absent means the field is to hold no date.
+    std::optional<QDateTime> dateFor(const std::optional<QDateTime> &own) const;
+    // Whether the new date keeps the time of day it came from, moved by
+    // whole seconds or not at all, so that the fractions of a second a
+    // photo keeps beside it still belong to it: not for an empty value, a
+    // chosen date, or parts changed to a new time of day.
+    bool keepsSubSeconds() const;
 
     QDateTime tempDate() const { return m_tempDate; }
 

@@ -194,6 +194,170 @@ std::optional<QString> movedWithWallClock(
         copy);
 }
 
+namespace {
+
+// Reads digits whole numbers of count digits at at, moving at past them.
+std::optional<int> digitsAt(const QString &text, qsizetype &at, int count)
+{
+    if (at + count > text.size())
+        return std::nullopt;
+    int value = 0;
+    for (int i = 0; i < count; ++i, ++at) {
+        const QChar c = text[at];
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+        value = value * 10 + (c.unicode() - '0');
+    }
+    return value;
+}
+
+bool takes(const QString &text, qsizetype &at, QChar c)
+{
+    if (at >= text.size() || text[at] != c)
+        return false;
+    ++at;
+    return true;
+}
+
+// "Z", or "+09:00", "+0900" and "+09": the offset in seconds.
+std::optional<int> zoneAt(const QString &text, qsizetype &at, bool &utcAsZ)
+{
+    if (takes(text, at, QLatin1Char('Z'))) {
+        utcAsZ = true;
+        return 0;
+    }
+    const int sign = takes(text, at, QLatin1Char('+')) ? 1 : takes(text, at, QLatin1Char('-')) ? -1 : 0;
+    const std::optional<int> hours = sign != 0 ? digitsAt(text, at, 2) : std::nullopt;
+    if (!hours || *hours > 14)
+        return std::nullopt;
+    int minutes = 0;
+    if (at < text.size()) {
+        takes(text, at, QLatin1Char(':'));
+        const std::optional<int> read = digitsAt(text, at, 2);
+        if (!read || *read > 59)
+            return std::nullopt;
+        minutes = *read;
+    }
+    return sign * (*hours * 3600 + minutes * 60);
+}
+
+QString padded(int number, int width)
+{
+    return QStringLiteral("%1").arg(number, width, 10, QLatin1Char('0'));
+}
+
+} // namespace
+
+std::optional<DateInItsForm> readInItsForm(const QString &text)
+{
+    const QString trimmed = text.trimmed();
+    DateInItsForm date;
+    qsizetype at = 0;
+    const std::optional<int> year = digitsAt(trimmed, at, 4);
+    const QChar separator = at < trimmed.size() ? trimmed[at] : QChar();
+    if (!year || (separator != QLatin1Char(':') && separator != QLatin1Char('-')))
+        return std::nullopt;
+    date.exifForm = separator == QLatin1Char(':');
+    ++at;
+    const std::optional<int> month = digitsAt(trimmed, at, 2);
+    const std::optional<int> day
+        = month && takes(trimmed, at, separator) ? digitsAt(trimmed, at, 2) : std::nullopt;
+    const QDate calendarDay = day ? QDate(*year, *month, *day) : QDate();
+    if (!calendarDay.isValid() || *year < 1)
+        return std::nullopt;
+    date.wallClock = QDateTime(calendarDay, QTime(0, 0), Qt::UTC);
+    if (at == trimmed.size()) {
+        date.dayAlone = true;
+        return date;
+    }
+    if (!takes(trimmed, at, QLatin1Char('T')) && !takes(trimmed, at, QLatin1Char(' ')))
+        return std::nullopt;
+    const std::optional<int> hour = digitsAt(trimmed, at, 2);
+    const std::optional<int> minute
+        = hour && takes(trimmed, at, QLatin1Char(':')) ? digitsAt(trimmed, at, 2) : std::nullopt;
+    if (!minute)
+        return std::nullopt;
+    int second = 0;
+    date.withSeconds = takes(trimmed, at, QLatin1Char(':'));
+    if (date.withSeconds) {
+        const std::optional<int> read = digitsAt(trimmed, at, 2);
+        if (!read)
+            return std::nullopt;
+        second = *read;
+        if (takes(trimmed, at, QLatin1Char('.')) || takes(trimmed, at, QLatin1Char(','))) {
+            while (at < trimmed.size() && trimmed[at].isDigit() && trimmed[at].unicode() < 0x80)
+                date.subSeconds += trimmed[at++];
+            if (date.subSeconds.isEmpty())
+                return std::nullopt;
+        }
+    }
+    const QTime time(*hour, *minute, second);
+    if (!time.isValid())
+        return std::nullopt;
+    date.wallClock.setTime(time);
+    if (at < trimmed.size()) {
+        date.offsetSeconds = zoneAt(trimmed, at, date.utcAsZ);
+        if (!date.offsetSeconds || at != trimmed.size())
+            return std::nullopt;
+    }
+    return date;
+}
+
+QString textInItsForm(const DateInItsForm &date)
+{
+    const QDate day = date.wallClock.date();
+    const QChar separator = date.exifForm ? QLatin1Char(':') : QLatin1Char('-');
+    QString text
+        = padded(day.year(), 4) + separator + padded(day.month(), 2) + separator + padded(day.day(), 2);
+    if (date.dayAlone)
+        return text;
+    const QTime time = date.wallClock.time();
+    text += (date.exifForm ? QLatin1Char(' ') : QLatin1Char('T')) + padded(time.hour(), 2) + QLatin1Char(':')
+        + padded(time.minute(), 2);
+    if (date.withSeconds || time.second() != 0 || !date.subSeconds.isEmpty())
+        text += QLatin1Char(':') + padded(time.second(), 2);
+    if (!date.subSeconds.isEmpty())
+        text += QLatin1Char('.') + date.subSeconds;
+    if (date.offsetSeconds)
+        text += date.utcAsZ && *date.offsetSeconds == 0 ? QStringLiteral("Z")
+                                                        : offsetText(*date.offsetSeconds);
+    return text;
+}
+
+std::optional<qint64> heldAtTheSameMoment(const DateInItsForm &copy, const DateInItsForm &date)
+{
+    if (copy.dayAlone || date.dayAlone)
+        return copy.wallClock.date() == date.wallClock.date() ? std::optional<qint64>(0) : std::nullopt;
+    const qint64 difference
+        = copy.offsetSeconds && date.offsetSeconds ? qint64(*copy.offsetSeconds) - *date.offsetSeconds : 0;
+    const qint64 apart = date.wallClock.addSecs(difference).secsTo(copy.wallClock);
+    if (!copy.withSeconds || !date.withSeconds) {
+        const auto minute = [](const QDateTime &clock) { return clock.toSecsSinceEpoch() / 60; };
+        return minute(copy.wallClock) == minute(date.wallClock.addSecs(difference))
+            ? std::optional(difference)
+            : std::nullopt;
+    }
+    const qsizetype digits = std::min(copy.subSeconds.size(), date.subSeconds.size());
+    if (apart != 0 || copy.subSeconds.left(digits) != date.subSeconds.left(digits))
+        return std::nullopt;
+    return difference;
+}
+
+DateInItsForm broughtInStep(const DateInItsForm &copy, const DateInItsForm &was, const DateInItsForm &now,
+    qint64 difference, bool keepsSubSeconds)
+{
+    DateInItsForm moved = copy;
+    if (copy.dayAlone) {
+        moved.wallClock = QDateTime(now.wallClock.date(), QTime(0, 0), Qt::UTC);
+        return moved;
+    }
+    moved.wallClock = was.dayAlone ? copy.wallClock.addSecs(was.wallClock.secsTo(now.wallClock))
+                                   : now.wallClock.addSecs(difference);
+    if (!keepsSubSeconds)
+        moved.subSeconds = now.subSeconds;
+    return moved;
+}
+
 QLatin1String exifOffsetKey(QLatin1String dateKey)
 {
     for (const OffsetTag &tag : offsetTags) {

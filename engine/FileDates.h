@@ -59,6 +59,47 @@ QString inUtcFormOf(const QString &date, const QString &former);
 std::optional<QString> movedWithWallClock(
     const QString &copy, const QString &wallWas, const QString &wallNow, std::optional<int> wallZone);
 
+// A date text read in the form it is written in, so that a copy brought
+// in step with another date keeps that form: Exif's "2008:03:15 09:52:01"
+// and ISO 8601's, as XMP and the IPTC keep dates: a day alone
+// ("2008-03-15"), to the minute, to the second or to a fraction of it,
+// with a zone ("+09:00", "Z") or without.
+struct DateInItsForm
+{
+    // The wall clock to the second; a day alone's midnight.
+    QDateTime wallClock;
+    // The digits of the fraction of a second as written: "52" of ".52".
+    QString subSeconds;
+    std::optional<int> offsetSeconds;
+    bool dayAlone = false;
+    bool withSeconds = true;
+    // UTC written "Z", as photo managers write it, rather than "+00:00".
+    bool utcAsZ = false;
+    bool exifForm = false;
+};
+
+// None for a text that is not a whole date in one of those forms (a year
+// and month alone, "2008-03", is none).
+std::optional<DateInItsForm> readInItsForm(const QString &text);
+QString textInItsForm(const DateInItsForm &date);
+
+// Where copy holds the moment date holds, each at its own precision, how
+// far copy's wall clock stands ahead of date's: a day alone holds the
+// moment's day; sub-seconds are compared as far as both give them, and
+// minutes where either gives no seconds; zones are compared as moments
+// where both have one (copy's wall clock then stands its zone's distance
+// from date's), as wall clocks where either has none. None for a copy of
+// another moment.
+std::optional<qint64> heldAtTheSameMoment(const DateInItsForm &copy, const DateInItsForm &date);
+
+// copy, which held date was's moment with its wall clock difference ahead,
+// brought in step with the date now, in copy's own zone and form: a day
+// alone takes now's day; a copy held by a day alone moves as far as the
+// day moved; sub-seconds stay where keepsSubSeconds (the change moved
+// whole seconds), else the copy takes now's.
+DateInItsForm broughtInStep(const DateInItsForm &copy, const DateInItsForm &was, const DateInItsForm &now,
+    qint64 difference, bool keepsSubSeconds);
+
 // The Exif tag in which a camera records the offset of one of the three
 // Exif dates ("Exif.Photo.DateTimeOriginal" has "Exif.Photo.OffsetTimeOriginal");
 // empty for any other key.

@@ -174,7 +174,11 @@ public:
     // PNG's text copies of the written values go. The values not named keep
     // theirs, maker notes included; a copy of a written value another
     // program put in another Exif directory takes it too; a copy another
-    // program keeps of a written value where it is left alone is listed.
+    // program keeps of a written value where it is left alone is listed. A
+    // written date brings every place that held its moment in step
+    // (engine/write/DateCopies); the rules the dates came from, under
+    // dateRulesKey, are applied where a photo keeps a date only in those
+    // places.
     bool setMetadata(const QString &path, const QVariantMap &values, bool empty, const Destination &into = {},
         Shortfalls *shortfalls = nullptr, const Opened &opened = {}) const;
 

@@ -130,19 +130,11 @@ std::optional<long long> copyDistance(
         return inStep(form, field, copy, 0) ? std::optional<long long>(0) : std::nullopt;
     if (field.size() != 1 || copy.size() != 1)
         return std::nullopt;
+    // Zones compare as moments where both have one, as wall clocks where
+    // either has none: a copy in UTC beside a date of no zone is another
+    // moment.
     const std::optional<long long> apart = dateDistance(field.front(), copy.front());
-    if (!apart)
-        return std::nullopt;
-    if (*apart == 0)
-        return 0;
-    // A copy kept in a zone of its own where the field gives none (in UTC,
-    // as photo managers keep them): a whole number of quarter hours apart,
-    // within the zones the world uses.
-    const std::optional<Moment> a = momentOf(field.front());
-    const std::optional<Moment> b = momentOf(copy.front());
-    if (a->zone.has_value() != b->zone.has_value() && *apart % 900 == 0 && std::llabs(*apart) <= 14 * 3600)
-        return apart;
-    return std::nullopt;
+    return apart == 0 ? apart : std::nullopt;
 }
 
 struct Named

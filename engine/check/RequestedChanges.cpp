@@ -185,9 +185,15 @@ void RequestedChanges::addExif(const RequestedValue &value)
     // The comment of the user is the file's comment too.
     if (place == Place::Exif && name == "UserComment")
         commentMayChange = true;
-    // Every place readers find the field in.
-    if (const FieldPlaces *field = fieldOfExifTag(place, tag->tag))
+    // Every place readers find the field in; a date may take its
+    // sub-seconds and its zone.
+    if (const FieldPlaces *field = fieldOfExifTag(place, tag->tag)) {
         addField(*field);
+        if (field->form == FieldForm::Date && field->exif.tag == tag->tag) {
+            tags.push_back({ Place::Exif, 1, field->exif.subSeconds, false });
+            tags.push_back({ Place::Exif, 1, field->exif.offset, false });
+        }
+    }
     // The XMP copies: the TIFF namespace's of a page's value, the Exif
     // namespaces' of the Exif directory's and the position's (a
     // coordinate and its hemisphere share one), by the Exif standard's

@@ -18,29 +18,30 @@ namespace engine::write {
 namespace {
 
 // The keys of one field, as the Metadata Working Group's guidelines and the
-// Exif's own XMP name its places; a date's in the Exif's order of forms.
+// Exif's own XMP name its places (a date's copies are the dates' own to
+// bring in step or name).
 struct Field
 {
-    bool date = false;
     std::initializer_list<const char *> keys;
+    bool date = false;
 };
 const Field fields[] = {
-    { false, { "Exif.Image.Artist", "Xmp.dc.creator", "Iptc.Application2.Byline", "Xmp.tiff.Artist" } },
-    { false,
-        { "Exif.Image.Copyright", "Xmp.dc.rights", "Iptc.Application2.Copyright", "Xmp.tiff.Copyright" } },
-    { false,
-        { "Exif.Image.ImageDescription", "Xmp.dc.description", "Iptc.Application2.Caption",
-            "Xmp.tiff.ImageDescription" } },
-    { true, { "Exif.Photo.DateTimeDigitized", "Xmp.xmp.CreateDate", "Xmp.exif.DateTimeDigitized" } },
-    { true, { "Exif.Image.DateTime", "Xmp.xmp.ModifyDate", "Xmp.tiff.DateTime" } },
-    { true, { "Exif.Photo.DateTimeOriginal", "Xmp.exif.DateTimeOriginal", "Xmp.photoshop.DateCreated" } },
-    { false, { "Iptc.Application2.Keywords", "Xmp.dc.subject" } },
-    { false, { "Iptc.Application2.ObjectName", "Xmp.dc.title" } },
-    { false, { "Exif.Image.Orientation", "Xmp.tiff.Orientation" } },
-    { false, { "Exif.Photo.LensModel", "Xmp.aux.Lens", "Xmp.exifEX.LensModel" } },
-    { false, { "Exif.Photo.BodySerialNumber", "Xmp.aux.SerialNumber", "Xmp.exifEX.BodySerialNumber" } },
-    { false, { "Exif.Photo.LensSerialNumber", "Xmp.aux.LensSerialNumber", "Xmp.exifEX.LensSerialNumber" } },
-    { false, { "Exif.Photo.CameraOwnerName", "Xmp.aux.OwnerName", "Xmp.exifEX.CameraOwnerName" } },
+    { { "Exif.Image.Artist", "Xmp.dc.creator", "Iptc.Application2.Byline", "Xmp.tiff.Artist" } },
+    { { "Exif.Image.Copyright", "Xmp.dc.rights", "Iptc.Application2.Copyright", "Xmp.tiff.Copyright" } },
+    { { "Exif.Image.ImageDescription", "Xmp.dc.description", "Iptc.Application2.Caption",
+        "Xmp.tiff.ImageDescription" } },
+    { { "Iptc.Application2.Keywords", "Xmp.dc.subject" } },
+    { { "Iptc.Application2.ObjectName", "Xmp.dc.title" } },
+    { { "Exif.Image.Orientation", "Xmp.tiff.Orientation" } },
+    { { "Exif.Photo.LensModel", "Xmp.aux.Lens", "Xmp.exifEX.LensModel" } },
+    { { "Exif.Photo.BodySerialNumber", "Xmp.aux.SerialNumber", "Xmp.exifEX.BodySerialNumber" } },
+    { { "Exif.Photo.LensSerialNumber", "Xmp.aux.LensSerialNumber", "Xmp.exifEX.LensSerialNumber" } },
+    { { "Exif.Photo.CameraOwnerName", "Xmp.aux.OwnerName", "Xmp.exifEX.CameraOwnerName" } },
+    // The IPTC date of creation, which a write of the date digitized names
+    // too, is the date taken to readers.
+    { { "Iptc.Application2.DateCreated", "Exif.Photo.DateTimeOriginal", "Xmp.photoshop.DateCreated",
+          "Xmp.exif.DateTimeOriginal" },
+        true },
 };
 
 // What the result screen calls each copy.
@@ -62,15 +63,10 @@ const Words copyWords[] = {
     { "Xmp.dc.description", "the description of its XMP" },
     { "Iptc.Application2.Caption", "the caption of its IPTC" },
     { "Xmp.tiff.ImageDescription", "the description of its XMP" },
-    { "Exif.Photo.DateTimeDigitized", "the date digitized of its Exif" },
-    { "Xmp.xmp.CreateDate", "the create date of its XMP" },
-    { "Xmp.exif.DateTimeDigitized", "the date digitized of its XMP" },
-    { "Exif.Image.DateTime", "the modify date of its Exif" },
-    { "Xmp.xmp.ModifyDate", "the modify date of its XMP" },
-    { "Xmp.tiff.DateTime", "the modify date of its XMP" },
+    { "Iptc.Application2.DateCreated", "the date created of its IPTC" },
     { "Exif.Photo.DateTimeOriginal", "the date taken of its Exif" },
-    { "Xmp.exif.DateTimeOriginal", "the date taken of its XMP" },
     { "Xmp.photoshop.DateCreated", "the Photoshop date created of its XMP" },
+    { "Xmp.exif.DateTimeOriginal", "the date taken of its XMP" },
     { "Iptc.Application2.Keywords", "the keywords of its IPTC" },
     { "Xmp.dc.subject", "the keywords of its XMP" },
     { "Iptc.Application2.ObjectName", "the title of its IPTC" },
@@ -138,6 +134,10 @@ std::optional<std::vector<std::string>> itemsOf(const Exiv2::Image &image, const
             if (datum.key() == key)
                 items.push_back(trimmed(datum.toString()));
         }
+        // The date of creation with its time, where it has one.
+        const auto time = image.iptcData().findKey(Exiv2::IptcKey("Iptc.Application2.TimeCreated"));
+        if (key == "Iptc.Application2.DateCreated" && items.size() == 1 && time != image.iptcData().end())
+            items.front() += 'T' + time->toString();
         return items.empty() ? std::nullopt : std::optional(items);
     }
     const auto found = image.xmpData().findKey(Exiv2::XmpKey(key));
@@ -161,32 +161,53 @@ std::optional<std::vector<std::string>> itemsOf(const Exiv2::Image &image, const
     return std::vector<std::string> { trimmed(value.toString()) };
 }
 
-// A date's clock reading in seconds, to the precision it gives (its digits
-// from the year on, seconds at most), and whether it gives a zone.
+// A date as readers read it: its digits from the year to the seconds, as
+// far as it gives them, and its zone in minutes where it gives one.
 struct Clock
 {
-    long long seconds = 0;
-    std::size_t digits = 0;
-    bool zoned = false;
+    std::string digits;
+    std::optional<int> zone;
 };
 
-std::optional<Clock> clockOf(const std::string &text)
+bool isDigit(char c)
 {
-    std::string digits;
+    return c >= '0' && c <= '9';
+}
+
+Clock clockOf(const std::string &text)
+{
+    Clock clock;
     std::size_t at = 0;
-    for (; at < text.size() && digits.size() < 14; ++at) {
+    for (; at < text.size() && clock.digits.size() < 14; ++at) {
         const char c = text[at];
         if (c >= '0' && c <= '9')
-            digits += c;
+            clock.digits += c;
         else if (c != ':' && c != '-' && c != ' ' && c != 'T')
             break;
     }
-    if (digits.size() < 8 || digits.size() % 2)
-        return std::nullopt;
-    const auto part = [&](std::size_t from, std::size_t count) {
-        return from + count <= digits.size() ? std::stoi(digits.substr(from, count)) : 0;
+    // Past a fraction of a second, the zone.
+    while (at < text.size() && (text[at] == '.' || (text[at] >= '0' && text[at] <= '9')))
+        ++at;
+    if (clock.digits.size() < 12 || at >= text.size())
+        return clock;
+    if (text[at] == 'Z') {
+        clock.zone = 0;
+    } else if ((text[at] == '+' || text[at] == '-') && at + 6 <= text.size() && text[at + 3] == ':') {
+        const std::string hours = text.substr(at + 1, 2);
+        const std::string minutes = text.substr(at + 4, 2);
+        if (std::all_of(hours.begin(), hours.end(), isDigit)
+            && std::all_of(minutes.begin(), minutes.end(), isDigit))
+            clock.zone = (text[at] == '-' ? -1 : 1) * (std::stoi(hours) * 60 + std::stoi(minutes));
+    }
+    return clock;
+}
+
+// Seconds from 1970 of a clock's digits taken to the given count.
+long long secondsOf(const std::string &digits, std::size_t count)
+{
+    const auto part = [&](std::size_t from, std::size_t length) {
+        return from + length <= count ? std::stoi(digits.substr(from, length)) : (from < 8 ? 1 : 0);
     };
-    // Days from 1970-01-01 in the Gregorian calendar.
     int year = part(0, 4);
     const int month = part(4, 2);
     year -= month <= 2;
@@ -194,34 +215,31 @@ std::optional<Clock> clockOf(const std::string &text)
     const long long ofEra = year - era * 400;
     const long long ofYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + part(6, 2) - 1;
     const long long days = era * 146097 + ofEra * 365 + ofEra / 4 - ofEra / 100 + ofYear - 719468;
-    Clock clock { days * 86400 + part(8, 2) * 3600LL + part(10, 2) * 60LL + part(12, 2), digits.size() };
-    const std::string rest = text.substr(std::min(at, text.size()));
-    clock.zoned = digits.size() >= 12 && rest.find_first_of("Z+-") != std::string::npos;
-    return clock;
+    return days * 86400 + part(8, 2) * 3600LL + part(10, 2) * 60LL + part(12, 2);
 }
 
-// How far the copy reads from the field, where it reads as the field does:
-// the same clock at the coarser precision of the two, or a whole number of
-// quarter hours apart where one of them gives a zone and the other does not
-// (a copy kept in UTC); for all else, whether they read the same.
-std::optional<long long> distance(bool date, std::vector<std::string> field, std::vector<std::string> copy)
+// Whether two readings of a field read the same: a list as its items, a
+// date at the coarser precision of the two.
+bool same(std::vector<std::string> field, std::vector<std::string> copy, bool date = false)
 {
-    if (!date) {
-        std::sort(field.begin(), field.end());
-        std::sort(copy.begin(), copy.end());
-        return field == copy ? std::optional<long long>(0) : std::nullopt;
+    if (date) {
+        if (field.size() != 1 || copy.size() != 1)
+            return false;
+        // As moments where both give a zone, as wall clocks where either
+        // gives none.
+        const Clock a = clockOf(field.front());
+        const Clock b = clockOf(copy.front());
+        const std::size_t digits = std::min(a.digits.size(), b.digits.size());
+        if (digits < 8 || digits % 2)
+            return false;
+        long long apart = secondsOf(b.digits, digits) - secondsOf(a.digits, digits);
+        if (digits >= 12 && a.zone && b.zone)
+            apart -= (*b.zone - *a.zone) * 60LL;
+        return apart == 0;
     }
-    const std::optional<Clock> a = field.size() == 1 ? clockOf(field.front()) : std::nullopt;
-    const std::optional<Clock> b = copy.size() == 1 ? clockOf(copy.front()) : std::nullopt;
-    if (!a || !b)
-        return std::nullopt;
-    const std::size_t digits = std::min(a->digits, b->digits);
-    const long long unit = digits >= 14 ? 1 : digits >= 12 ? 60 : 86400;
-    const long long apart = b->seconds / unit * unit - a->seconds / unit * unit;
-    if (apart == 0
-        || (a->zoned != b->zoned && unit < 86400 && apart % 900 == 0 && std::llabs(apart) <= 14 * 3600))
-        return apart;
-    return std::nullopt;
+    std::sort(field.begin(), field.end());
+    std::sort(copy.begin(), copy.end());
+    return field == copy;
 }
 
 // The further pages of a TIFF-based file, as the library names them.
@@ -334,11 +352,15 @@ CopiesLeftBehind::CopiesLeftBehind(const QVariantMap &values, const Exiv2::Image
             const std::optional<std::vector<std::string>> first = itemsOf(before, key);
             for (const char *page : furtherPages) {
                 const std::optional<std::vector<std::string>> copy = pageItemsOf(before, page, key);
-                if (first && copy && distance(false, *first, *copy))
+                if (first && copy && same(*first, *copy))
                     m_inStep.push_back({ key, std::string(onPage) + page + ":" + key });
             }
         }
+        // A date's row only where its first key is named: the dates bring
+        // their own copies in step or name them.
         const Field *field = fieldOf(key);
+        if (field && field->date && key != *field->keys.begin())
+            field = nullptr;
         const std::optional<std::vector<std::string>> was = field ? itemsOf(before, key) : std::nullopt;
         if (!was)
             continue;
@@ -346,16 +368,14 @@ CopiesLeftBehind::CopiesLeftBehind(const QVariantMap &values, const Exiv2::Image
             if (key == copy || values.contains(QLatin1String(copy)))
                 continue;
             const std::optional<std::vector<std::string>> copyWas = itemsOf(before, copy);
-            if (const std::optional<long long> apart
-                = copyWas ? distance(field->date, *was, *copyWas) : std::nullopt)
-                m_inStep.push_back({ key, copy, *apart });
+            if (copyWas && same(*was, *copyWas, field->date))
+                m_inStep.push_back({ key, copy });
         }
     }
 }
 
 void CopiesLeftBehind::report(const Exiv2::Image &written, bridge::WriteReport &report) const
 {
-
     for (const Pair &pair : m_inStep) {
         const bool ofPage = pair.copy.starts_with(onPage);
         const std::string page = ofPage
@@ -367,8 +387,7 @@ void CopiesLeftBehind::report(const Exiv2::Image &written, bridge::WriteReport &
             continue;
         const std::optional<std::vector<std::string>> value = itemsOf(written, pair.key);
         const Field *field = fieldOf(pair.key);
-        const bool date = field && field->date;
-        if (value && distance(date, *value, *copy) == pair.distance)
+        if (value && same(*value, *copy, field && field->date))
             continue;
         const bool listed = std::any_of(report.shortfalls().begin(), report.shortfalls().end(),
             [&](const Shortfall &shortfall) { return shortfall.key.toStdString() == pair.key; });
@@ -381,7 +400,8 @@ void CopiesLeftBehind::report(const Exiv2::Image &written, bridge::WriteReport &
         }
         report.olderCopyStays(pair.key,
             wordsOf(pair.copy)
-                + (date ? QStringLiteral(" keeps the old date") : QStringLiteral(" keeps the old value"))
+                + (field && field->date ? QStringLiteral(" keeps the old date")
+                                        : QStringLiteral(" keeps the old value"))
                 + QStringLiteral("; change it too to bring it in step"));
     }
     if (!m_digestKey.empty() && !tiffDigestSums(written).value_or(true))

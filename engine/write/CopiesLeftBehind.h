@@ -15,10 +15,11 @@ class WriteReport;
 
 // The copies of a written value readers find in the other groups, which a
 // write does not bring in step: the Exif's artist, the XMP's creator and the
-// IPTC's by-line are one field to them, as are the Exif's date digitized and
-// the XMP's create date. A copy that read as the value before the write and
-// reads otherwise after it is listed with the value, so that the result
-// screen says which copy keeps the old one.
+// IPTC's by-line are one field to them, as are the Exif's lens model and the
+// auxiliary namespace's lens, and the IPTC's date of creation and the Exif's
+// date taken. A copy that read as the value before the write and reads
+// otherwise after it is listed with the value, so that the result screen
+// says which copy keeps the old one.
 namespace engine::write {
 
 class CopiesLeftBehind
@@ -37,8 +38,6 @@ private:
     {
         std::string key;
         std::string copy;
-        // How far a date's copy reads from it, in seconds.
-        long long distance = 0;
     };
     std::vector<Pair> m_inStep;
     // The IPTC key a TIFF's digest is listed under, where it summed the

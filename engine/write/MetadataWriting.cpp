@@ -12,7 +12,7 @@
 #include "engine/records/xmp/XmpCopies.h"
 #include "engine/records/xmp/XmpPacket.h"
 #include "engine/write/CopiesLeftBehind.h"
-#include "engine/write/DateTakenCopies.h"
+#include "engine/write/DateCopies.h"
 #include "engine/write/EditedImage.h"
 #include "engine/write/ForeignCopies.h"
 #include "engine/write/FormatName.h"
@@ -282,58 +282,6 @@ bool isAscii(const QString &text)
     return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x80; });
 }
 
-// The IPTC date and time of one moment, which a write gives from the
-// digitized date they follow.
-struct IptcMoment
-{
-    const char *date;
-    const char *time;
-};
-constexpr IptcMoment iptcMoments[] = {
-    { "Iptc.Application2.DateCreated", "Iptc.Application2.TimeCreated" },
-    { "Iptc.Application2.DigitizationDate", "Iptc.Application2.DigitizationTime" },
-};
-constexpr const char *digitizedKey = "Exif.Photo.DateTimeDigitized";
-constexpr const char *takenKey = "Exif.Photo.DateTimeOriginal";
-
-// The values with each IPTC moment the file kept in a zone of its own
-// (UTC beside the camera's local time) moved as far as the digitized date
-// moved, in that zone: the date's new wall clock with the IPTC time's
-// offset, as given, would name another moment.
-QVariantMap withIptcMomentsInTheirZone(const QVariantMap &values, const Exiv2::IptcData &iptc,
-    const std::vector<StoredDataset> &stored, const ExifDateTexts &datesBefore,
-    std::optional<int> digitizedZone)
-{
-    // A text given for the key; empty for none, or for a removal.
-    const auto given = [&](const QString &key) {
-        const QVariant value = values.value(key);
-        return value.typeId() == QMetaType::QString ? value.toString() : QString();
-    };
-    const QString digitizedNow = given(QLatin1String(digitizedKey));
-    if (digitizedNow.isEmpty())
-        return values;
-    QVariantMap moved = values;
-    for (const IptcMoment &moment : iptcMoments) {
-        const QString dateKey = QLatin1String(moment.date);
-        const QString timeKey = QLatin1String(moment.time);
-        const auto date = iptc.findKey(Exiv2::IptcKey(moment.date));
-        const auto time = iptc.findKey(Exiv2::IptcKey(moment.time));
-        if (given(dateKey).isEmpty() || given(timeKey).isEmpty() || date == iptc.end() || time == iptc.end()
-            || !storedWithZone(stored, Exiv2::IptcKey(moment.time)))
-            continue;
-        const QString stood
-            = textFromBytes(date->toString()) + QLatin1Char('T') + textFromBytes(time->toString());
-        const std::optional<QString> now = movedWithWallClock(
-            stood, exifDateBefore(datesBefore, digitizedKey), digitizedNow, digitizedZone);
-        if (!now)
-            continue;
-        const qsizetype t = now->indexOf(QLatin1Char('T'));
-        moved.insert(dateKey, now->left(t));
-        moved.insert(timeKey, now->mid(t + 1));
-    }
-    return moved;
-}
-
 // A write of texts beyond ASCII declares the IPTC's texts UTF-8, which
 // sets its character set even where it said so already.
 void writeIptc(Exiv2::IptcData &iptc, const QVariantMap &values, WriteReport &report)
@@ -380,8 +328,8 @@ void expectAll(WriteReport &report, const QVariantMap &values, Group group, cons
 }
 
 // Writes the Exif values and the comment; the Exif keys it set or removed.
-std::vector<std::string> setExif(
-    Exiv2::Image &image, const QVariantMap &values, bool empty, const ImageKind &kind, WriteReport &report)
+std::vector<std::string> setExif(Exiv2::Image &image, const QVariantMap &values, bool empty,
+    const ImageKind &kind, const DateCopies &dates, WriteReport &report)
 {
     Exiv2::ExifData exif = image.exifData();
     if (empty) {
@@ -391,12 +339,13 @@ std::vector<std::string> setExif(
     }
     const Exiv2::ExifData before = exif;
     std::vector<std::string> written = writeExif(exif, values, image.byteOrder(), kind, report);
+    dates.writeExif(exif);
     if (empty)
         dropIdleTags(exif, image.exifData(), kind, true);
     addRequiredTags(exif, before, written, image, kind);
     // An Exif the write leaves alone stays where it stands, as other readers
     // read it, where the format is edited in place.
-    if (!written.empty() || empty || !engine::write::editsInPlace(image.imageType())) {
+    if (!written.empty() || dates.changesExif() || empty || !engine::write::editsInPlace(image.imageType())) {
         for (const std::string &key : dropEntriesOfNoType(exif))
             report.leftOut(key, noTypeReason());
     }
@@ -451,11 +400,10 @@ std::vector<std::string> withXmpCopies(
 }
 
 // Writes the XMP values and brings the copies of the written Exif and IPTC
-// values in step (the copies of dates as they stood beside datesBefore);
-// true when every copy of the IPTC it holds agrees with it. The XMP keys it
-// wrote go into xmpWritten.
+// values, and of the dates, in step; true when every copy of the IPTC it
+// holds agrees with it. The XMP keys it wrote go into xmpWritten.
 bool setXmp(Exiv2::Image &image, const QVariantMap &values, bool empty,
-    const std::vector<std::string> &exifWritten, const ExifDateTexts &datesBefore,
+    const std::vector<std::string> &exifWritten, const DateCopies &dates,
     const std::vector<std::string> &iptcWritten, std::vector<std::string> &xmpWritten, WriteReport &report)
 {
     const bool writesXmp = !givenKeys(values, Group::Xmp).empty();
@@ -467,7 +415,8 @@ bool setXmp(Exiv2::Image &image, const QVariantMap &values, bool empty,
         keepXmpAsItIs(image);
         return false;
     }
-    if (!empty && !writesXmp && !holdsCopies(image.xmpData(), exifWritten, iptcWritten)) {
+    if (!empty && !writesXmp && !dates.changesXmp()
+        && !holdsCopies(image.xmpData(), exifWritten, iptcWritten)) {
         keepXmpAsItIs(image);
         return true;
     }
@@ -480,7 +429,8 @@ bool setXmp(Exiv2::Image &image, const QVariantMap &values, bool empty,
     else // The packet read stays beside the values, for the write to edit.
         xmp.setPacket(image.xmpData().xmpPacket());
     writeXmp(xmp, values);
-    updateXmpCopies(xmp, image.exifData(), exifWritten, datesBefore);
+    updateXmpCopies(xmp, image.exifData(), exifWritten);
+    dates.writeXmp(xmp);
     // The XMP values of their own follow their own fields.
     const bool inStep
         = updateXmpCopiesOfIptc(xmp, image.iptcData(), iptcWritten, keysOf(writeKeys(Group::Xmp)));
@@ -567,20 +517,18 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
 
         std::vector<std::string> exifWritten;
         std::vector<std::string> iptcWritten;
-        const ExifDateTexts datesBefore = exifDateTexts(image->exifData());
-        const std::optional<int> digitizedZone = exifDateZone(image->exifData(), digitizedKey);
-        const std::optional<int> takenZone = exifDateZone(image->exifData(), takenKey);
+        const bool holdsIptc = supports(*image, Exiv2::mdIptc);
+        const std::vector<StoredDataset> stored
+            = holdsIptc ? storedIptc(*image) : std::vector<StoredDataset>();
+        const DateCopies dates(values, *image, stored, empty);
         const engine::write::CopiesLeftBehind copiesBefore(values, *image, kind.tiffBased);
         if (supports(*image, Exiv2::mdExif))
-            exifWritten = setExif(*image, values, empty, kind, report);
+            exifWritten = setExif(*image, values, empty, kind, dates, report);
         else
             refuseGroup(report, values, Group::Exif, format);
 
-        if (supports(*image, Exiv2::mdIptc)) {
-            const std::vector<StoredDataset> stored = storedIptc(*image);
-            const QVariantMap moments = withIptcCopiesOfTheDateTaken(
-                withIptcMomentsInTheirZone(values, image->iptcData(), stored, datesBefore, digitizedZone),
-                image->iptcData(), stored, datesBefore, takenZone);
+        if (holdsIptc) {
+            const QVariantMap moments = dates.withIptc(values);
             // Edited where the image holds it: a list of many keywords is
             // not copied.
             Exiv2::IptcData &iptc = image->iptcData();
@@ -588,6 +536,9 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
                 iptc.clear();
             writeIptc(iptc, moments, report);
             iptcWritten = keysOf(givenKeys(moments, Group::Iptc));
+            // As the library will read the written datasets back: a time
+            // kept without its zone reads with "+00:00".
+            expectAll(report, moments, Group::Iptc, *image);
             keepStoredDatesAndTimes(iptc, stored, iptcWritten);
             keepTimesWithoutZone(iptc, stored, iptcWritten);
         } else {
@@ -598,11 +549,11 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         std::vector<std::string> xmpWritten;
         if (supports(*image, Exiv2::mdXmp))
             iptcCopiesInStep
-                = setXmp(*image, values, empty, exifWritten, datesBefore, iptcWritten, xmpWritten, report);
+                = setXmp(*image, values, empty, exifWritten, dates, iptcWritten, xmpWritten, report);
         else
             refuseGroup(report, values, Group::Xmp, format);
 
-        for (const Group group : { Group::Exif, Group::Iptc, Group::Xmp })
+        for (const Group group : { Group::Exif, Group::Xmp })
             expectAll(report, values, group, *image);
         const IptcContent iptc = !empty && iptcWritten.empty() ? IptcContent::Kept
             : iptcCopiesInStep                                 ? IptcContent::ChangedWithXmp
@@ -610,15 +561,17 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         std::vector<std::string> written = exifWritten;
         written.insert(written.end(), iptcWritten.begin(), iptcWritten.end());
         written.insert(written.end(), xmpWritten.begin(), xmpWritten.end());
+        const std::vector<std::string> datePlaces = dates.keysWritten();
+        written.insert(written.end(), datePlaces.begin(), datePlaces.end());
         const SavedContent content { iptc, {}, commentOf(*image, values),
-            pngTextWriteOf(*image, empty, written), writeRequest(values, empty),
-            exifWritten.empty() && !empty && !report.leftOutAny() };
+            pngTextWriteOf(*image, empty, written), writeRequest(dates.asAsked(values), empty),
+            exifWritten.empty() && !dates.changesExif() && !empty && !report.leftOutAny() };
         saveEdits(
             edited, path, content, m_check,
             [&](const Exiv2::Image &image) {
                 report.check(image);
                 reportOlderValues(image, content, iptcWritten, written, empty, report, *edited.budget);
-                reportDateTakenCopiesLeft(values, image.xmpData(), datesBefore, takenZone, report);
+                dates.report(report);
                 copiesBefore.report(image, report);
                 return report.shortfalls();
             },

@@ -9,8 +9,10 @@
 // stays as it is, and a new value without an offset to keep takes the
 // machine's, as before. XMP dates a photo manager keeps in UTC, or in
 // another zone than the Exif's and the machine's, move by the rule in their
-// own zone: each names the moment one hour (or a day) later, as its Exif
-// twin does.
+// own zone where the Exif date records its zone too: each names the moment
+// one hour (or a day) later, as its Exif twin does. Beside an Exif date
+// that records no zone a copy is compared as a wall clock: one kept in UTC
+// names another moment, and stays.
 
 #include "UserRoadFixture.h"
 
@@ -46,20 +48,22 @@ QDateTime wallClock(int year, int month, int day, int hour, int minute, int seco
 }
 
 // The new wall clocks, with the offsets the photo gave them: its own, or
-// for the XMP copy of an Exif date without one, the Exif's.
+// none where it had none.
 const QJsonObject asAsked {
     // An hour more.
     { QStringLiteral("EXIF:ExifIFD:DateTimeOriginal"), QStringLiteral("2008:03:15 10:52:01") },
     { QStringLiteral("XMP:XMP-exif:DateTimeOriginal"), QStringLiteral("2008:03:15 10:52:01-04:00") },
     // A day more, and the IPTC date and times that follow it.
     { QStringLiteral("EXIF:ExifIFD:CreateDate"), QStringLiteral("2008:07:08 23:20:59") },
-    { QStringLiteral("XMP:XMP-exif:DateTimeDigitized"), QStringLiteral("2008:07:08 23:20:59-07:00") },
+    { QStringLiteral("XMP:XMP-exif:DateTimeDigitized"), QStringLiteral("2008:07:08 23:20:59") },
     { QStringLiteral("IPTC:DateCreated"), QStringLiteral("2008:07:08") },
     { QStringLiteral("IPTC:TimeCreated"), QStringLiteral("23:20:59-07:00") },
     { QStringLiteral("IPTC:DigitalCreationDate"), QStringLiteral("2008:07:08") },
     { QStringLiteral("IPTC:DigitalCreationTime"), QStringLiteral("23:20:59-07:00") },
-    // Emptied, with its copy.
+    // Emptied, with its zone and its copy. The XMP's own modify date names
+    // another moment, and stays.
     { QStringLiteral("EXIF:IFD0:ModifyDate"), QJsonValue::Null },
+    { QStringLiteral("EXIF:ExifIFD:OffsetTime"), QJsonValue::Null },
     { QStringLiteral("XMP:XMP-tiff:DateTime"), QJsonValue::Null },
     // An hour more, past midnight.
     { QStringLiteral("XMP:XMP-xmp:CreateDate"), QStringLiteral("2008:07:08 00:20:59-07:00") },
@@ -70,9 +74,10 @@ const QJsonObject asAsked {
 
 // The same changes on the photo whose XMP dates stand in UTC and in Tokyo's
 // zone: each XMP and IPTC date the moment asked for, written in its own zone.
+// The copies in UTC of the date taken and of the modify date, whose Exif
+// dates record no zone, name other wall clocks, and stay.
 const QJsonObject asAskedInOwnZones {
     { QStringLiteral("EXIF:ExifIFD:DateTimeOriginal"), QStringLiteral("2013:01:30 16:30:52") },
-    { QStringLiteral("XMP:XMP-exif:DateTimeOriginal"), QStringLiteral("2013:01:30 20:30:52Z") },
     { QStringLiteral("EXIF:ExifIFD:CreateDate"), QStringLiteral("2013:01:31 15:30:52") },
     { QStringLiteral("XMP:XMP-exif:DateTimeDigitized"), QStringLiteral("2013:02:01 04:30:52+09:00") },
     { QStringLiteral("IPTC:DateCreated"), QStringLiteral("2013:01:31") },
@@ -80,7 +85,6 @@ const QJsonObject asAskedInOwnZones {
     { QStringLiteral("IPTC:DigitalCreationDate"), QStringLiteral("2013:01:31") },
     { QStringLiteral("IPTC:DigitalCreationTime"), QStringLiteral("15:30:52-04:00") },
     { QStringLiteral("EXIF:IFD0:ModifyDate"), QJsonValue::Null },
-    { QStringLiteral("XMP:XMP-tiff:DateTime"), QJsonValue::Null },
     { QStringLiteral("XMP:XMP-xmp:CreateDate"), QStringLiteral("2013:01:31 05:30:52+09:00") },
     { QStringLiteral("XMP:XMP-photoshop:DateCreated"), QStringLiteral("2010:01:02 03:04:05Z") },
 };
@@ -205,13 +209,12 @@ TEST_F(ZonedDatesRoadTest, EveryDateComesBackAsAskedWithItsOwnOffsetOnAMachineIn
 
 // Other readers take a camera's copy of the date taken in the first
 // directory, and the IPTC date and time of creation where they held its
-// moment, for the date taken: setting it (a date typed over the popover's
-// picker) moves them too, the IPTC in its
-// own zone (UTC beside the camera's local time), a day alone to the new
-// day. IPTC of another moment stays as it is; the XMP's Photoshop date
-// created, a field of its own in the form, stays and is named on the result
-// screen.
-TEST_F(ZonedDatesRoadTest, SettingTheDateTakenMovesTheCopiesOtherReadersTakeForItOrNamesTheOneThatStays)
+// moment, and the XMP's Photoshop date created where it held it, for the
+// date taken: setting it (a date typed over the popover's picker) moves
+// them too, the IPTC in its own zone (UTC beside the camera's local time),
+// a day alone to the new day. IPTC of another moment stays as it is, and no
+// photo is listed.
+TEST_F(ZonedDatesRoadTest, SettingTheDateTakenMovesTheCopiesOtherReadersTakeForIt)
 {
     QTemporaryDir folder;
     const QString copies = zonedphotos::makeDated(folder, QStringLiteral("copies of the moment.jpg"),
@@ -256,12 +259,7 @@ TEST_F(ZonedDatesRoadTest, SettingTheDateTakenMovesTheCopiesOtherReadersTakeForI
     auto *result = qobject_cast<ResultViewController *>(ViewController::current()->shownPage());
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->lblValuePhotosEdited->text(), QStringLiteral("3"));
-    ASSERT_EQ(result->listFailedPhotos->topLevelItemCount(), 1);
-    EXPECT_EQ(result->listFailedPhotos->topLevelItem(0)->text(0), QStringLiteral("another moment.jpg"));
-    EXPECT_TRUE(result->listFailedPhotos->topLevelItem(0)->text(1).endsWith(QStringLiteral(
-        "written, but an older copy stays: the Photoshop date created of its XMP keeps the old "
-        "date; change it too to move it")))
-        << qPrintable(result->listFailedPhotos->topLevelItem(0)->text(1));
+    EXPECT_EQ(result->listFailedPhotos->topLevelItemCount(), 0);
 
     const QString taken = QStringLiteral("2001:02:03 04:05:06");
     const QHash<QString, secondreader::Reading> after = secondreader::readAll({ copies, another, day });
@@ -272,7 +270,8 @@ TEST_F(ZonedDatesRoadTest, SettingTheDateTakenMovesTheCopiesOtherReadersTakeForI
                       { QStringLiteral("IPTC:TimeCreated"), QStringLiteral("02:05:06+00:00") } }),
         QStringList());
     EXPECT_EQ(zonedphotos::differences(before[another], after[another],
-                  { { QStringLiteral("EXIF:ExifIFD:DateTimeOriginal"), taken } }),
+                  { { QStringLiteral("EXIF:ExifIFD:DateTimeOriginal"), taken },
+                      { QStringLiteral("XMP:XMP-photoshop:DateCreated"), taken } }),
         QStringList());
     EXPECT_EQ(zonedphotos::differences(before[day], after[day],
                   { { QStringLiteral("EXIF:ExifIFD:DateTimeOriginal"), taken },

@@ -19,6 +19,14 @@ const QString iptcDateKeys[] = { QStringLiteral("Iptc.Application2.DigitizationD
 
 class FileValues : public BatchTest
 {
+protected:
+    // The values of the photo's fields, without the rules its dates came
+    // from.
+    static QVariantMap fieldValues(QVariantMap values)
+    {
+        values.remove(dateRulesKey);
+        return values;
+    }
 };
 
 TEST_F(FileValues, NothingEditedWritesNothing)
@@ -67,7 +75,7 @@ TEST_F(FileValues, EditedValuesOfEveryKindGoInUnchanged)
         if (isEdited)
             expected.insert(fieldKey(field), entry);
     }
-    const QVariantMap values = metadataDictionary(edited, nullptr);
+    const QVariantMap values = fieldValues(metadataDictionary(edited, nullptr));
     EXPECT_EQ(values, expected);
     for (auto it = values.cbegin(); it != values.cend(); ++it)
         EXPECT_EQ(it->typeId(), expected.value(it.key()).typeId()) << it.key().toStdString();
@@ -151,7 +159,13 @@ TEST_F(FileValues, EveryDateRuleAppliesToTheFilesOwnDate)
         edited.setOriginalDateEdited(true);
         edited.setDateTimeOriginalDate(rule(c.setup));
         const auto check = [&](const Metadata *file, const char *expected, const char *which) {
-            const QVariantMap values = metadataDictionary(edited, file);
+            const QVariantMap all = metadataDictionary(edited, file);
+            // The rule goes with the date, for the write to apply where the
+            // photo keeps the date only in its copies.
+            EXPECT_EQ(all.value(dateRulesKey).toMap().value(originalKey),
+                edited.dateTimeOriginalDate()->dictionary())
+                << c.name << ", " << which;
+            const QVariantMap values = fieldValues(all);
             if (QLatin1String(expected) == QLatin1String("-")) {
                 EXPECT_TRUE(values.isEmpty()) << c.name << ", " << which;
             } else {
@@ -176,7 +190,7 @@ TEST_F(FileValues, DigitizedDateAlsoFillsTheIptcDateAndTime)
     edited.setOriginalDateEdited(true);
     edited.setDateTimeCreateDate(rule([](DateTime &r) { r.isKeepOriginal = true; }));
 
-    QVariantMap values = metadataDictionary(edited, &file);
+    QVariantMap values = fieldValues(metadataDictionary(edited, &file));
     EXPECT_EQ(values.value(digitizedKey), QStringLiteral("2021:03:04 05:06:07"));
     EXPECT_EQ(values.value(iptcDateKeys[0]), QStringLiteral("2021-03-04"));
     EXPECT_EQ(values.value(iptcDateKeys[1]), QStringLiteral("05:06:07+01:00"));
@@ -204,7 +218,7 @@ TEST_F(FileValues, DigitizedDateAlsoFillsTheIptcDateAndTime)
     // Kept on a file without the date: neither the Exif date nor the IPTC ones.
     edited.dateTimeCreateDate()->isEmptyValue = false;
     edited.dateTimeCreateDate()->isKeepOriginal = true;
-    values = metadataDictionary(edited, nullptr);
+    values = fieldValues(metadataDictionary(edited, nullptr));
     EXPECT_TRUE(values.isEmpty());
 }
 

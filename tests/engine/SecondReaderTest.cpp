@@ -195,10 +195,14 @@ bool isProfileCopyOfWritten(const QString &key)
 
 bool isCopyOfWritten(const QString &key)
 {
-    // The IPTC date and time of creation move with the date taken where
-    // they held its moment.
+    // The IPTC date and time of creation and the XMP's Photoshop date
+    // created move with the date taken where they held its moment; its
+    // sub-seconds go with a date given anew.
     const bool dateTaken = (family0(key) == QLatin1String("IPTC")
-        && (tagName(key) == QLatin1String("DateCreated") || tagName(key) == QLatin1String("TimeCreated")));
+                               && (tagName(key) == QLatin1String("DateCreated")
+                                   || tagName(key) == QLatin1String("TimeCreated")))
+        || key == QLatin1String("XMP:XMP-photoshop:DateCreated")
+        || key == QLatin1String("EXIF:ExifIFD:SubSecTimeOriginal");
     return dateTaken || std::any_of(std::begin(xmpCopies), std::end(xmpCopies), [&](const auto &copy) {
         return key == QLatin1String(copy.second);
     }) || std::any_of(std::begin(shownAs), std::end(shownAs), [&](const ShownAs &value) {
@@ -878,7 +882,7 @@ void compare(const Result &result, const Reading &original, const Reading &writt
         return;
     // Every XMP copy of a written value the file held reads as the Exif does;
     // a date's copy with the offset it had (UTC as "Z" where it was so
-    // written), else the one the Exif records.
+    // written), or none where it had none.
     if (result.console.filter(QStringLiteral("XMP cannot be read")).isEmpty()) {
         static const QRegularExpression offset(QStringLiteral("([+-]\\d\\d:\\d\\d|Z)$"));
         for (const auto &[exifKey, copyKey] : xmpCopies) {
@@ -888,10 +892,7 @@ void compare(const Result &result, const Reading &original, const Reading &writt
             QJsonValue expected = written.value(QLatin1String(exifKey));
             if (copy == QLatin1String("XMP:XMP-exif:DateTimeOriginal")) {
                 const QRegularExpressionMatch own = offset.match(original.value(copy).toString());
-                const QString zone = own.hasMatch()
-                    ? own.captured()
-                    : written.value(QStringLiteral("EXIF:ExifIFD:OffsetTimeOriginal")).toString();
-                expected = expected.toString() + zone;
+                expected = expected.toString() + (own.hasMatch() ? own.captured() : QString());
             }
             EXPECT_TRUE(sameValue(written.value(copy), expected))
                 << copyKey << ": " << text(written.value(copy)).toStdString() << " but "

@@ -13,9 +13,10 @@ namespace zonedphotos {
 
 namespace {
 
-QString made(const QTemporaryDir &dir, const QString &name, const QStringList &dates)
+QString made(const QTemporaryDir &dir, const QString &name, const QStringList &dates,
+    const QString &sample = QStringLiteral("images/FurnaceCreekInn.jpg"))
 {
-    const QString path = testsupport::copyTestFile(QStringLiteral("images/FurnaceCreekInn.jpg"), dir, name);
+    const QString path = testsupport::copyTestFile(sample, dir, name);
     if (path.isEmpty()
         || !secondreader::make(dates + QStringList { QStringLiteral("-overwrite_original"), path }))
         return QString();
@@ -89,9 +90,10 @@ QString makeZoned(const QTemporaryDir &dir, const QString &name)
     return made(dir, name, zoned);
 }
 
-QString makeDated(const QTemporaryDir &dir, const QString &name, const QStringList &dates)
+QString makeDated(
+    const QTemporaryDir &dir, const QString &name, const QStringList &dates, const QString &sample)
 {
-    return made(dir, name, dates);
+    return made(dir, name, dates, sample);
 }
 
 QString makeKeptInUtc(const QTemporaryDir &dir, const QString &name)

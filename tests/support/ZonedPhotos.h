@@ -37,8 +37,9 @@ QString makeKeptInUtc(const QTemporaryDir &dir, const QString &name);
 
 // A copy of the photo under name in dir whose dates exiftool set as the
 // arguments say ("-IPTC:TimeCreated=07:54:28+00:00"); its path, or nothing
-// when exiftool failed.
-QString makeDated(const QTemporaryDir &dir, const QString &name, const QStringList &dates);
+// when exiftool failed. sample: another of the test data's images.
+QString makeDated(const QTemporaryDir &dir, const QString &name, const QStringList &dates,
+    const QString &sample = QStringLiteral("images/FurnaceCreekInn.jpg"));
 
 // The tags exiftool reads in after that are not as in before, or as changes
 // say they are to be now (null: gone), one line each; what a write changes

@@ -2,9 +2,7 @@
 #include "engine/records/xmp/XmpCopies.h"
 
 #include "engine/BridgeValues.h"
-#include "engine/FileDates.h"
 #include "engine/write/EditedImage.h"
-#include "platform/DateFormat.h"
 
 #include <QString>
 #include <QStringList>
@@ -13,7 +11,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 
 namespace engine::bridge {
 
@@ -144,32 +141,8 @@ const Coordinate *coordinateOf(const std::string &exifKey)
     return nullptr;
 }
 
-// An Exif date in its copy's XMP form: moved with the Exif where it named
-// the same moment, else the Exif's wall clock with the offset the copy
-// keeps, its own or the one the Exif records for the date; none when
-// neither has one (an Exif date is a wall clock, so its copy stays one).
-QString dateCopy(const Exiv2::XmpData &xmp, const Exiv2::ExifData &exif, const std::string &exifKey,
-    const std::string &property, const Exiv2::Exifdatum &date, const ExifDateTexts &datesBefore)
-{
-    const QString exifNow = textFromBytes(date.toString());
-    QString text = xmpDateText(exifNow);
-    // XMP gives an offset only to a date with a time.
-    if (!text.contains(QLatin1Char('T')))
-        return text;
-    const auto found = xmp.findKey(Exiv2::XmpKey(property));
-    const QString copy = found != xmp.end() ? textFromBytes(found->toString()) : QString();
-    const std::optional<int> exifZone = exifDateZone(exif, exifKey);
-    if (const std::optional<QString> moved
-        = movedWithWallClock(copy, exifDateBefore(datesBefore, exifKey), exifNow, exifZone))
-        return *moved;
-    const std::optional<int> own = recordedOffset(copy);
-    if (const std::optional<int> offset = own ? own : exifZone)
-        text = inUtcFormOf(text + offsetText(*offset), copy);
-    return text;
-}
-
-void updateCopy(Exiv2::XmpData &xmp, const Exiv2::ExifData &exif, const std::string &exifKey,
-    const std::string &property, const ExifDateTexts &datesBefore)
+void updateCopy(
+    Exiv2::XmpData &xmp, const Exiv2::ExifData &exif, const std::string &exifKey, const std::string &property)
 {
     if (const Coordinate *c = coordinateOf(exifKey)) {
         if (const Exiv2::Exifdatum *value = find(exif, c->value))
@@ -183,8 +156,6 @@ void updateCopy(Exiv2::XmpData &xmp, const Exiv2::ExifData &exif, const std::str
         eraseProperty(xmp, property);
     else if (exifKey == "Exif.Photo.Flash")
         setFlash(xmp, property, datum->toLong(0));
-    else if (isDate(exifKey))
-        setProperty(xmp, property, { dateCopy(xmp, exif, exifKey, property, *datum, datesBefore) });
     else
         setProperty(xmp, property, itemsOf(*datum));
 }
@@ -276,34 +247,8 @@ bool holdsProperty(const Exiv2::XmpData &xmp, const std::string &property)
         [&](const Exiv2::Xmpdatum &datum) { return isPartOf(datum.key(), property); });
 }
 
-std::optional<int> exifDateZone(const Exiv2::ExifData &exif, const std::string &dateKey)
-{
-    const QLatin1String offsetKey = exifOffsetKey(QLatin1String(dateKey.c_str()));
-    const Exiv2::Exifdatum *offset = offsetKey.isEmpty() ? nullptr : find(exif, offsetKey.latin1());
-    return offset ? recordedOffset(textFromBytes(offset->toString())) : std::nullopt;
-}
-
-QString exifDateBefore(const ExifDateTexts &datesBefore, const std::string &exifKey)
-{
-    const auto found = std::find_if(datesBefore.begin(), datesBefore.end(),
-        [&](const std::pair<std::string, QString> &date) { return date.first == exifKey; });
-    return found != datesBefore.end() ? found->second : QString();
-}
-
-ExifDateTexts exifDateTexts(const Exiv2::ExifData &exif)
-{
-    ExifDateTexts dates;
-    for (const Exiv2::Exifdatum &datum : exif) {
-        // A camera's date taken in the first directory too, which is all
-        // some keep of it.
-        if (isDate(datum.key()) || datum.key() == "Exif.Image.DateTimeOriginal")
-            dates.emplace_back(datum.key(), textFromBytes(datum.toString()));
-    }
-    return dates;
-}
-
-bool updateXmpCopies(Exiv2::XmpData &xmp, const Exiv2::ExifData &exif,
-    const std::vector<std::string> &exifKeys, const ExifDateTexts &datesBefore)
+bool updateXmpCopies(
+    Exiv2::XmpData &xmp, const Exiv2::ExifData &exif, const std::vector<std::string> &exifKeys)
 {
     bool held = false;
     for (const std::string &exifKey : exifKeys) {
@@ -311,7 +256,10 @@ bool updateXmpCopies(Exiv2::XmpData &xmp, const Exiv2::ExifData &exif,
             if (!holdsProperty(xmp, property))
                 continue;
             held = true;
-            updateCopy(xmp, exif, exifKey, property, datesBefore);
+            // The dates' copies are brought in step with their moment, each
+            // in its own zone and form (DateCopies).
+            if (!isDate(exifKey))
+                updateCopy(xmp, exif, exifKey, property);
         }
     }
     return held;

@@ -23,24 +23,12 @@ std::vector<std::string> xmpCopiesOf(const std::string &exifKey);
 // Whether the XMP holds the property, as a value or as a structure's fields.
 bool holdsProperty(const Exiv2::XmpData &xmp, const std::string &property);
 
-// The Exif dates a file holds, as texts by key, taken before a write: the
-// copy of a date the write changes moves with it. A camera's date taken in
-// the first directory is among them.
-using ExifDateTexts = std::vector<std::pair<std::string, QString>>;
-ExifDateTexts exifDateTexts(const Exiv2::ExifData &exif);
-// The text a write found of an Exif date; empty where the file had none.
-QString exifDateBefore(const ExifDateTexts &datesBefore, const std::string &exifKey);
-
-// The offset the Exif records for one of its dates in the date's offset tag.
-std::optional<int> exifDateZone(const Exiv2::ExifData &exif, const std::string &dateKey);
-
 // Gives every copy that xmp holds of the Exif keys the value exif now
 // holds, in its XMP form, and removes the copies of the keys exif no
-// longer holds. A date's copy that named the moment the Exif date named in
-// datesBefore, in a zone of its own, moves as far as the Exif date did and
-// keeps its zone. True when xmp held any of them.
-bool updateXmpCopies(Exiv2::XmpData &xmp, const Exiv2::ExifData &exif,
-    const std::vector<std::string> &exifKeys, const ExifDateTexts &datesBefore);
+// longer holds; but for the dates' copies, which their own write brings in
+// step (engine/write/DateCopies). True when xmp held any of them.
+bool updateXmpCopies(
+    Exiv2::XmpData &xmp, const Exiv2::ExifData &exif, const std::vector<std::string> &exifKeys);
 
 // The properties that repeat an IPTC dataset, as the library converts
 // IPTC to XMP ("Iptc.Application2.City" gives "Xmp.photoshop.City").
