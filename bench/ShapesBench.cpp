@@ -6,8 +6,11 @@
 // so that its peak is its own.
 //
 //   calvorn_bench_shapes                     every shape, read, written, cleaned, thumbnail
+//                                            (and, where it repeats comments, the comment
+//                                            written and everything stripped)
+//   calvorn_bench_shapes --only <text>       the shapes whose names hold the text
 //   calvorn_bench_shapes <file> <operation>  one operation on that file, in place
-//                                            (read, write, clean, strip, thumbnail)
+//                                            (read, write, comment, clean, strip, thumbnail)
 //   calvorn_bench_shapes --make <folder>     the shapes, to try by hand
 //
 // Run it on one processor: taskset -c 0 calvorn_bench_shapes
@@ -28,6 +31,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -61,6 +65,10 @@ int runOne(const QString &path, const QString &operation)
                 { QStringLiteral("Iptc.Application2.Keywords"), QStringLiteral("coast, winter") },
                 { QStringLiteral("Xmp.aux.Lens"), QStringLiteral("50 mm f/1.8") } },
             false);
+    } else if (operation == QLatin1String("comment")) {
+        // The user comment, which the file's own comment follows.
+        done = bridge.setMetadata(
+            path, { { QStringLiteral("Exif.Photo.UserComment"), QStringLiteral("Low tide") } }, false);
     } else if (operation == QLatin1String("clean")) {
         // Everything but the general Exif, which keeps the maker note to
         // carry, and the comments, which hold a note's values: the
@@ -88,7 +96,16 @@ bool save(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-const std::pair<const char *, std::function<QByteArray()>> shapes[] = {
+struct Shape
+{
+    const char *name;
+    std::function<QByteArray()> make;
+    // Whether it repeats the file's comment, which only a write of the
+    // comment and a strip take.
+    bool comments = false;
+};
+
+const Shape shapes[] = {
     { "olympus-chain.jpg", costlyshapes::olympusChain },
     { "note-in-comments.jpg", costlyshapes::noteInComments },
     { "note-naming-one-preview.jpg", costlyshapes::noteNamingOnePreview },
@@ -97,6 +114,7 @@ const std::pair<const char *, std::function<QByteArray()>> shapes[] = {
     { "sub-images-one-directory.tif", costlyshapes::subImagesNamingOneDirectory },
     { "layered.tif", [] { return costlyshapes::layeredTiff(); } },
     { "split-iptc.jpg", costlyshapes::splitIptc },
+    { "png-text-claiming-2gb.png", costlyshapes::pngTextClaimingGigabytes },
     { "webp-chunks.webp", costlyshapes::manyWebpChunks },
     // XMP of many properties of one namespace, of many descriptions, of a
     // bag of many keywords, in each container that holds XMP (a JPEG as
@@ -121,15 +139,23 @@ const std::pair<const char *, std::function<QByteArray()>> shapes[] = {
     { "xmp-bag.tif", [] { return photoWithXmp(XmpContainer::Tiff, costlyshapes::xmpOfABag(400000)); } },
     { "xmp-bag.webp", [] { return photoWithXmp(XmpContainer::Webp, costlyshapes::xmpOfABag(400000)); } },
     { "xmp-bag.jpg", [] { return photoWithXmp(XmpContainer::Jpeg, costlyshapes::xmpOfABag(1800)); } },
+    { "xmp-bag.psd", [] { return photoWithXmp(XmpContainer::Psd, costlyshapes::xmpOfABag(400000)); } },
+    { "comments.jpg", [] { return costlyshapes::manyComments(); }, true },
+    { "comment-texts.png", [] { return costlyshapes::manyPngTexts(); }, true },
+    { "resources.jpg", [] { return costlyshapes::manyResources(costlyshapes::ResourcesIn::Jpeg); } },
+    { "resources.psd", [] { return costlyshapes::manyResources(costlyshapes::ResourcesIn::Psd); } },
     { "keywords.jpg", [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Jpeg); } },
     { "keywords.tif", [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Tiff); } },
     { "keywords.png", [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Png); } },
+    { "keywords.psd", [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Psd); } },
     { "keywords-twice.jpg",
         [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Jpeg, 400000); } },
     { "keywords-twice.tif",
         [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Tiff, 400000); } },
     { "keywords-twice.png",
         [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Png, 400000); } },
+    { "keywords-twice.psd",
+        [] { return costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Psd, 400000); } },
 };
 
 } // namespace
@@ -140,20 +166,26 @@ int main(int argc, char **argv)
     QCoreApplication app(argc, argv);
     if (argc == 3 && QLatin1String(argv[1]) == QLatin1String("--make")) {
         const QDir folder(QString::fromLocal8Bit(argv[2]));
-        for (const auto &[name, make] : shapes) {
-            if (!save(folder.filePath(QLatin1String(name)), make()))
+        for (const Shape &shape : shapes) {
+            if (!save(folder.filePath(QLatin1String(shape.name)), shape.make()))
                 return 1;
         }
         return 0;
     }
-    if (argc == 3)
+    const bool only = argc == 3 && QLatin1String(argv[1]) == QLatin1String("--only");
+    if (argc == 3 && !only)
         return runOne(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
 
     QTemporaryDir dir;
-    std::printf("%-26s %-6s %10s %11s\n", "shape", "", "processor", "peak");
-    for (const auto &[name, make] : shapes) {
+    std::printf("%-26s %-9s %10s %11s\n", "shape", "", "processor", "peak");
+    for (const auto &[name, make, comments] : shapes) {
+        if (only && !QLatin1String(name).contains(QLatin1String(argv[2])))
+            continue;
         const QByteArray bytes = make();
-        for (const char *operation : { "read", "write", "clean", "thumbnail" }) {
+        std::vector<const char *> operations { "read", "write", "clean", "thumbnail" };
+        if (comments)
+            operations.insert(operations.end(), { "comment", "strip" });
+        for (const char *operation : operations) {
             const QString path = dir.filePath(QLatin1String(name));
             if (!save(path, bytes))
                 return 1;
@@ -161,7 +193,7 @@ int main(int argc, char **argv)
             one.setProcessChannelMode(QProcess::ForwardedErrorChannel);
             one.start(QCoreApplication::applicationFilePath(), { path, QLatin1String(operation) });
             one.waitForFinished(-1);
-            std::printf("%-26s %-6s %s", name, operation, one.readAllStandardOutput().constData());
+            std::printf("%-26s %-9s %s", name, operation, one.readAllStandardOutput().constData());
             std::fflush(stdout);
         }
         std::printf("%-26s (%lld KB)\n", "", qint64(bytes.size()) / 1024);

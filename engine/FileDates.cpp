@@ -324,12 +324,30 @@ QString textInItsForm(const DateInItsForm &date)
     return text;
 }
 
+namespace {
+
+// A photo manager keeps its copy of a camera's date in UTC, or in a zone
+// of its own, beside a wall clock that records no zone: the copy names the
+// same moment where it stands a zone's distance from that wall clock, a
+// whole number of quarter hours no wider than the widest zone on earth.
+qint64 zoneDistance(const DateInItsForm &copy, const DateInItsForm &date)
+{
+    constexpr qint64 widestZone = 14 * 3600;
+    constexpr qint64 zoneStep = 15 * 60;
+    const qint64 apart = date.wallClock.secsTo(copy.wallClock);
+    return std::abs(apart) <= widestZone && apart % zoneStep == 0 ? apart : 0;
+}
+
+} // namespace
+
 std::optional<qint64> heldAtTheSameMoment(const DateInItsForm &copy, const DateInItsForm &date)
 {
     if (copy.dayAlone || date.dayAlone)
         return copy.wallClock.date() == date.wallClock.date() ? std::optional<qint64>(0) : std::nullopt;
-    const qint64 difference
-        = copy.offsetSeconds && date.offsetSeconds ? qint64(*copy.offsetSeconds) - *date.offsetSeconds : 0;
+    const qint64 difference = copy.offsetSeconds && date.offsetSeconds
+        ? qint64(*copy.offsetSeconds) - *date.offsetSeconds
+        : copy.offsetSeconds ? zoneDistance(copy, date)
+                             : 0;
     const qint64 apart = date.wallClock.addSecs(difference).secsTo(copy.wallClock);
     if (!copy.withSeconds || !date.withSeconds) {
         const auto minute = [](const QDateTime &clock) { return clock.toSecsSinceEpoch() / 60; };

@@ -88,8 +88,10 @@ QString textInItsForm(const DateInItsForm &date);
 // moment's day; sub-seconds are compared as far as both give them, and
 // minutes where either gives no seconds; zones are compared as moments
 // where both have one (copy's wall clock then stands its zone's distance
-// from date's), as wall clocks where either has none. None for a copy of
-// another moment.
+// from date's), and a copy with a zone beside a date without one (a photo
+// manager's copy in UTC of a camera's wall clock) where it stands a whole
+// number of quarter hours, at most fourteen hours, from it; as wall clocks
+// where the copy has no zone. None for a copy of another moment.
 std::optional<qint64> heldAtTheSameMoment(const DateInItsForm &copy, const DateInItsForm &date);
 
 // copy, which held date was's moment with its wall clock difference ahead,

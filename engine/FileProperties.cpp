@@ -3,6 +3,7 @@
 
 #include "engine/formats/jpeg/HeadThumbnail.h"
 #include "engine/formats/jpeg/JpegHead.h"
+#include "engine/walks/DecoderInput.h"
 #include "engine/write/EditedImage.h"
 #include "platform/ImageIO.h"
 #include "platform/RegularFile.h"
@@ -70,7 +71,8 @@ std::optional<QDateTime> fileCreationDate(const QString &path)
 
 std::optional<std::pair<QString, QString>> imagePixelSize(const QString &path)
 {
-    const auto size = platform::ImageIO::pixelSize(path, engine::bridge::libraryMayRead);
+    const auto size
+        = platform::ImageIO::pixelSize(path, engine::bridge::libraryMayRead, engine::bridge::decoderMayRead);
     if (!size)
         return std::nullopt;
     return std::pair(QString::number(size->width()), QString::number(size->height()));
@@ -78,8 +80,8 @@ std::optional<std::pair<QString, QString>> imagePixelSize(const QString &path)
 
 QImage thumbnail(const QString &path, const QSize &maxPixelSize)
 {
-    return platform::ImageIO::thumbnail(
-        path, std::max(maxPixelSize.width(), maxPixelSize.height()), engine::bridge::libraryMayRead);
+    return platform::ImageIO::thumbnail(path, std::max(maxPixelSize.width(), maxPixelSize.height()),
+        engine::bridge::libraryMayRead, engine::bridge::decoderMayRead);
 }
 
 QImage exifThumbnail(const QString &path, const QSize &maxPixelSize)
@@ -129,5 +131,5 @@ QImage openedThumbnail(
 
 QImage picture(const QString &path)
 {
-    return platform::ImageIO::image(path, engine::bridge::libraryMayRead);
+    return platform::ImageIO::image(path, engine::bridge::libraryMayRead, engine::bridge::decoderMayRead);
 }

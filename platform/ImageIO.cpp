@@ -148,6 +148,35 @@ bool keepsFewSegments(QFile &file, Reach reach)
     return keepsFewSegments(reinterpret_cast<const uchar *>(bytes.constData()), bytes.size(), reach);
 }
 
+// Whether the decoders may be handed the file, read through a map of it
+// where it maps, so that a walk over its pieces reads only the pages their
+// headers stand in.
+bool mayBeDecoded(QFile &file, const DecoderGuard &mayDecode)
+{
+    const qint64 size = file.size();
+    if (uchar *mapped = size > 0 ? file.map(0, size) : nullptr) {
+        const bool may = mayDecode(std::span<const uchar>(mapped, std::size_t(size)));
+        file.unmap(mapped);
+        return may;
+    }
+    const QByteArray bytes = file.readAll();
+    file.seek(0);
+    return mayDecode(std::span<const uchar>(
+        reinterpret_cast<const uchar *>(bytes.constData()), std::size_t(bytes.size())));
+}
+
+// Qt's limit on a picture it makes holds for the whole process: it is set
+// to the budget once, before Qt first decodes here, whatever the
+// environment asked for.
+void holdQtToTheBudget()
+{
+    static const bool held = [] {
+        QImageReader::setAllocationLimit(decodeBudgetMegabytes);
+        return true;
+    }();
+    Q_UNUSED(held);
+}
+
 QSize fitted(const QSize &size, int maxSide)
 {
     if (maxSide <= 0 || (size.width() <= maxSide && size.height() <= maxSide))
@@ -193,6 +222,7 @@ long exifOrientation(const Exiv2::Image &image)
 // Decodes with Qt, scaled while decoding where the format allows.
 QImage readWithQt(QImageReader &reader, int maxSide, bool upright = true)
 {
+    holdQtToTheBudget();
     reader.setAutoTransform(upright);
     if (maxSide > 0) {
         const QSize size = reader.size();
@@ -275,27 +305,29 @@ QImage readPreview(const RegularFile &file, int maxSide, const LibraryGuard &may
     return QImage();
 }
 
-QImage load(const QString &path, int maxSide, const LibraryGuard &mayRead)
+QImage load(const QString &path, int maxSide, const LibraryGuard &mayRead, const DecoderGuard &mayDecode)
 {
     const std::optional<RegularFile> file = openSupported(path);
     if (!file)
         return QImage();
     QImage image;
+    bool decodable = false;
     {
         Reading reading(*file);
+        decodable = reading.device.isOpen() && mayBeDecoded(reading.device, mayDecode);
         // A TIFF's small picture is read strip by strip, not whole.
         if (maxSide > 0 && TiffThumbnail::isTiff(reading.device.peek(4))) {
             const TiffThumbnail::Thumbnail small = TiffThumbnail::read(file->reopenPath(), maxSide);
             if (!small.image.isNull())
                 image = oriented(small.image, small.orientation);
         }
-        if (image.isNull() && keepsFewSegments(reading.device, Reach::Whole)) {
+        if (image.isNull() && decodable && keepsFewSegments(reading.device, Reach::Whole)) {
             QImageReader reader(&reading.device);
             image = readWithQt(reader, maxSide);
         }
     }
-    if (image.isNull()) {
-        image = Jpeg2000::decode(file->reopenPath(), maxSide);
+    if (image.isNull() && decodable) {
+        image = Jpeg2000::decode(file->reopenPath(), maxSide, std::uint64_t(decodeBudgetMegabytes) << 20);
         if (!image.isNull()) {
             if (Exiv2::Image::AutoPtr photo = openWithExiv2(*file, mayRead); photo.get())
                 image = oriented(image, exifOrientation(*photo));
@@ -408,15 +440,17 @@ std::optional<QSize> jpegFrameSizeInHead(const RegularFile &file)
     return jpegFrameSize(buffer);
 }
 
-std::optional<QSize> pixelSize(const QString &path, const LibraryGuard &mayRead)
+std::optional<QSize> pixelSize(
+    const QString &path, const LibraryGuard &mayRead, const DecoderGuard &mayDecode)
 {
     const std::optional<RegularFile> file = RegularFile::open(path);
     if (!file)
         return std::nullopt;
-    return pixelSize(*file, path, mayRead);
+    return pixelSize(*file, path, mayRead, mayDecode);
 }
 
-std::optional<QSize> pixelSize(const RegularFile &file, const QString &path, const LibraryGuard &mayRead)
+std::optional<QSize> pixelSize(
+    const RegularFile &file, const QString &path, const LibraryGuard &mayRead, const DecoderGuard &mayDecode)
 {
     // A file that begins as a JPEG is of a supported type.
     if (const auto size = jpegFrameSizeInHead(file))
@@ -441,7 +475,9 @@ std::optional<QSize> pixelSize(const RegularFile &file, const QString &path, con
     }
     {
         Reading reading(file);
-        if (keepsFewSegments(reading.device, Reach::Header)) {
+        if (reading.device.isOpen() && mayBeDecoded(reading.device, mayDecode)
+            && keepsFewSegments(reading.device, Reach::Header)) {
+            holdQtToTheBudget();
             QImageReader reader(&reading.device);
             const QSize size = reader.size();
             if (size.isValid() && !size.isEmpty())
@@ -459,9 +495,9 @@ std::optional<QSize> jpegFrameSize(const uchar *data, qint64 size)
     return jpegFrameSize(buffer);
 }
 
-QImage thumbnail(const QString &path, int maxSide, const LibraryGuard &mayRead)
+QImage thumbnail(const QString &path, int maxSide, const LibraryGuard &mayRead, const DecoderGuard &mayDecode)
 {
-    return load(path, std::max(1, maxSide), mayRead);
+    return load(path, std::max(1, maxSide), mayRead, mayDecode);
 }
 
 QImage exifThumbnail(const QString &path, int maxSide, const LibraryGuard &mayRead)
@@ -482,9 +518,9 @@ QImage exifThumbnail(const QString &path, int maxSide, const LibraryGuard &mayRe
     return QImage();
 }
 
-QImage image(const QString &path, const LibraryGuard &mayRead)
+QImage image(const QString &path, const LibraryGuard &mayRead, const DecoderGuard &mayDecode)
 {
-    return load(path, 0, mayRead);
+    return load(path, 0, mayRead, mayDecode);
 }
 
 QImage thumbnailOfBytes(const uchar *data, qint64 size, int maxSide)

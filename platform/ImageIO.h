@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 
 namespace Exiv2 {
 class Image;
@@ -34,14 +35,29 @@ namespace ImageIO {
 // or orientation): what Qt and OpenJPEG decode stands as it is.
 using LibraryGuard = std::function<bool(const Exiv2::Image &)>;
 
+// Whether Qt's and OpenJPEG's decoders may be handed the file's bytes: the
+// engine walks a PNG's chunks, a WebP's and a JPEG 2000's boxes, whose
+// lengths a decoder sets memory aside for before it reads them. Where it
+// may not, nothing decodes the picture. What they decode is held within
+// a budget of its own besides (decodeBudgetMegabytes).
+using DecoderGuard = std::function<bool(std::span<const uchar> file)>;
+
+// The most a picture decoded for a thumbnail, a pixel size or a whole
+// picture may take: Qt's limit on the picture it makes
+// (QImageReader::setAllocationLimit, set to this before Qt decodes), and
+// what OpenJPEG holds of its components with the picture made of them.
+constexpr int decodeBudgetMegabytes = 128;
+
 // The stored pixel size of the file's main image (before any orientation
 // is applied), read from the header: for TIFF and raw files the image Exiv2
 // takes for the photograph, not the first one stored, as the exiv2 program
 // reports it. Absent when the file is no image we can read.
-std::optional<QSize> pixelSize(const QString &path, const LibraryGuard &mayRead);
+std::optional<QSize> pixelSize(
+    const QString &path, const LibraryGuard &mayRead, const DecoderGuard &mayDecode);
 // The same of a file already open, read through its descriptor: a reading
 // that opened it for its metadata measures it without opening it again.
-std::optional<QSize> pixelSize(const RegularFile &file, const QString &path, const LibraryGuard &mayRead);
+std::optional<QSize> pixelSize(
+    const RegularFile &file, const QString &path, const LibraryGuard &mayRead, const DecoderGuard &mayDecode);
 // The frame size of a JPEG whose bytes from its start are given, read from
 // its start-of-frame segment; absent when they are no JPEG or do not reach
 // a frame header.
@@ -49,7 +65,8 @@ std::optional<QSize> jpegFrameSize(const uchar *data, qint64 size);
 
 // The picture with its orientation applied and its longer side at most
 // maxSide (never enlarged); a null image when nothing decodes.
-QImage thumbnail(const QString &path, int maxSide, const LibraryGuard &mayRead);
+QImage thumbnail(
+    const QString &path, int maxSide, const LibraryGuard &mayRead, const DecoderGuard &mayDecode);
 
 // The small picture most cameras embed in the Exif data, with the
 // photograph's orientation applied and its longer side at most maxSide; a
@@ -59,7 +76,7 @@ QImage exifThumbnail(const QString &path, int maxSide, const LibraryGuard &mayRe
 
 // The whole picture with its orientation applied; a null image when
 // nothing decodes.
-QImage image(const QString &path, const LibraryGuard &mayRead);
+QImage image(const QString &path, const LibraryGuard &mayRead, const DecoderGuard &mayDecode);
 
 // The picture of a photo whose bytes are in memory (a JPEG a write has
 // open), decoded by Qt as thumbnail() decodes a file: scaled while decoding

@@ -16,9 +16,6 @@ namespace {
 const QByteArray BoxSignature("\x00\x00\x00\x0c\x6a\x50\x20\x20\x0d\x0a\x87\x0a", 12);
 const QByteArray CodestreamSignature("\xff\x4f\xff\x51", 4);
 
-// A whole picture is read at a resolution of at most this many pixels.
-constexpr qint64 MaxPixels = qint64(1) << 28;
-
 struct CodecDeleter
 {
     void operator()(opj_codec_t *codec) const { opj_destroy_codec(codec); }
@@ -46,9 +43,27 @@ void toLog(const char *text, void *)
 
 void ignore(const char *, void *) { }
 
+// What decoding the picture halved that many times takes: each component
+// as OpenJPEG holds it (a 32-bit sample each, and stored at its own
+// sampling), and the picture made of them, 4 bytes a pixel.
+std::uint64_t decodedBytes(const opj_image_t &image, OPJ_UINT32 halvings)
+{
+    const auto halved = [&](std::uint64_t extent, std::uint64_t sampling) {
+        const std::uint64_t stored
+            = (extent + std::max<std::uint64_t>(sampling, 1) - 1) / std::max<std::uint64_t>(sampling, 1);
+        return (stored + (std::uint64_t(1) << halvings) - 1) >> halvings;
+    };
+    const std::uint64_t width = std::uint64_t(image.x1) - image.x0;
+    const std::uint64_t height = std::uint64_t(image.y1) - image.y0;
+    std::uint64_t bytes = halved(width, 1) * halved(height, 1) * 4;
+    for (OPJ_UINT32 c = 0; c < image.numcomps && image.comps; ++c)
+        bytes += halved(width, image.comps[c].dx) * halved(height, image.comps[c].dy) * 4;
+    return bytes;
+}
+
 // How many times to halve the stored picture: as often as the longer side
-// still covers maxSide, and always enough to stay within MaxPixels.
-OPJ_UINT32 reduction(const opj_image_t &image, OPJ_UINT32 resolutions, int maxSide)
+// still covers maxSide, and always enough to stay within mostBytes.
+OPJ_UINT32 reduction(const opj_image_t &image, OPJ_UINT32 resolutions, int maxSide, std::uint64_t mostBytes)
 {
     const qint64 width = qint64(image.x1) - image.x0;
     const qint64 height = qint64(image.y1) - image.y0;
@@ -56,7 +71,7 @@ OPJ_UINT32 reduction(const opj_image_t &image, OPJ_UINT32 resolutions, int maxSi
     while (halvings + 1 < resolutions) {
         const qint64 w = width >> (halvings + 1);
         const qint64 h = height >> (halvings + 1);
-        const bool tooLarge = (width >> halvings) * (height >> halvings) > MaxPixels;
+        const bool tooLarge = decodedBytes(image, halvings) > mostBytes;
         if (!tooLarge && (maxSide <= 0 || std::max(w, h) < maxSide))
             break;
         ++halvings;
@@ -142,7 +157,7 @@ bool isJpeg2000(const QByteArray &head)
     return head.startsWith(BoxSignature) || head.startsWith(CodestreamSignature);
 }
 
-QImage decode(const QByteArray &path, int maxSide)
+QImage decode(const QByteArray &path, int maxSide, std::uint64_t mostBytes)
 {
     QByteArray head;
     {
@@ -181,10 +196,8 @@ QImage decode(const QByteArray &path, int maxSide)
             resolutions = std::max<OPJ_UINT32>(1, info->m_default_tile_info.tccp_info[0].numresolutions);
         opj_destroy_cstr_info(&info);
     }
-    const OPJ_UINT32 halvings = reduction(*image, resolutions, maxSide);
-    const qint64 width = (qint64(image->x1) - image->x0) >> halvings;
-    const qint64 height = (qint64(image->y1) - image->y0) >> halvings;
-    if (width * height > MaxPixels)
+    const OPJ_UINT32 halvings = reduction(*image, resolutions, maxSide, mostBytes);
+    if (decodedBytes(*image, halvings) > mostBytes)
         return QImage();
     if (halvings > 0 && !opj_set_decoded_resolution_factor(codec.get(), halvings))
         return QImage();

@@ -32,6 +32,12 @@ struct Frame
     // the directory (0 for the note's first).
     const NoteLayout *layout = nullptr;
     std::uint16_t noteDirectory = 0;
+    // Whether each entry's offset counts from the entry's own first byte
+    // rather than from base.
+    bool eachEntry = false;
+
+    // Where the offset in the field at fieldAt counts from.
+    std::int64_t baseFor(std::uint64_t fieldAt) const { return eachEntry ? std::int64_t(fieldAt) - 8 : base; }
 };
 
 struct Pending
@@ -186,7 +192,8 @@ void Walk::read(Pending pending)
             entry.value = *m_tiff.span(entry.fieldAt, size);
         } else {
             entry.outOfLine = true;
-            const std::int64_t pos = frame.base + std::int64_t(*m_tiff.u32(entry.fieldAt, frame.order));
+            const std::int64_t pos
+                = frame.baseFor(entry.fieldAt) + std::int64_t(*m_tiff.u32(entry.fieldAt, frame.order));
             const std::optional<ByteSpan> value = bytesAt(pos, size, note);
             if (value && !m_budget.spend(size)) {
                 fail(
@@ -288,7 +295,7 @@ void Walk::namePointers(Directory &directory, const Frame &frame)
         const std::vector<std::uint32_t> offsets = numbers(entry, frame.order);
         for (std::size_t i = 0; i < offsets.size(); ++i) {
             Directory named { directory.path + "/" + step, kind, directory.page };
-            Frame next { frame.order, frame.base, kind, frame.layout, entry.tag };
+            Frame next { frame.order, frame.base, kind, frame.layout, entry.tag, frame.eachEntry };
             if (kind == DirectoryKind::SubImage) {
                 named.index = ++subImages;
                 named.path = directory.path + "/sub" + std::to_string(named.index);
@@ -296,17 +303,20 @@ void Walk::namePointers(Directory &directory, const Frame &frame)
                 named.path += '#';
                 named.path += std::to_string(i);
             }
-            if (!inNote(kind))
+            const std::int64_t from = inNote(kind) ? frame.baseFor(entry.fieldAt) : 0;
+            if (!inNote(kind)) {
                 next.base = 0;
+                next.eachEntry = false;
+            }
             // A note's directory that lies nowhere in its file was left
             // behind where the note was copied from; no write can lose it.
-            if (inNote(kind) && !plainDirectoryAt(next.base + std::int64_t(offsets[i]), next)) {
+            if (inNote(kind) && !plainDirectoryAt(from + std::int64_t(offsets[i]), next)) {
                 entry.names = Entry::Names::Nothing;
                 entry.directories.clear();
                 break;
             }
             const std::optional<std::string> path
-                = enqueue(next.base + std::int64_t(offsets[i]), std::move(named), next);
+                = enqueue(from + std::int64_t(offsets[i]), std::move(named), next);
             if (!path) {
                 fail(inNote(kind) ? std::string("its maker note cannot be read whole") : pastTheEnd(false));
                 return;
@@ -329,7 +339,7 @@ void Walk::readInlineDirectory(
         && valuesWithin(pos, start, start, entry.value.size(), frame.order)
         && !valuesWithin(pos, frame.base, start, entry.value.size(), frame.order);
     const Frame next { frame.order, ownBase ? start : frame.base, DirectoryKind::NoteDirectory, frame.layout,
-        entry.tag };
+        entry.tag, frame.eachEntry && !ownBase };
     if (!plainDirectoryAt(pos, next))
         return;
     const std::optional<std::string> path = enqueue(pos,
@@ -373,7 +383,13 @@ void Walk::nameBlocks(Directory &directory, const Frame &frame)
     const auto name = [&](std::uint16_t offsetTag, std::uint16_t lengthTag) {
         const auto offsets
             = std::find_if(directory.entries.begin(), directory.entries.end(), [&](const Entry &e) {
-                  return e.tag == offsetTag && (e.type == tags::shortType || e.type == tags::longType);
+                  // A note's offsets are long numbers: a short one of the
+                  // same tag is another maker's setting (the Optio 330's
+                  // flash mode stands where other Pentax notes name their
+                  // preview).
+                  return e.tag == offsetTag
+                      && (note ? e.type == tags::longType || e.type == tags::signedLongType
+                               : e.type == tags::shortType || e.type == tags::longType);
               });
         const Entry *lengths = directory.find(lengthTag);
         if (offsets == directory.entries.end() || !lengths
@@ -390,7 +406,7 @@ void Walk::nameBlocks(Directory &directory, const Frame &frame)
             // still find it: its bytes there are what a write must keep.
             const std::optional<ByteSpan> block = sizes[i] == 0
                 ? std::optional<ByteSpan>(ByteSpan())
-                : bytesAt(frame.base + std::int64_t(at[i]), sizes[i], true);
+                : bytesAt(frame.baseFor(offsets->fieldAt) + std::int64_t(at[i]), sizes[i], true);
             if (block && !m_budget.spend(block->size()))
                 return false;
             if (!block && (m_sidecar || note)) {
@@ -463,7 +479,8 @@ void Walk::readMakerNote(const Directory &directory, Entry &entry)
         fail("its maker note cannot be read whole");
         return;
     }
-    const Frame noteFrame { note.reading->order, *base, DirectoryKind::MakerNote, note.reading->layout, 0 };
+    const Frame noteFrame { note.reading->order, *base, DirectoryKind::MakerNote, note.reading->layout, 0,
+        note.reading->base == NoteBase::EachEntry };
     Directory first { directory.path + "/mn", DirectoryKind::MakerNote, directory.page };
     const std::optional<std::string> path
         = enqueue(std::int64_t(noteAt + note.reading->directoryAt), std::move(first), noteFrame);
@@ -527,14 +544,17 @@ bool Walk::pointsToMakersDirectory(
         const Directory *was = m_original->find(directory.path);
         const Entry *pointer = was ? was->find(entry.tag, occurrence) : nullptr;
         return pointer && pointer->foundPointer
-            && plainDirectoryAt(frame.base + std::int64_t(*ByteView(entry.value).u32(0, frame.order)), frame);
+            && plainDirectoryAt(
+                frame.baseFor(entry.fieldAt) + std::int64_t(*ByteView(entry.value).u32(0, frame.order)),
+                frame);
     }
     // The tags TIFF, Exif and DNG define name no directory of a maker's.
     const bool standard = entry.tag < 0x8000 || (entry.tag >= 0x829a && entry.tag < 0xa500)
         || (entry.tag >= 0xc612 && entry.tag < 0xd000);
     if (!inNote(frame.kind) && frame.kind != DirectoryKind::MakersOwn && standard)
         return false;
-    const std::int64_t pos = frame.base + std::int64_t(*ByteView(entry.value).u32(0, frame.order));
+    const std::int64_t pos
+        = frame.baseFor(entry.fieldAt) + std::int64_t(*ByteView(entry.value).u32(0, frame.order));
     const std::optional<std::uint16_t> count
         = pos >= 0 ? m_tiff.u16(std::uint64_t(pos), frame.order) : std::nullopt;
     if (!count || *count < 2 || *count > 512 || m_visited.contains(std::uint64_t(pos))
@@ -553,7 +573,7 @@ bool Walk::pointsToMakersDirectory(
         lastTag = tag;
         if (size <= 4)
             continue;
-        const std::int64_t value = frame.base + std::int64_t(*m_tiff.u32(at + 8, frame.order));
+        const std::int64_t value = frame.baseFor(at + 8) + std::int64_t(*m_tiff.u32(at + 8, frame.order));
         if (value < 0 || !m_tiff.span(std::uint64_t(value), size)
             || (value < tableEnd && value + std::int64_t(size) > pos))
             return false;
@@ -576,8 +596,9 @@ void Walk::findMakersDirectories()
                 continue;
             const DirectoryKind kind
                 = inNote(frame.kind) ? DirectoryKind::NoteDirectory : DirectoryKind::MakersOwn;
-            const Frame next { frame.order, frame.base, kind, frame.layout, entry.tag };
-            const std::int64_t pos = frame.base + std::int64_t(*ByteView(entry.value).u32(0, frame.order));
+            const Frame next { frame.order, frame.base, kind, frame.layout, entry.tag, frame.eachEntry };
+            const std::int64_t pos
+                = frame.baseFor(entry.fieldAt) + std::int64_t(*ByteView(entry.value).u32(0, frame.order));
             const std::optional<std::string> path = enqueue(
                 pos, Directory { directory.path + "/t" + hex(entry.tag), kind, directory.page }, next);
             if (!path) {
@@ -601,7 +622,11 @@ void Walk::run()
     m_order = m_tiff.holds("II") ? Order::Little : Order::Big;
     const std::optional<std::uint32_t> first = m_tiff.u32(4, m_order);
     const Frame page { m_order, 0, DirectoryKind::Page };
-    if (!first || !plainDirectoryAt(*first, page)) {
+    // An Exif block whose first directory holds no entry, and says so
+    // within its bytes, holds nothing; a TIFF-based file's first page is
+    // its picture and cannot be empty.
+    const bool empty = first && m_segment && m_tiff.u16(*first, m_order) == 0 && m_tiff.span(*first, 2 + 4);
+    if (!first || (!empty && !plainDirectoryAt(*first, page))) {
         fail(m_segment ? "the file is damaged: its Exif cannot be read"
                        : "the file is cut short: it ends before the description of its picture");
         return;
@@ -701,7 +726,10 @@ ExifInventory inventoryOf(
 {
     ExifInventory inventory;
     Walk(place, file, budget, original, inventory).run();
-    if (inventory.makerNote && inventory.makerNote->reading) {
+    // A note whose offsets count from their own entries reads the same
+    // wherever it stands: none of its numbers moves with it.
+    if (inventory.makerNote && inventory.makerNote->reading
+        && inventory.makerNote->reading->base != NoteBase::EachEntry) {
         // The numbers in the note that are offsets: those of values outside
         // their entries and of what its entries name.
         MakerNote &note = *inventory.makerNote;

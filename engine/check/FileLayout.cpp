@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace engine::check {
 
@@ -117,8 +118,36 @@ struct ProfilePieces
     }
 };
 
-void readSegmentsFrom(
-    ByteSpan file, std::uint64_t at, FileLayout &layout, ReadBudget &budget, ProfilePieces &profile)
+// The Exif as readers take it: a long one some writers split over several
+// APP1 segments, each after the first opening with the Exif header but no
+// TIFF header of its own, which readers join to the one straight before.
+struct ExifPieces
+{
+    // Whether the segment just read was the Exif's, which the next may go
+    // on with.
+    bool following = false;
+    std::vector<Byte> joined;
+
+    void join(ByteView first, ByteView rest, ReadBudget &budget)
+    {
+        if (!budget.spend((joined.empty() ? first.size() : 0) + rest.size()))
+            return;
+        if (joined.empty())
+            joined.assign(first.all().begin(), first.all().end());
+        joined.insert(joined.end(), rest.all().begin(), rest.all().end());
+    }
+    void addTo(FileLayout &layout)
+    {
+        if (joined.empty())
+            return;
+        auto whole = std::make_shared<const std::vector<Byte>>(std::move(joined));
+        // Its values lie in the joined bytes alone.
+        layout.exif = ExifPlace { ByteView(ByteSpan(*whole)), std::nullopt, true, whole };
+    }
+};
+
+void readSegmentsFrom(ByteSpan file, std::uint64_t at, FileLayout &layout, ReadBudget &budget,
+    ProfilePieces &profile, ExifPieces &exif)
 {
     const ByteView bytes(file);
     while (at < bytes.size()) {
@@ -151,13 +180,20 @@ void readSegmentsFrom(
         }
         const ByteView payload = *segment->from(at - start + 2);
         at = offsetIn(file, segment->all()) + segment->size();
+        const bool following = std::exchange(exif.following, false);
         if (*marker == 0xe1 && payload.holds(exifHeader) && !layout.exif) {
             const ByteView tiff = *payload.from(exifHeader.size());
             layout.exif = ExifPlace { tiff, offsetIn(file, tiff.all()), true };
+            exif.following = true;
+        } else if (*marker == 0xe1 && payload.holds(exifHeader) && following
+            && !isTiffHeader(*payload.from(exifHeader.size()))) {
+            exif.join(layout.exif->tiff, *payload.from(exifHeader.size()), budget);
+            exif.following = true;
         } else if (*marker == 0xe1 && payload.holds(exifHeader)) {
-            // Readers show a further copy beside the first, and some join a
-            // segment without a header of its own to the one before; either
-            // goes with a clean of the Exif, as a camera's own segment does.
+            // Readers show a further copy beside the first; one without a
+            // header of its own apart from the Exif they read as damaged.
+            // Either goes with a clean of the Exif, as a camera's own segment
+            // does.
             const bool copy = isTiffHeader(*payload.from(exifHeader.size()));
             addPart(layout, Kind::Camera,
                 copy ? "a further copy of its Exif" : "the rest of its Exif, stored apart", segment->all());
@@ -206,8 +242,10 @@ void readSegmentsFrom(
 void readSegments(ByteSpan file, std::uint64_t at, FileLayout &layout, ReadBudget &budget)
 {
     ProfilePieces profile;
-    readSegmentsFrom(file, at, layout, budget, profile);
+    ExifPieces exif;
+    readSegmentsFrom(file, at, layout, budget, profile, exif);
     profile.addTo(layout);
+    exif.addTo(layout);
     markThermalPosition(layout, budget);
 }
 

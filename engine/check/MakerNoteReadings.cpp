@@ -77,7 +77,9 @@ constexpr NoteLayout layouts[] = {
     { "Sony", {}, "Sony"sv },
     { "FLIR", {}, "FLIR"sv },
     { "Pentax", {}, "Pentax"sv, Start::Fixed, 0, NoteBase::Tiff, {}, false, false, {}, pentaxBlocks },
-    { "Pentax", {}, "Asahi"sv, Start::Fixed, 0, NoteBase::Tiff, {}, false, false, {}, pentaxBlocks },
+    // The Optio 330's and 430's, whose offsets, the preview's too, count
+    // from each entry's own first byte.
+    { "Pentax", {}, "Asahi"sv, Start::Fixed, 0, NoteBase::EachEntry, {}, false, false, {}, pentaxBlocks },
     { "Samsung", {}, "Samsung"sv, Start::Fixed, 0, NoteBase::NoteStart },
 };
 
@@ -134,8 +136,10 @@ struct Trial
 // layout gives the reading, a few entries of no type may stand among them,
 // as some cameras write them, holding nothing.
 std::optional<std::vector<TrialEntry>> trialEntries(
-    const NotePlace &place, std::uint64_t directoryAt, Order order, bool ofLayout, ReadBudget &budget)
+    const NotePlace &place, const NoteReading &reading, bool ofLayout, ReadBudget &budget)
 {
+    const std::uint64_t directoryAt = reading.directoryAt;
+    const Order order = reading.order;
     const std::optional<std::uint16_t> count = place.note.u16(directoryAt, order);
     if (!count || *count == 0 || !place.note.span(directoryAt, 2 + 12 * std::uint64_t(*count))
         || !budget.spend(2 + 12 * std::uint64_t(*count)))
@@ -154,7 +158,8 @@ std::optional<std::vector<TrialEntry>> trialEntries(
         if (entry.size <= 4)
             entry.inlineValue = *place.note.span(at + 8, entry.size);
         else
-            entry.valueAt = std::int64_t(*place.note.u32(at + 8, order));
+            entry.valueAt = std::int64_t(*place.note.u32(at + 8, order))
+                + (reading.base == NoteBase::EachEntry ? std::int64_t(place.noteAt + at) : 0);
         entries.push_back(entry);
     }
     return entries;
@@ -277,6 +282,8 @@ std::vector<NoteReading> readingsToTry(const NotePlace &place, const NoteLayout 
         }
         if (own.base == NoteBase::Tiff && layout->footer && footerOffset(place.note))
             own.base = NoteBase::Footer;
+        if (std::find(bases.begin(), bases.end(), own.base) == bases.end())
+            bases.push_back(own.base);
         add(own);
         for (const Order order : { own.order, other(own.order) }) {
             for (const NoteBase base : bases)
@@ -358,6 +365,8 @@ std::optional<std::int64_t> baseOf(const NoteReading &reading, ByteView note, st
         if (const std::optional<std::uint32_t> footer = footerOffset(note))
             return std::int64_t(noteAt) - std::int64_t(*footer);
         return std::nullopt;
+    case NoteBase::EachEntry:
+        return 0;
     }
     return std::nullopt;
 }
@@ -372,7 +381,7 @@ std::vector<Trial> trialsOf(
     for (std::size_t i = 0; i < readings.size(); ++i) {
         const NoteReading &reading = readings[i];
         std::optional<std::vector<TrialEntry>> entries
-            = trialEntries(place, reading.directoryAt, reading.order, layout != nullptr, budget);
+            = trialEntries(place, reading, layout != nullptr, budget);
         const std::optional<std::int64_t> base = baseOf(reading, place.note, place.noteAt);
         if (!entries || !base || (!layout && !plainlyADirectory(*entries)))
             continue;

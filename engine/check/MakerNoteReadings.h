@@ -27,6 +27,8 @@ enum class NoteBase : std::uint8_t {
     InnerHeader,
     // Where its footer says the note stood when its offsets were written.
     Footer,
+    // Each entry's own first byte: the Optio 330's and 430's.
+    EachEntry,
 };
 
 // An entry of one of the note's directories that names a block (a
@@ -106,7 +108,8 @@ const NoteLayout *noteLayout(ByteView note, std::string_view make);
 std::optional<std::uint32_t> footerOffset(ByteView note);
 
 // Where the reading's offsets count from, as an offset in the Exif's
-// structure, for a note that stands at noteAt there.
+// structure, for a note that stands at noteAt there; 0 where each counts
+// from its own entry, whose place the reader adds.
 std::optional<std::int64_t> baseOf(const NoteReading &reading, ByteView note, std::uint64_t noteAt);
 
 // Where, as offsets in the Exif's structure, a note's values may lie: the

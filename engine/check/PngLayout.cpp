@@ -30,8 +30,13 @@ int hexDigit(Byte c)
     return -1;
 }
 
+// How far the length a raw profile states may be off its bytes, as other
+// readers take them: a value or two a writer left out of its count.
+constexpr std::uint64_t mostMiscounted = 64;
+
 // A raw profile text: a new line, its name, its length in decimal, then
-// its bytes in hexadecimal, lines apart.
+// its bytes in hexadecimal, lines apart. Readers take all the bytes its
+// hexadecimal holds, where the length is a few bytes off.
 std::optional<std::vector<Byte>> rawProfile(ByteSpan text)
 {
     std::size_t at = 0;
@@ -44,12 +49,13 @@ std::optional<std::vector<Byte>> rawProfile(ByteSpan text)
     std::uint64_t length = 0;
     while (at < text.size() && std::isdigit(text[at]) && length <= text.size())
         length = length * 10 + std::uint64_t(text[at++] - '0');
-    if (length == 0 || length > text.size() / 2)
+    if (length == 0 || length > text.size() / 2 + mostMiscounted)
         return std::nullopt;
     std::vector<Byte> bytes;
-    bytes.reserve(std::size_t(length));
+    bytes.reserve(std::size_t(std::min<std::uint64_t>(length, (text.size() - at) / 2)));
     int high = -1;
-    for (; at < text.size() && bytes.size() < length; ++at) {
+    // Some writers end the text with a zero, as a C string.
+    for (; at < text.size() && text[at] != 0; ++at) {
         const int digit = hexDigit(text[at]);
         if (digit < 0) {
             if (!std::isspace(text[at]))
@@ -63,7 +69,10 @@ std::optional<std::vector<Byte>> rawProfile(ByteSpan text)
             high = -1;
         }
     }
-    return bytes.size() == length ? std::optional<std::vector<Byte>>(std::move(bytes)) : std::nullopt;
+    const std::uint64_t size = bytes.size();
+    if (high >= 0 || (size > length ? size - length : length - size) > mostMiscounted)
+        return std::nullopt;
+    return bytes;
 }
 
 // A text chunk's keyword and its text, decoded: tEXt, zTXt and iTXt,

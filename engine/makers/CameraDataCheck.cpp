@@ -23,11 +23,12 @@ void checkCameraData(std::span<const Exiv2::byte> written, const ImageKind &kind
     const std::optional<ExifInFile> after = exifOfImage(written, kind);
     const std::optional<std::pair<std::size_t, std::size_t>> note
         = after ? makerNoteEntry(after->tiff) : std::nullopt;
-    const std::optional<MakerNoteReading> is = note ? readCarriedMakerNote(was, after->tiff,
-                                                   { after->offsetInFile, after->fileEnd(written.size()),
-                                                       kind.jpeg ? written : std::span<const Exiv2::byte>() },
-                                                   note->first, note->second, budget)
-                                                    : std::nullopt;
+    const std::optional<MakerNoteReading> is = note
+        ? readCarriedMakerNote(was, after->tiff,
+            { after->offsetInFile, after->fileEnd(written.size()),
+                kind.jpeg && !after->decoded ? written : std::span<const Exiv2::byte>() },
+            note->first, note->second, budget)
+        : std::nullopt;
     if (!is && budget.spent())
         failInWords(cameraDataLost, noteOverBudget);
     if (!is)

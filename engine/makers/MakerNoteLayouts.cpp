@@ -113,7 +113,9 @@ constexpr MakerNoteLayout layouts[] = {
     { .make = "Sony"sv },
     { .make = "FLIR"sv },
     { .make = "Pentax"sv, .pointers = pentaxPictures },
-    { .make = "Asahi"sv, .pointers = pentaxPictures },
+    // The Optio 330's and 430's, whose offsets, the preview's too, count
+    // from each entry's own first byte.
+    { .make = "Asahi"sv, .base = OffsetBase::EachEntry, .pointers = pentaxPictures },
     { .make = "Samsung"sv, .base = OffsetBase::NoteStart },
 };
 

@@ -637,14 +637,22 @@ ByLayout readByLayout(const TiffBytes &exif, const StructurePlace &place, const 
                     return { ByLayout::Outcome::Read, corrected.take(false) };
             }
         }
-        if (layout.base == OffsetBase::TiffHeader && walk.mostlyMisplaced()) {
+        const bool fromAfar = layout.base == OffsetBase::TiffHeader || layout.base == OffsetBase::EachEntry;
+        if (fromAfar && walk.mostlyMisplaced()) {
             // Some models count their note's offsets from its own start,
-            // or from each entry's.
-            for (const OffsetBase own : { OffsetBase::NoteStart, OffsetBase::EachEntry }) {
-                Walk walkOwn(tiff, place, layout, start, count, int64_t(start), own, budget);
+            // from each entry's, or from the TIFF header, whatever their
+            // maker's others do.
+            for (const OffsetBase own :
+                { OffsetBase::NoteStart, OffsetBase::EachEntry, OffsetBase::TiffHeader }) {
+                if (own == layout.base)
+                    continue;
+                const int64_t base = own == OffsetBase::TiffHeader ? 0 : int64_t(start);
+                Walk walkOwn(tiff, place, layout, start, count, base, own, budget);
                 if (walkOwn.read(origin->directory) && walkOwn.withinCount())
                     return { ByLayout::Outcome::Read, walkOwn.take(false) };
             }
+        }
+        if (layout.base == OffsetBase::TiffHeader && walk.mostlyMisplaced()) {
             const std::vector<int64_t> constants
                 = layout.known() ? corrections(tiff, origin->directory) : std::vector<int64_t>();
             for (const int64_t correction : constants) {

@@ -140,7 +140,7 @@ std::optional<CarriedMakerNote> keepMakerNotesAsStored(
     } else if (note && holdsNote) {
         std::optional<MakerNoteReading> reading = readMakerNote(tiff,
             { exifFound->offsetInFile, exifFound->fileEnd(file.size()),
-                kind.jpeg ? file : std::span<const Exiv2::byte>() },
+                kind.jpeg && !exifFound->decoded ? file : std::span<const Exiv2::byte>() },
             note->first, note->second, cameraMake(exif), budget);
         if (!reading) {
             io.munmap();

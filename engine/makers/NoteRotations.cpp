@@ -97,7 +97,8 @@ std::optional<long> canonRotation(
     if (!note)
         return std::nullopt;
     const std::optional<MakerNoteReading> reading = readMakerNote(exif->tiff,
-        { exif->offsetInFile, exif->fileEnd(file.size()), kind.jpeg ? file : std::span<const Exiv2::byte>() },
+        { exif->offsetInFile, exif->fileEnd(file.size()),
+            kind.jpeg && !exif->decoded ? file : std::span<const Exiv2::byte>() },
         note->first, note->second, make, budget);
     if (!reading || !reading->layout || reading->layout->make != "Canon")
         return std::nullopt;

@@ -3,11 +3,14 @@
 
 #include "engine/FileProperties.h"
 #include "engine/MetadataOperation.h"
+#include "engine/formats/jpeg/ExifSegments.h"
 #include "engine/formats/jpeg/JpegHead.h"
 #include "engine/formats/jpeg/SpacedXmpHeader.h"
+#include "engine/formats/png/PngExifText.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/xmp/ToolkitCost.h"
 #include "engine/walks/CutShort.h"
+#include "engine/walks/DecoderInput.h"
 #include "engine/walks/LibraryCost.h"
 #include "engine/write/FailureWords.h"
 #include "engine/write/Splices.h"
@@ -80,12 +83,38 @@ void requireWithinTheLibrary(Exiv2::Image &image, WalkBudget &budget)
         failInWords("the file is left unread: " + *beyond);
 }
 
+// The library reads a JPEG's Exif from its first segment alone: where the
+// Exif goes on into further segments, as readers take it, the library is
+// given it whole.
+void readWholeExif(Exiv2::Image &image)
+{
+    if (image.imageType() != Exiv2::ImageType::jpeg)
+        return;
+    Exiv2::BasicIo &io = image.io();
+    if (io.open() != 0)
+        return;
+    Exiv2::IoCloser closer(io);
+    const std::optional<JpegExif> exif
+        = jpegExifOf(std::span<const Exiv2::byte>(io.mmap(), std::size_t(io.size())));
+    if (exif && exif->continued()) {
+        Exiv2::ExifData whole;
+        const Exiv2::ByteOrder order
+            = Exiv2::ExifParser::decode(whole, exif->tiff.data(), uint32_t(exif->tiff.size()));
+        image.exifData() = whole;
+        image.setByteOrder(order);
+    }
+    io.munmap();
+}
+
 void readMetadataOf(Exiv2::Image &image, WalkBudget &budget)
 {
     requireWithinTheLibrary(image, budget);
     const xmp::FileBeingRead file(budget);
-    withTheLibrarysReason(
-        "the library could not read the file", [&] { platform::XmpToolkit::readMetadata(image); });
+    withTheLibrarysReason("the library could not read the file", [&] {
+        platform::XmpToolkit::readMetadata(image);
+        readWholeExifText(image);
+        readWholeExif(image);
+    });
     file.addKeptValues(image.xmpData());
 }
 
@@ -185,7 +214,7 @@ ShownFile openForShowing(const QString &path, std::optional<QSize> *pixelSize)
         if (!shown.head.empty())
             *pixelSize = platform::ImageIO::jpegFrameSize(shown.head.data(), qint64(shown.head.size()));
         if (!*pixelSize)
-            *pixelSize = platform::ImageIO::pixelSize(*file, path, libraryMayRead);
+            *pixelSize = platform::ImageIO::pixelSize(*file, path, libraryMayRead, decoderMayRead);
     }
     if (shown.head.empty()) {
         // The image reads through the descriptor the file holds.

@@ -118,14 +118,15 @@ public:
     }
 
     // Returns once a flush of the folder that began after the caller's
-    // rename (done before the call) has ended.
-    void flushRenamed(int folder)
+    // rename (done before the call) has ended: 0 where it made the rename
+    // durable, else the error it ended with. A failed flush fails every
+    // rename it was to make durable, as a later one that succeeds need not
+    // hold what the disk dropped.
+    int flushRenamed(int folder)
     {
         struct stat st = {};
-        if (::fstat(folder, &st) != 0) {
-            ::fsync(folder);
-            return;
-        }
+        if (::fstat(folder, &st) != 0)
+            return flushed(folder);
         const Key key { st.st_dev, st.st_ino };
         std::unique_lock lock(m_mutex);
         State &state = m_folders[key];
@@ -138,16 +139,25 @@ public:
             }
             // Every rename counted so far is on its way with this flush.
             state.flushing = true;
+            const std::uint64_t from = state.flushed;
             const std::uint64_t covers = state.renamed;
             lock.unlock();
-            ::fsync(folder);
+            const int error = flushed(folder);
             lock.lock();
+            if (error != 0)
+                state.failed[covers] = { from, error };
             state.flushing = false;
             state.flushed = std::max(state.flushed, covers);
             m_ended.notify_all();
         }
+        // The failed flush that was to cover this rename, if one did.
+        int error = 0;
+        if (const auto failed = state.failed.lower_bound(ticket);
+            failed != state.failed.end() && failed->second.first < ticket)
+            error = failed->second.second;
         if (--state.users == 0)
             m_folders.erase(key);
+        return error;
     }
 
 private:
@@ -158,7 +168,19 @@ private:
         std::uint64_t flushed = 0;
         bool flushing = false;
         int users = 0;
+        // The flushes that failed, by the last rename each covered: the
+        // rename before its first, and the error.
+        std::map<std::uint64_t, std::pair<std::uint64_t, int>> failed;
     };
+
+    // A flush of the folder: 0, or the error it ended with, as the fault
+    // hook may make it end.
+    static int flushed(int folder)
+    {
+        if (::fsync(folder) != 0)
+            return errno;
+        return stepAllowed(ReplaceStep::FolderFlushed, {}) ? 0 : EIO;
+    }
 
     std::mutex m_mutex;
     std::condition_variable m_ended;
@@ -302,7 +324,8 @@ std::optional<Replacement> Replacement::write(const ReplaceableFile &read, const
     if (!stepAllowed(ReplaceStep::Written, temporary->path()))
         return failed(words.ofFolder(EIO));
     // The disk starts on the new content while it is read back and checked,
-    // so that the flush before it takes the original's place waits less.
+    // so that the flush before it takes the original's place waits less: a
+    // hint, whose failure the flush finds again.
     ::sync_file_range(temporary->fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
     return Replacement(read, std::move(temporary));
 }
@@ -335,6 +358,8 @@ QString Replacement::commit(std::optional<FolderFault> *fault)
     // crash leaves either file whole.
     if (::fsync(m_temporary->fd()) != 0)
         return words.ofFolder(errno);
+    if (!stepAllowed(ReplaceStep::Flushed, m_temporary->path()))
+        return words.ofFolder(EIO);
     if (m_temporary->close() != 0)
         return words.ofFolder(errno);
 
@@ -363,8 +388,11 @@ QString Replacement::commit(std::optional<FolderFault> *fault)
     if (::renameat(folder, m_temporary->name().constData(), folder, name.constData()) != 0)
         return words.ofFolder(errno);
     m_temporary->markRenamed();
-    // And the new name is on disk before the batch counts the file as done.
-    FolderFlushes::shared().flushRenamed(folder);
+    // And the new name is on disk before the batch counts the file as done:
+    // a flush that failed leaves the photo not done, as after a crash it
+    // may hold its old content.
+    if (const int error = FolderFlushes::shared().flushRenamed(folder); error != 0)
+        return words.ofFolder(error);
     return QString();
 }
 

@@ -118,7 +118,11 @@ bool beforeRenameAllowed(const QString &temporaryPath);
 // file's writing (with the temporary file's path) and answering false makes the replacement fail at
 // that step, as a full disk, a dead process or a failing rename would.
 // Written: the temporary file whole, before anything reads it back.
-enum class ReplaceStep { PartWritten, Written, BeforeRename };
+// Flushed: the temporary file flushed to disk, which fails as a flush the
+// disk answers with an error. FolderFlushed: the folder flushed after the
+// rename (with no path: one flush may serve several photos), which fails
+// so too, every photo whose rename it was to make durable.
+enum class ReplaceStep { PartWritten, Written, Flushed, BeforeRename, FolderFlushed };
 using ReplaceFaultHook = std::function<bool(ReplaceStep step, const QString &temporaryPath)>;
 void setReplaceFaultHook(ReplaceFaultHook hook);
 

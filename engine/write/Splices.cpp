@@ -17,25 +17,29 @@ bool Splices::add(std::uint64_t at, std::uint64_t length, QByteArray bytes)
 {
     if (at > m_originalSize || length > m_originalSize - at)
         return false;
-    // The first splice that starts after at, or at at and replaces a range:
-    // an insert goes before it, after the inserts already standing there.
-    auto next = std::find_if(m_splices.begin(), m_splices.end(),
-        [&](const Splice &s) { return s.at > at || (s.at == at && s.length > 0); });
+    // An insert goes after the inserts already standing at at, before a
+    // range that starts there; two ranges cannot start at one place.
+    const Place place { at, length > 0 ? rangeOrder : m_inserts };
+    const auto next = m_splices.lower_bound(place);
+    if (next != m_splices.end() && next->first == place)
+        return false;
     if (next != m_splices.begin()) {
-        const Splice &before = *std::prev(next);
+        const Splice &before = std::prev(next)->second;
         if (before.at + before.length > at)
             return false;
     }
-    if (next != m_splices.end() && length > 0 && next->at < at + length)
+    if (next != m_splices.end() && length > 0 && next->second.at < at + length)
         return false;
-    m_splices.insert(next, { at, length, std::move(bytes) });
+    m_splices.emplace_hint(next, place, Splice { at, length, std::move(bytes) });
+    if (length == 0)
+        ++m_inserts;
     return true;
 }
 
 std::uint64_t Splices::finishedSize() const
 {
     std::uint64_t size = m_originalSize;
-    for (const Splice &s : m_splices)
+    for (const Splice &s : list())
         size = size - s.length + std::uint64_t(s.bytes.size());
     return size;
 }
@@ -48,7 +52,7 @@ QByteArray Splices::applied(std::span<const std::uint8_t> original) const
     const auto keep = [&](std::uint64_t to) {
         finished.append(reinterpret_cast<const char *>(original.data() + from), qsizetype(to - from));
     };
-    for (const Splice &s : m_splices) {
+    for (const Splice &s : list()) {
         keep(s.at);
         finished.append(s.bytes);
         from = s.at + s.length;

@@ -3,6 +3,7 @@
 
 #include "engine/formats/jp2/Jp2InPlace.h"
 #include "engine/formats/jpeg/CameraSegments.h"
+#include "engine/formats/jpeg/ExifSegments.h"
 #include "engine/formats/jpeg/ExtendedXmp.h"
 #include "engine/formats/jpeg/JpegInPlace.h"
 #include "engine/formats/jpeg/JpegSegments.h"
@@ -246,6 +247,9 @@ Finished mendRebuild(
         size = static_cast<long>(mended.size());
     };
     if (image.imageType() == Exiv2::ImageType::jpeg) {
+        // The library wrote the Exif it read whole into one segment, behind
+        // which it copied those the original's went on into.
+        mend(withoutExifContinuations(std::span<const Exiv2::byte>(data, std::size_t(size))));
         mend(withoutOrphanedExtendedXmp(data, size, image.xmpPacket()));
         if (iptc != IptcContent::Kept)
             mend(withoutLeftoverIptc(data, size));

@@ -9,10 +9,9 @@
 // stays as it is, and a new value without an offset to keep takes the
 // machine's, as before. XMP dates a photo manager keeps in UTC, or in
 // another zone than the Exif's and the machine's, move by the rule in their
-// own zone where the Exif date records its zone too: each names the moment
-// one hour (or a day) later, as its Exif twin does. Beside an Exif date
-// that records no zone a copy is compared as a wall clock: one kept in UTC
-// names another moment, and stays.
+// own zone: each names the moment one hour (or a day) later, as its Exif
+// twin does, also beside an Exif date that records no zone, where the copy
+// stands a zone's distance from its wall clock.
 
 #include "UserRoadFixture.h"
 
@@ -74,10 +73,9 @@ const QJsonObject asAsked {
 
 // The same changes on the photo whose XMP dates stand in UTC and in Tokyo's
 // zone: each XMP and IPTC date the moment asked for, written in its own zone.
-// The copies in UTC of the date taken and of the modify date, whose Exif
-// dates record no zone, name other wall clocks, and stay.
 const QJsonObject asAskedInOwnZones {
     { QStringLiteral("EXIF:ExifIFD:DateTimeOriginal"), QStringLiteral("2013:01:30 16:30:52") },
+    { QStringLiteral("XMP:XMP-exif:DateTimeOriginal"), QStringLiteral("2013:01:30 20:30:52Z") },
     { QStringLiteral("EXIF:ExifIFD:CreateDate"), QStringLiteral("2013:01:31 15:30:52") },
     { QStringLiteral("XMP:XMP-exif:DateTimeDigitized"), QStringLiteral("2013:02:01 04:30:52+09:00") },
     { QStringLiteral("IPTC:DateCreated"), QStringLiteral("2013:01:31") },
@@ -85,6 +83,8 @@ const QJsonObject asAskedInOwnZones {
     { QStringLiteral("IPTC:DigitalCreationDate"), QStringLiteral("2013:01:31") },
     { QStringLiteral("IPTC:DigitalCreationTime"), QStringLiteral("15:30:52-04:00") },
     { QStringLiteral("EXIF:IFD0:ModifyDate"), QJsonValue::Null },
+    { QStringLiteral("XMP:XMP-tiff:DateTime"), QJsonValue::Null },
+    { QStringLiteral("XMP:XMP-xmp:ModifyDate"), QJsonValue::Null },
     { QStringLiteral("XMP:XMP-xmp:CreateDate"), QStringLiteral("2013:01:31 05:30:52+09:00") },
     { QStringLiteral("XMP:XMP-photoshop:DateCreated"), QStringLiteral("2010:01:02 03:04:05Z") },
 };

@@ -366,6 +366,28 @@ TEST_F(BatchRunTest, FailuresArePrintedAndStillCountAsProcessed)
     }
 }
 
+// A photo written in place whose folder's flush the disk answers with an
+// error is not counted as done: the result lists it with the disk's words,
+// as after a crash it may hold its old content.
+TEST_F(BatchRunTest, AFolderFlushThatFailsListsThePhotoAsNotDone)
+{
+    REQUIRE_TEST_DATA();
+    const auto file = addImage(QStringLiteral("Pentax.jpg"));
+    engine::setReplaceFaultHook(
+        [](engine::ReplaceStep step, const QString &) { return step != engine::ReplaceStep::FolderFlushed; });
+    const BatchCounts counts = run(EditingOptions::onlyModify, artistAda(), std::nullopt, true);
+    engine::setReplaceFaultHook({});
+    EXPECT_EQ(counts.processed, 1);
+    EXPECT_EQ(counts.edited, 0);
+    ASSERT_EQ(counts.failures.size(), 1);
+    EXPECT_EQ(counts.failures[0].path, file->path());
+    const QString folder = QFileInfo(file->path()).absolutePath();
+    EXPECT_EQ(counts.failures[0].reason,
+        QStringLiteral("the disk that holds “%1” could not be written").arg(QFileInfo(folder).fileName()));
+    EXPECT_EQ(
+        counts.failures[0].folderFault, (engine::FolderFault { engine::FolderFault::Kind::Failing, folder }));
+}
+
 // A copy is written under a hidden temporary name and takes its name only
 // when it is complete: a write that fails between the copy and its end
 // leaves nothing behind. Every copy goes to the folder as it was when the

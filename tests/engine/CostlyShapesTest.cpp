@@ -397,3 +397,62 @@ TEST_F(CostlyShapesTest, FiftyThousandKeywordsAreReadWrittenAndCleaned)
         EXPECT_FALSE(read(path)->contains(keywordsKey));
     }
 }
+
+// One piece repeated tens of thousands of times in a few megabytes: 80,000
+// comment segments in a JPEG, 80,000 comment texts in a PNG, 100,000
+// keywords in a Photoshop file's IPTC, 100,000 Photoshop resources in a
+// JPEG and in a Photoshop file. Each change the write makes to a piece
+// finds its place among the others in time that does not grow with them, so
+// a write of the comment and a strip (which take every comment), a write
+// beside the keywords and a clean of them, and a clean of the XMP (which
+// takes the resources that repeat it) end in time, each having done its
+// work.
+TEST_F(CostlyShapesTest, PiecesRepeatedTensOfThousandsOfTimesAreWrittenAndCleanedInTime)
+{
+    const ConsoleCapture console;
+    const QString userComment = QStringLiteral("Exif.Photo.UserComment");
+    const auto writeComment = [&](const QString &path) {
+        return promptly<bool>(path + QStringLiteral(": the write of the comment"), [&] {
+            return m_operation.setMetadata(path, { { userComment, QStringLiteral("Low tide") } }, false);
+        });
+    };
+    const auto strip = [&](const QString &path) {
+        return promptly<bool>(path + QStringLiteral(": the strip"),
+            [&] { return m_operation.clearMetadata(path, true, true, true, true, true, true); });
+    };
+    const std::pair<const char *, QByteArray> commented[] = {
+        { "comments.jpg", costlyshapes::manyComments(80000) },
+        { "comment-texts.png", costlyshapes::manyPngTexts(80000) },
+    };
+    for (const auto &[name, bytes] : commented) {
+        SCOPED_TRACE(name);
+        const QString path = copy(name, bytes);
+        ASSERT_TRUE(writeComment(path)) << qPrintable(MetadataOperation::lastFailure());
+        const QByteArray written = bridgetest::fileBytes(path);
+        EXPECT_TRUE(written.contains("Low tide"));
+        EXPECT_FALSE(written.contains("00079999"));
+        const QString stripped = copy((QByteArray("stripped-") + name).constData(), bytes);
+        ASSERT_TRUE(strip(stripped)) << qPrintable(MetadataOperation::lastFailure());
+        EXPECT_FALSE(bridgetest::fileBytes(stripped).contains("00040000"));
+    }
+
+    const QByteArray keywords = costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Psd, 100000);
+    const QString psd = copy("keywords.psd", keywords);
+    ASSERT_TRUE(write(psd)) << qPrintable(MetadataOperation::lastFailure());
+    EXPECT_TRUE(bridgetest::fileBytes(psd).contains("kw100000"));
+    ASSERT_TRUE(clean(psd)) << qPrintable(MetadataOperation::lastFailure());
+    EXPECT_FALSE(bridgetest::fileBytes(psd).contains("kw050000"));
+
+    const std::pair<const char *, costlyshapes::ResourcesIn> resources[] = {
+        { "resources.jpg", costlyshapes::ResourcesIn::Jpeg },
+        { "resources.psd", costlyshapes::ResourcesIn::Psd },
+    };
+    for (const auto &[name, format] : resources) {
+        SCOPED_TRACE(name);
+        const QString path = copy(name, costlyshapes::manyResources(format, 100000));
+        ASSERT_TRUE(write(path)) << qPrintable(MetadataOperation::lastFailure());
+        EXPECT_TRUE(bridgetest::fileBytes(path).contains("http://e.org/099999"));
+        ASSERT_TRUE(clean(path)) << qPrintable(MetadataOperation::lastFailure());
+        EXPECT_FALSE(bridgetest::fileBytes(path).contains("http://e.org/"));
+    }
+}

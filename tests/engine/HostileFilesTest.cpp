@@ -8,6 +8,7 @@
 #include "engine/FileProperties.h"
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
+#include "engine/walks/DecoderInput.h"
 #include "support/CostlyShapes.h"
 #include "support/TestEnvironment.h"
 #include "support/Watchdog.h"
@@ -164,4 +165,56 @@ TEST(HostileFiles, EntriesNamingTheSameBytesOverAndOverHoldNoWriteOrClear)
     EXPECT_TRUE(cleared.contains({ Shortfall::Kind::Kept, QStringLiteral("iptc"),
         QStringLiteral("a trailer after the picture cannot be read, so any IPTC in it stays") }));
     EXPECT_TRUE(bridgetest::fileBytes(trailerPath).endsWith(trailer));
+}
+
+// A PNG, a WebP or a JPEG 2000 file one of whose pieces claims more than
+// the file holds (a text chunk of 2 GB in a PNG of 50 KB, which Qt's
+// reader set 2 GB aside for) is handed to no picture decoder: the grid's
+// thumbnail and pixel size and the whole picture come to nothing, and the
+// photo is listed as damaged. The same files whole decode as ever.
+TEST(HostileFiles, APictureWhosePiecesClaimMoreThanTheFileIsDecodedByNone)
+{
+    REQUIRE_TEST_DATA();
+    QTemporaryDir dir;
+    const ConsoleCapture console;
+    const auto sample = [](const char *name) {
+        return bridgetest::fileBytes(
+            testsupport::testDataDir() + QStringLiteral("/images/") + QLatin1String(name));
+    };
+    // The bytes with a piece's length, big- or little-endian, claiming 2 GB.
+    const auto claiming = [](QByteArray bytes, qsizetype at, bool little) {
+        const quint32 claimed = 0x7fff0000;
+        for (int i = 0; i < 4; ++i)
+            bytes[at + i] = char(claimed >> (little ? 8 * i : 24 - 8 * i));
+        return bytes;
+    };
+    const QByteArray webp = sample("Pentax.webp");
+    const QByteArray jp2 = sample("Reagan.jp2");
+    ASSERT_EQ(webp.mid(126, 4), "EXIF");
+    ASSERT_EQ(jp2.mid(66, 4), "colr");
+    ASSERT_EQ(jp2.mid(81, 4), "uuid");
+    const std::tuple<const char *, QByteArray, QByteArray> files[] = {
+        { "text.png", costlyshapes::pngTextClaimingGigabytes(), sample("ReaganSmallPng.png") },
+        { "exif.webp", claiming(webp, 130, true), webp },
+        { "header.jp2", claiming(jp2, 62, false), jp2 },
+        { "uuid.jp2", claiming(jp2, 77, false), jp2 },
+    };
+    const MetadataOperation operation(engine::check::refusal);
+    for (const auto &[name, lying, whole] : files) {
+        SCOPED_TRACE(name);
+        const auto bytesOf = [](const QByteArray &bytes) {
+            return std::span(
+                reinterpret_cast<const Exiv2::byte *>(bytes.constData()), std::size_t(bytes.size()));
+        };
+        EXPECT_FALSE(engine::bridge::decoderMayRead(bytesOf(lying)));
+        EXPECT_TRUE(engine::bridge::decoderMayRead(bytesOf(whole)));
+        const QString path = writeFile(dir, QLatin1String(name), lying);
+        EXPECT_TRUE(thumbnail(path, QSize(160, 160)).isNull());
+        EXPECT_TRUE(picture(path).isNull());
+        EXPECT_FALSE(imagePixelSize(path).has_value());
+        EXPECT_FALSE(operation.getMetadata(path).has_value());
+        EXPECT_EQ(MetadataOperation::lastFailure(), QStringLiteral("the file is damaged"));
+        const QString wholePath = writeFile(dir, QStringLiteral("whole-") + QLatin1String(name), whole);
+        EXPECT_FALSE(thumbnail(wholePath, QSize(160, 160)).isNull());
+    }
 }

@@ -9,6 +9,7 @@
 // type.
 
 #include "BridgeTestSupport.h"
+#include "support/CameraSamples.h"
 #include "support/SecondReader.h"
 #include "support/TestEnvironment.h"
 
@@ -16,6 +17,7 @@
 #include "engine/check/ExifInventory.h"
 #include "engine/check/FileLayout.h"
 #include "engine/check/WholeFileCheck.h"
+#include "engine/write/WrittenFileRequest.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -199,4 +201,106 @@ TEST(MakerNoteReading, NotesOfFormsTheSamplesDoNotShowAreWrittenAndReadTheSame)
         EXPECT_EQ(differing, QStringList());
         EXPECT_FALSE(checksReading(fileBytes(path)).isEmpty());
     }
+}
+
+// A Pentax Optio 330's note, a bare big-endian directory in a
+// little-endian Exif whose offsets (its preview's too) count from each
+// entry's own first byte, is written and read the same; the check still
+// refuses a value of it changed, its preview changed or moved.
+TEST(MakerNoteReading, AnOptioNoteCountingFromEachEntryIsWrittenAndItsDamageRefused)
+{
+    REQUIRE_TEST_DATA();
+    ASSERT_TRUE(secondreader::hasExiftool());
+    QTemporaryDir dir;
+    const QByteArray preview = QByteArray("\xff\xd8\xff\xdb", 4) + QByteArray(60, '\x5a') + "\xff\xd9";
+    const QString path = dir.filePath(QStringLiteral("optio.jpg"));
+    ASSERT_TRUE(camerasamples::optioPhoto(
+        testsupport::testDataDir() + QStringLiteral("/cameras/Writer.jpg"), path, preview));
+    const QByteArray original = fileBytes(path);
+    EXPECT_FALSE(checksReading(original).isEmpty());
+    const secondreader::Reading before = secondreader::read(path);
+    const QVariantMap values { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Someone") } };
+    ASSERT_TRUE(MetadataOperation(refusal).setMetadata(path, values, false))
+        << qPrintable(MetadataOperation::lastFailure());
+    const secondreader::Reading after = secondreader::read(path);
+    QStringList differing;
+    for (auto tag = before.tags.constBegin(); tag != before.tags.constEnd(); ++tag) {
+        const QString group = secondreader::family0(tag.key());
+        if ((group == QLatin1String("MakerNotes") || group == QLatin1String("PrintIM"))
+            && after.value(tag.key()) != tag.value())
+            differing << tag.key();
+    }
+    EXPECT_EQ(differing, QStringList());
+    const QByteArray written = fileBytes(path);
+    ASSERT_TRUE(written.contains(preview));
+
+    const WriteRequest request = engine::bridge::writeRequest(values, false);
+    const auto span = [](const QByteArray &bytes) {
+        return std::span(
+            reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
+    };
+    EXPECT_FALSE(refusal(span(original), span(written), request).has_value());
+    // The preview's entry: tag 4, a long, one of it.
+    const qsizetype previewEntry = written.indexOf(QByteArray("\0\x04\0\x04\0\0\0\x01", 8));
+    ASSERT_GE(previewEntry, 0);
+    const struct
+    {
+        const char *what;
+        qsizetype at;
+        char by;
+        const char *reason;
+    } damages[] = {
+        { "a print setting", written.indexOf("PrintIM") + 17, 1, "its maker note" },
+        { "a byte of the preview", written.indexOf(preview) + 8, 1, "the camera's preview" },
+        { "the preview moved", previewEntry + 11, 2, "its maker note" },
+    };
+    for (const auto &damage : damages) {
+        SCOPED_TRACE(damage.what);
+        QByteArray damaged = written;
+        damaged[damage.at] = char(damaged[damage.at] + damage.by);
+        const std::optional<std::string> why = refusal(span(original), span(damaged), request);
+        ASSERT_TRUE(why.has_value());
+        EXPECT_TRUE(why->starts_with(damage.reason)) << *why;
+    }
+}
+
+// A phone's Exif directory that holds its maker note four times keeps all
+// four through a write, which the library would lay out once; the check
+// still refuses a byte of any of them changed, and one of them gone.
+TEST(MakerNoteReading, AMakerNoteGivenFourTimesStaysFourTimesAndItsDamageIsRefused)
+{
+    REQUIRE_TEST_DATA();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("four.jpg"));
+    ASSERT_TRUE(camerasamples::phoneWithFourMakerNotes(
+        testsupport::testDataDir() + QStringLiteral("/cameras/Writer.jpg"), path));
+    const QByteArray original = fileBytes(path);
+    const QVariantMap values { { QStringLiteral("Exif.Photo.DateTimeOriginal"),
+        QStringLiteral("2021:02:03 04:05:06") } };
+    ASSERT_TRUE(MetadataOperation(refusal).setMetadata(path, values, false))
+        << qPrintable(MetadataOperation::lastFailure());
+    const QByteArray written = fileBytes(path);
+    EXPECT_EQ(written.count(QByteArrayView("HUAWEI\0\0II*", 11)), 4);
+
+    const WriteRequest request = engine::bridge::writeRequest(values, false);
+    const auto span = [](const QByteArray &bytes) {
+        return std::span(
+            reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
+    };
+    EXPECT_FALSE(refusal(span(original), span(written), request).has_value());
+    for (const char *note : { "Huawei 0000", "Huawei 0002", "Huawei 0003" }) {
+        SCOPED_TRACE(note);
+        QByteArray damaged = written;
+        damaged[damaged.indexOf(note) + 7] = 'X';
+        EXPECT_TRUE(refusal(span(original), span(damaged), request).has_value());
+    }
+    // The last of them lost: its entry's tag turned into one no reader
+    // knows.
+    const qsizetype last = written.lastIndexOf(QByteArray("\x7c\x92\x07\0", 4));
+    ASSERT_GT(last, 0);
+    QByteArray lost = written;
+    lost[last] = '\x7d';
+    const std::optional<std::string> why = refusal(span(original), span(lost), request);
+    ASSERT_TRUE(why.has_value());
+    EXPECT_NE(why->find("maker note"), std::string::npos) << *why;
 }

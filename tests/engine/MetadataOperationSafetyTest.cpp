@@ -170,6 +170,46 @@ TEST_F(MetadataOperationSafety, AWriteThatFailsPartWayLeavesTheOriginal)
     }
 }
 
+// A flush the disk answers with an error fails the photo, in words: before
+// the rename (the new content's), the original stays as it was and the
+// temporary file goes; after it (the folder's, which makes the new name
+// durable), the photo holds its new content but is not counted as done, as
+// after a crash it may hold its old one. Written again once the disk
+// answers, it is done.
+TEST_F(MetadataOperationSafety, AFlushThatFailsFailsThePhoto)
+{
+    const QString words = QStringLiteral("the disk that holds “%1” could not be written")
+                              .arg(QFileInfo(m_dir.path()).fileName());
+    for (const auto &[failingStep, name] :
+        { std::pair(engine::ReplaceStep::Flushed, QStringLiteral("flushed.jpg")),
+            std::pair(engine::ReplaceStep::FolderFlushed, QStringLiteral("folder-flushed.jpg")) }) {
+        SCOPED_TRACE(name.toStdString());
+        const QString path
+            = testsupport::copyTestFile(QStringLiteral("images/FurnaceCreekInn.jpg"), m_dir, name);
+        const QByteArray original = bridgetest::fileBytes(path);
+        int asked = 0;
+        {
+            FaultHookGuard hook([&](engine::ReplaceStep step, const QString &) {
+                asked += step == failingStep;
+                return step != failingStep;
+            });
+            const ConsoleCapture console;
+            EXPECT_FALSE(m_operation.setMetadata(path, someValues, false));
+        }
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(MetadataOperation::lastFailure(), words);
+        const std::optional<engine::FolderFault> fault = MetadataOperation::lastFolderFault();
+        ASSERT_TRUE(fault.has_value());
+        EXPECT_EQ(fault->kind, engine::FolderFault::Kind::Failing);
+        EXPECT_EQ(bridgetest::fileBytes(path) == original, failingStep == engine::ReplaceStep::Flushed);
+        EXPECT_TRUE(folder().filter(QStringLiteral(".calvorn-")).isEmpty())
+            << qPrintable(folder().join(u' '));
+        EXPECT_TRUE(m_operation.setMetadata(path, someValues, false));
+        EXPECT_EQ(m_operation.getMetadata(path)->value(QStringLiteral("Iptc.Application2.City")).toString(),
+            QStringLiteral("Somewhere"));
+    }
+}
+
 TEST_F(MetadataOperationSafety, AFileRemovedDuringTheWriteIsNotBroughtBack)
 {
     const QString path = photo();

@@ -3,6 +3,7 @@
 
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
+#include "support/CostlyShapes.h"
 #include "support/TestEnvironment.h"
 
 #include <QFileInfo>
@@ -191,6 +192,39 @@ TEST_F(MetadataOperationWrite, ValuesReadBackHereAndInThePeerForEveryWritableFor
             << MetadataOperation::lastFailure().toStdString();
         EXPECT_TRUE(bridgetest::fileBytes(path) == original);
         EXPECT_EQ(bridgetest::folderEntries(m_dir.path()).filter(QStringLiteral(".calvorn-")).size(), 0);
+    }
+}
+
+// A photo that holds no XMP gains a long XMP value (a lens of 10,000
+// characters, a serial number of 3,000) in every format that holds XMP:
+// the packet the library makes anew is measured against the values it
+// holds, not against the packet the file held, which is none.
+TEST_F(MetadataOperationWrite, APhotoWithoutXmpGainsALongXmpValue)
+{
+    const QString lens = QStringLiteral("Zoom ").repeated(2000);
+    const QString serial = QStringLiteral("S").repeated(3000);
+    const QVariantMap values { { QStringLiteral("Xmp.aux.Lens"), lens },
+        { QStringLiteral("Xmp.aux.SerialNumber"), serial } };
+    const QString psd = m_dir.filePath(QStringLiteral("keywords.psd"));
+    {
+        QFile file(psd);
+        const QByteArray bytes = costlyshapes::manyKeywords(costlyshapes::KeywordsIn::Psd, 3);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size());
+    }
+    for (const QString &path : { copy(QStringLiteral("Pentax.jpg")), copy(QStringLiteral("1343_exif.png")),
+             copy(QStringLiteral("ExifTool.tif")), copy(QStringLiteral("Pentax.webp")), psd,
+             copy(QStringLiteral("Pentax.jp2")) }) {
+        SCOPED_TRACE(path.toStdString());
+        ASSERT_FALSE(m_operation.getMetadata(path)->contains(QStringLiteral("Xmp.aux.Lens")));
+        const ConsoleCapture console;
+        ASSERT_TRUE(m_operation.setMetadata(path, values, false))
+            << qPrintable(MetadataOperation::lastFailure());
+        const std::optional<QVariantMap> read = m_operation.getMetadata(path);
+        ASSERT_TRUE(read.has_value());
+        EXPECT_EQ(read->value(QStringLiteral("Xmp.aux.Lens")).toString(), lens);
+        EXPECT_EQ(read->value(QStringLiteral("Xmp.aux.SerialNumber")).toString(), serial);
+        if (bridgetest::hasPeer())
+            expectPeer(path, QStringLiteral("Xmp.aux.Lens"), QStringLiteral("XmpText ") + lens);
     }
 }
 

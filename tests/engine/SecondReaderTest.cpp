@@ -1004,25 +1004,48 @@ QStringList madeSamples(const QString &folder)
 
 // Variants the samples do not hold, whose Exif a write edits where it
 // stands: a document of six pages in the byte order of Motorola's
-// processors, with values of its own, and camera photos whose maker notes
-// the library would move, their Exif in the other byte order.
+// processors, with values of its own; camera photos whose maker notes the
+// library would move, their Exif in the other byte order; a Pentax Optio
+// 330's photo, whose note's offsets count from each entry, as a JPEG and
+// as a TIFF in either byte order; a JPEG whose Exif is an empty directory;
+// PNGs whose IPTC's record versions the library writes otherwise (of a
+// byte each, or other in a Photoshop profile's copy); a phone's PNG whose
+// Exif text states its length seven bytes short, its make's; a phone's
+// JPEG whose Exif directory holds its maker note four times.
 QStringList madeVariants(const QString &folder)
 {
     const QString cameras = testsupport::testDataDir() + QStringLiteral("/cameras/");
+    const QString images = testsupport::testDataDir() + QStringLiteral("/images/");
     const QString plain = folder + QStringLiteral("/plain-pages.tif");
+    const QString plainPage = folder + QStringLiteral("/plain-page.tif");
     const QStringList made { folder + QStringLiteral("/six-pages-big-endian.tif"),
         folder + QStringLiteral("/Nikon-other-order.jpg"),
-        folder + QStringLiteral("/Panasonic-other-order.jpg") };
+        folder + QStringLiteral("/Panasonic-other-order.jpg"), folder + QStringLiteral("/Optio330.jpg"),
+        folder + QStringLiteral("/Optio330-other-order.jpg"), folder + QStringLiteral("/Optio330.tif"),
+        folder + QStringLiteral("/Optio330-big-endian.tif"), folder + QStringLiteral("/empty-exif.jpg"),
+        folder + QStringLiteral("/iptc-versions.png"), folder + QStringLiteral("/iptc-versions-in-copy.png"),
+        folder + QStringLiteral("/exif-text-stated-short.png"),
+        folder + QStringLiteral("/four-maker-notes.jpg") };
     const bool all = testsupport::writePages(
                          plain, { Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta }, true)
+        && testsupport::writePages(plainPage, { Qt::red }, true)
         && secondreader::make({ QStringLiteral("-o"), made[0], QStringLiteral("-Artist=Someone Else"),
             QStringLiteral("-ImageDescription=Six pages"), QStringLiteral("-Copyright=Once theirs"),
             QStringLiteral("-DateTimeOriginal=2001:02:03 04:05:06"), QStringLiteral("-GPSLatitude=35.5598"),
             QStringLiteral("-GPSLatitudeRef=S"), plain })
-        && camerasamples::copiedCameraData(
-            { { cameras + QStringLiteral("Nikon.jpg"), QString(), made[1], true },
-                { cameras + QStringLiteral("Panasonic.jpg"), QString(), made[2], true } });
+        && camerasamples::optioPhoto(cameras + QStringLiteral("Writer.jpg"), made[3])
+        && camerasamples::emptyExif(cameras + QStringLiteral("Writer.jpg"), made[7], true)
+        && camerasamples::pngWithIptcVersions(images + QStringLiteral("1343_empty.png"), made[8], false)
+        && camerasamples::pngWithIptcVersions(images + QStringLiteral("1343_empty.png"), made[9], true)
+        && camerasamples::phonePngWithExifText(images + QStringLiteral("1343_empty.png"), made[10], 7)
+        && camerasamples::phoneWithFourMakerNotes(cameras + QStringLiteral("Writer.jpg"), made[11])
+        && camerasamples::copiedCameraData({ { cameras + QStringLiteral("Nikon.jpg"), QString(), made[1],
+                                                 true },
+            { cameras + QStringLiteral("Panasonic.jpg"), QString(), made[2], true },
+            { made[3], QString(), made[4], true }, { made[3], images + QStringLiteral("mini9.tif"), made[5] },
+            { made[3], plainPage, made[6] } });
     QFile::remove(plain);
+    QFile::remove(plainPage);
     return all ? made : QStringList();
 }
 
@@ -1047,7 +1070,7 @@ TEST(SecondReader, WritesAndClearsOfEverySampleKeepWhatTheyDoNotName)
     const QStringList cameraSamples = madeCameraSamples(dir.path());
     ASSERT_EQ(cameraSamples.size(), 5);
     const QStringList variants = madeVariants(dir.path());
-    ASSERT_EQ(variants.size(), 3);
+    ASSERT_EQ(variants.size(), 12);
     sources << made << cameraSamples << variants;
 
     QStringList paths;

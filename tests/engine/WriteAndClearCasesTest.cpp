@@ -16,6 +16,7 @@
 #include "support/PinnedDates.h"
 #include "support/TestEnvironment.h"
 
+#include <QBuffer>
 #include <QJsonArray>
 #include <QProcess>
 #include <QtEndian>
@@ -26,6 +27,7 @@
 
 #include <sys/xattr.h>
 
+#include <array>
 #include <cerrno>
 #include <functional>
 
@@ -334,6 +336,59 @@ TEST_F(WriteAndClearCases, TheMakerNoteStaysReadable)
     EXPECT_TRUE(write(path, { { QStringLiteral("Exif.Image.Make"), QStringLiteral("Canon") } }).isEmpty());
 }
 
+// An Exif that is a TIFF header and an empty first directory holds
+// nothing: a write fills it, a clean finds nothing to take; one cut short
+// within that directory is damaged, and stays as it was.
+TEST_F(WriteAndClearCases, AnEmptyExifHoldsNothingAndOneCutShortIsDamaged)
+{
+    const QString picture = testsupport::testDataDir() + QStringLiteral("/cameras/Writer.jpg");
+    const QString empty = m_dir.filePath(QStringLiteral("empty.jpg"));
+    ASSERT_TRUE(camerasamples::emptyExif(picture, empty, false));
+    const QByteArray before = bridgetest::fileBytes(empty);
+    clear(empty, true, true, true, true, true, true);
+    EXPECT_EQ(bridgetest::fileBytes(empty), before);
+    write(empty, { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } });
+    EXPECT_EQ(secondreader::read(empty).value(QStringLiteral("EXIF:IFD0:Artist")).toString(),
+        QStringLiteral("Ada"));
+
+    const QString cut = m_dir.filePath(QStringLiteral("cut.jpg"));
+    ASSERT_TRUE(camerasamples::emptyExif(picture, cut, false, true));
+    const QByteArray cutBefore = bridgetest::fileBytes(cut);
+    ConsoleCapture console;
+    EXPECT_FALSE(m_bridge.setMetadata(
+        cut, QVariantMap { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } }, false));
+    EXPECT_TRUE(MetadataOperation::lastFailure().startsWith(QStringLiteral("the file is damaged")))
+        << qPrintable(MetadataOperation::lastFailure());
+    EXPECT_EQ(bridgetest::fileBytes(cut), cutBefore);
+}
+
+// A PNG's Exif text whose stated length is a few bytes short of what it
+// holds is read whole, as other readers take it: its make, which the
+// count left out, stays. One stated far short is damaged, and stays as it
+// was.
+TEST_F(WriteAndClearCases, AnExifTextStatedAFewBytesShortIsReadWhole)
+{
+    const QString png = testsupport::testDataDir() + QStringLiteral("/images/1343_empty.png");
+    const QString few = m_dir.filePath(QStringLiteral("few.png"));
+    ASSERT_TRUE(camerasamples::phonePngWithExifText(png, few, 7));
+    EXPECT_EQ(m_bridge.getMetadata(few)->value(QStringLiteral("Exif.Image.Make")),
+        QVariant(QStringLiteral("Google")));
+    write(few, { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } });
+    const Reading written = secondreader::read(few);
+    EXPECT_EQ(written.value(QStringLiteral("EXIF:IFD0:Make")).toString(), QStringLiteral("Google"));
+    EXPECT_EQ(written.value(QStringLiteral("EXIF:IFD0:Artist")).toString(), QStringLiteral("Ada"));
+
+    const QString far = m_dir.filePath(QStringLiteral("far.png"));
+    ASSERT_TRUE(camerasamples::phonePngWithExifText(png, far, 90));
+    const QByteArray before = bridgetest::fileBytes(far);
+    ConsoleCapture console;
+    EXPECT_FALSE(m_bridge.setMetadata(
+        far, QVariantMap { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } }, false));
+    EXPECT_TRUE(MetadataOperation::lastFailure().startsWith(QStringLiteral("the file is damaged")))
+        << qPrintable(MetadataOperation::lastFailure());
+    EXPECT_EQ(bridgetest::fileBytes(far), before);
+}
+
 // What a write cannot keep of the camera's data is told: an entry of no
 // TIFF type, at which other readers would stop reading the directory once
 // the library sorts it first, is left out, and the photo listed for it. A
@@ -640,7 +695,9 @@ TEST_F(WriteAndClearCases, APhotoshopProfileThatCannotBeReadStaysAndIsTold)
     QByteArray oddDigits = text;
     oddDigits.remove(oddDigits.size() - 2, 1);
     QByteArray pastItsEnd = text;
-    pastItsEnd.replace("    9548", "    9549");
+    // A length a few bytes off is a miscount, and the bytes are read as the
+    // text holds them; one far off is no such profile.
+    pastItsEnd.replace("    9548", "   19548");
     // An IPTC resource whose size runs past the block.
     const QByteArray unparsed
         = "\n8bim\n      12\n" + QByteArray("8BIM\x04\x04\0\0\0\0\xff\xff", 12).toHex() + '\n';
@@ -649,7 +706,7 @@ TEST_F(WriteAndClearCases, APhotoshopProfileThatCannotBeReadStaysAndIsTold)
             bridgetest::fileBytes(
                 testsupport::testDataDir() + QStringLiteral("/malformed/converted-broken-profile.png")) },
         { "an odd number of digits", withProfile(oddDigits) },
-        { "a length past its end", withProfile(pastItsEnd) },
+        { "a length far past its end", withProfile(pastItsEnd) },
         { "a block that does not parse", withProfile(unparsed) },
     };
     const auto writeFile = [](const QString &path, const QByteArray &bytes) {
@@ -963,6 +1020,205 @@ QByteArray box(const char *type, const QByteArray &data)
 }
 
 } // namespace
+
+// The JPEG with its Exif split over two APP1 segments as some writers split
+// a long one: the second goes on with the same structure from the
+// thumbnail's directory on, with no TIFF header of its own; the thumbnail,
+// at the structure's end, replaced by the one given, if any.
+QByteArray withSplitExif(const QByteArray &jpeg, const QByteArray &thumbnail = {})
+{
+    const qsizetype at = jpeg.indexOf(QByteArray("Exif\0\0", 6)) - 4;
+    const qsizetype length = 2 + qFromBigEndian<quint16>(jpeg.constData() + at + 2);
+    QByteArray tiff = jpeg.mid(at + 10, length - 10);
+    const bool big = tiff.startsWith("MM");
+    const auto u16 = [&](qsizetype p) {
+        return big ? qFromBigEndian<quint16>(tiff.constData() + p)
+                   : qFromLittleEndian<quint16>(tiff.constData() + p);
+    };
+    const auto u32 = [&](qsizetype p) {
+        return big ? qFromBigEndian<quint32>(tiff.constData() + p)
+                   : qFromLittleEndian<quint32>(tiff.constData() + p);
+    };
+    const quint32 first = u32(4);
+    const quint32 directory = u32(first + 2 + 12 * u16(first));
+    if (!thumbnail.isEmpty()) {
+        for (int e = 0; e < u16(directory); ++e) {
+            const qsizetype entry = directory + 2 + 12 * e;
+            if (u16(entry) != 0x0202)
+                continue;
+            const quint32 start = u32(entry - 4);
+            Q_ASSERT(start + u32(entry + 8) == quint32(tiff.size()));
+            const auto size = quint32(thumbnail.size());
+            big ? qToBigEndian(size, tiff.data() + entry + 8)
+                : qToLittleEndian(size, tiff.data() + entry + 8);
+            tiff = tiff.left(start) + thumbnail;
+        }
+    }
+    const auto segment = [](const QByteArray &part) {
+        const auto size = quint16(2 + 6 + part.size());
+        return QByteArray("\xff\xe1", 2) + char(size >> 8) + char(size & 0xff) + QByteArray("Exif\0\0", 6)
+            + part;
+    };
+    return jpeg.left(at) + segment(tiff.left(directory)) + segment(tiff.mid(directory))
+        + jpeg.mid(at + length);
+}
+
+// A JPEG of noise, which does not compress: some 40 KB, more than the
+// library keeps of a thumbnail in an Exif that does not fit one segment.
+QByteArray noiseThumbnail()
+{
+    QImage noise(256, 192, QImage::Format_RGB32);
+    quint32 seed = 7;
+    for (int y = 0; y < noise.height(); ++y) {
+        for (int x = 0; x < noise.width(); ++x) {
+            seed = seed * 1664525 + 1013904223;
+            noise.setPixel(x, y, seed >> 8);
+        }
+    }
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    noise.save(&buffer, "JPEG", 85);
+    return jpeg;
+}
+
+// A long Exif split over two segments, the thumbnail's directory and the
+// thumbnail in the second, which readers join ("multi-segment EXIF"): a
+// write of a few values and each clean read it whole, as the second reader
+// does, and what they leave reads as the same write or clean leaves the
+// photo whose Exif stands in one segment, thumbnail and all; the thumbnail
+// keeps its bytes. The Exif is short, in either byte order, and long (a
+// thumbnail of 40 KB: more than a segment holds in all), which the library
+// cannot write in one segment: it is edited where it stands, and where the
+// write adds what its first segment has no room for, left as it was.
+TEST_F(WriteAndClearCases, AnExifSplitOverTwoSegmentsIsReadWrittenAndCleanedWhole)
+{
+    const QByteArray bigThumbnail = noiseThumbnail();
+    ASSERT_GT(bigThumbnail.size(), 36000);
+    ASSERT_LT(bigThumbnail.size(), 60000);
+    struct Variant
+    {
+        const char *sample;
+        QByteArray thumbnail;
+    };
+    const Variant variants[] = { { "Reagan.jpg", {} }, { "exiv2-canon-eos-20d.jpg", {} },
+        { "exiv2-nikon-d70.jpg", bigThumbnail } };
+    const QVariantMap values { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada Lovelace") },
+        { QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2019:07:14 09:30:05") },
+        { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Zürich") },
+        { QStringLiteral("Xmp.aux.Lens"), QStringLiteral("50mm f/1.8") } };
+    // The write, then a clean of each group (Exif, orientation, position,
+    // comment, IPTC, XMP) and of all.
+    const std::pair<const char *, std::array<bool, 6>> operations[] = {
+        { "write", {} },
+        { "exif", { true, false, false, false, false, false } },
+        { "orientation", { false, true, false, false, false, false } },
+        { "gps", { false, false, true, false, false, false } },
+        { "comment", { false, false, false, true, false, false } },
+        { "iptc", { false, false, false, false, true, false } },
+        { "xmp", { false, false, false, false, false, true } },
+        { "all", { true, true, true, true, true, true } },
+    };
+    const auto run = [&](const char *name, const std::array<bool, 6> &c, const QString &path) {
+        const ConsoleCapture console;
+        if (QLatin1String(name) == QLatin1String("write"))
+            return m_bridge.setMetadata(path, values, false);
+        return m_bridge.clearMetadata(path, c[0], c[1], c[2], c[3], c[4], c[5]);
+    };
+    // What both files' tags say, but for the file's own record; where their
+    // thumbnails differ on purpose, but for the thumbnail and the offsets
+    // in the file of what follows it (a maker note's preview, compared by
+    // its bytes).
+    const auto tagsOf = [](const Reading &reading, bool sameThumbnail) {
+        QJsonObject tags = reading.tags;
+        for (const QString &key : reading.tags.keys()) {
+            const QString group = secondreader::family0(key);
+            const QString name = secondreader::tagName(key);
+            if (group == QLatin1String("File") || group == QLatin1String("ExifTool")
+                || group == QLatin1String("System")
+                || (!sameThumbnail
+                    && (name.startsWith(QLatin1String("Thumbnail"))
+                        || name.endsWith(QLatin1String("Start")))))
+                tags.remove(key);
+        }
+        return tags;
+    };
+    for (const Variant &variant : variants) {
+        const QByteArray whole
+            = bridgetest::fileBytes(copy(QLatin1String(variant.sample), QStringLiteral("whole.jpg")));
+        const QByteArray split = withSplitExif(whole, variant.thumbnail);
+        const QByteArray thumbnail = variant.thumbnail.isEmpty()
+            ? QByteArray()
+            : QByteArray("base64:") + variant.thumbnail.toBase64();
+        for (const auto &[name, choices] : operations) {
+            SCOPED_TRACE(std::string(variant.sample) + ": " + name);
+            const QString inOne
+                = m_dir.filePath(QStringLiteral("one-") + QLatin1String(name) + QStringLiteral(".jpg"));
+            const QString inTwo
+                = m_dir.filePath(QStringLiteral("two-") + QLatin1String(name) + QStringLiteral(".jpg"));
+            for (const auto &[path, bytes] : { std::pair(inOne, whole), std::pair(inTwo, split) }) {
+                QFile file(path);
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)
+                    && file.write(bytes) == bytes.size());
+            }
+            const Reading before = secondreader::read(inTwo);
+            ASSERT_TRUE(before.warnings.join(u'\n').contains(QStringLiteral("multi-segment EXIF")));
+            ASSERT_TRUE(before.has(QStringLiteral("EXIF:IFD1:ThumbnailImage")));
+            ASSERT_TRUE(run(name, choices, inOne)) << qPrintable(MetadataOperation::lastFailure());
+            // The long Exif's first segment holds no room for the artist's
+            // new entry, where readers of that segment alone would find it:
+            // the photo is left as it was, with the reason.
+            if (!variant.thumbnail.isEmpty() && QLatin1String(name) == QLatin1String("write")) {
+                EXPECT_FALSE(run(name, choices, inTwo));
+                EXPECT_EQ(MetadataOperation::lastFailure(),
+                    QStringLiteral(
+                        "its Exif is stored in two parts, and what the write adds would not fit in "
+                        "the first, where most programs read it"));
+                EXPECT_EQ(bridgetest::fileBytes(inTwo), split);
+                continue;
+            }
+            ASSERT_TRUE(run(name, choices, inTwo)) << qPrintable(MetadataOperation::lastFailure());
+            const QHash<QString, Reading> after = secondreader::readAll({ inOne, inTwo });
+            const bool sameThumbnail = variant.thumbnail.isEmpty();
+            const QJsonObject two = tagsOf(after[inTwo], sameThumbnail);
+            const QJsonObject one = tagsOf(after[inOne], sameThumbnail);
+            QStringList differing;
+            for (const QString &key : QStringList(two.keys()) + QStringList(one.keys())) {
+                if (two.value(key) != one.value(key) && !differing.contains(key))
+                    differing << key;
+            }
+            EXPECT_EQ(differing, QStringList());
+            const bool kept = after[inOne].has(QStringLiteral("EXIF:IFD1:ThumbnailImage"));
+            if (!sameThumbnail && kept) {
+                EXPECT_EQ(
+                    after[inTwo].value(QStringLiteral("EXIF:IFD1:ThumbnailImage")).toString().toLatin1(),
+                    thumbnail);
+            }
+            EXPECT_EQ(after[inTwo].has(QStringLiteral("EXIF:IFD1:ThumbnailImage")), kept);
+        }
+        // The check reads it whole too: where the second segment is gone,
+        // or stands apart from the first, the thumbnail is lost.
+        const qsizetype second = split.indexOf(QByteArray("\xff\xe1", 2), split.indexOf("Exif") + 4);
+        const qsizetype length = 2 + qFromBigEndian<quint16>(split.constData() + second + 2);
+        const QByteArray segment = split.mid(second, length);
+        QByteArray apart = split;
+        apart.remove(second, length);
+        // After the segment that followed it.
+        ASSERT_EQ(quint8(apart[second]), 0xff);
+        QByteArray moved = apart;
+        moved.insert(second + 2 + qFromBigEndian<quint16>(apart.constData() + second + 2), segment);
+        const auto bytesOf = [](const QByteArray &bytes) {
+            return std::span(
+                reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
+        };
+        engine::check::WriteRequest request;
+        request.clean.gps = true;
+        EXPECT_EQ(engine::check::refusal(bytesOf(split), bytesOf(split), request), std::nullopt);
+        EXPECT_EQ(engine::check::refusal(bytesOf(split), bytesOf(apart), request),
+            std::optional<std::string>("its thumbnail would be lost"));
+        EXPECT_TRUE(engine::check::refusal(bytesOf(split), bytesOf(moved), request).has_value());
+    }
+}
 
 // A JPEG that holds its Exif twice: readers show both copies, the library
 // only the first. A clean of the Exif takes the second with the first; a

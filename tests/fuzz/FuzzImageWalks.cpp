@@ -4,7 +4,8 @@
 // IPTC digest, the copies other programs and cameras keep where a write or
 // a clear leaves them (a maker note's IPTC and rotation, a segment's
 // comment, a trailer's IPTC, a value in another directory), the camera's
-// data a write carries, places and checks, and what tells a file cut short.
+// data a write carries, places and checks, what tells a file cut short, and
+// whether a picture decoder may be handed the file.
 // Only the formats Calvorn lets the library parse are parsed.
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/pgf/PgfUserData.h"
@@ -14,6 +15,7 @@
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/iptc/IptcAsRead.h"
 #include "engine/walks/CutShort.h"
+#include "engine/walks/DecoderInput.h"
 #include "engine/walks/LibraryCost.h"
 #include "engine/write/EditedImage.h"
 #include "engine/write/ForeignCopies.h"
@@ -35,6 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         engine::bridge::WalkBudget budget = engine::bridge::WalkBudget::forFile(size);
         engine::bridge::cutShortReason(bytes, budget);
     }
+    engine::bridge::decoderMayRead(bytes);
     // As the application runs an operation: an exception ends it, as the
     // library throws its own errors and standard exceptions (an overflow, a
     // size no vector holds) alike on damaged files.

@@ -28,6 +28,7 @@ namespace {
 
 // The engine's guard stands aside here: every file is the library's to read.
 const ImageIO::LibraryGuard anyImage = [](const Exiv2::Image &) { return true; };
+const ImageIO::DecoderGuard anyBytes = [](std::span<const uchar>) { return true; };
 
 // A w x h JPEG whose left half is red and right half blue, with an Exif
 // orientation when one is given.
@@ -77,18 +78,19 @@ bool isBlue(QRgb c)
 TEST(ImageIO, PixelSizeIsTheStoredSize)
 {
     QTemporaryDir dir;
-    EXPECT_EQ(
-        ImageIO::pixelSize(makeJpeg(dir, QStringLiteral("plain.jpg"), 64, 32), anyImage), QSize(64, 32));
+    EXPECT_EQ(ImageIO::pixelSize(makeJpeg(dir, QStringLiteral("plain.jpg"), 64, 32), anyImage, anyBytes),
+        QSize(64, 32));
     // Orientation does not change the stored size.
-    EXPECT_EQ(
-        ImageIO::pixelSize(makeJpeg(dir, QStringLiteral("turned.jpg"), 64, 32, 6), anyImage), QSize(64, 32));
+    EXPECT_EQ(ImageIO::pixelSize(makeJpeg(dir, QStringLiteral("turned.jpg"), 64, 32, 6), anyImage, anyBytes),
+        QSize(64, 32));
 
     QFile text(dir.filePath(QStringLiteral("notes.jpg")));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
     text.write("not a picture at all");
     text.close();
-    EXPECT_FALSE(ImageIO::pixelSize(text.fileName(), anyImage).has_value());
-    EXPECT_FALSE(ImageIO::pixelSize(dir.filePath(QStringLiteral("missing.jpg")), anyImage).has_value());
+    EXPECT_FALSE(ImageIO::pixelSize(text.fileName(), anyImage, anyBytes).has_value());
+    EXPECT_FALSE(
+        ImageIO::pixelSize(dir.filePath(QStringLiteral("missing.jpg")), anyImage, anyBytes).has_value());
 }
 
 TEST(ImageIO, JpegSizesFromTheirHeadersAgreeWithTheDecoder)
@@ -101,7 +103,7 @@ TEST(ImageIO, JpegSizesFromTheirHeadersAgreeWithTheDecoder)
     QImageWriter writer(dir.filePath(QStringLiteral("progressive.jpg")), "jpeg");
     writer.setProgressiveScanWrite(true);
     ASSERT_TRUE(writer.write(picture));
-    EXPECT_EQ(ImageIO::pixelSize(writer.fileName(), anyImage), QSize(90, 70));
+    EXPECT_EQ(ImageIO::pixelSize(writer.fileName(), anyImage, anyBytes), QSize(90, 70));
 
     const QStringList jpegs
         = QDir(testsupport::testDataDir() + QStringLiteral("/images")).entryList({ QStringLiteral("*.jpg") });
@@ -110,7 +112,7 @@ TEST(ImageIO, JpegSizesFromTheirHeadersAgreeWithTheDecoder)
         const QString copy = testsupport::copyTestFile(QStringLiteral("images/") + name, dir);
         const QSize decoded = QImageReader(copy).size();
         if (decoded.isValid()) {
-            EXPECT_EQ(ImageIO::pixelSize(copy, anyImage), decoded) << qPrintable(name);
+            EXPECT_EQ(ImageIO::pixelSize(copy, anyImage, anyBytes), decoded) << qPrintable(name);
         }
     }
     // Cut off before its frame header, a JPEG has no size to tell.
@@ -118,7 +120,7 @@ TEST(ImageIO, JpegSizesFromTheirHeadersAgreeWithTheDecoder)
     ASSERT_TRUE(cut.open(QIODevice::ReadWrite));
     cut.resize(40);
     cut.close();
-    EXPECT_FALSE(ImageIO::pixelSize(cut.fileName(), anyImage).has_value());
+    EXPECT_FALSE(ImageIO::pixelSize(cut.fileName(), anyImage, anyBytes).has_value());
 }
 
 TEST(ImageIO, EverySampleHasTheMainImagesSizeAsTheExiv2ProgramGivesIt)
@@ -127,16 +129,16 @@ TEST(ImageIO, EverySampleHasTheMainImagesSizeAsTheExiv2ProgramGivesIt)
     QTemporaryDir dir;
     // Raw files hold a small picture first; the photograph is another one.
     const QString cr2 = testsupport::copyTestFile(QStringLiteral("images/CanonRaw.cr2"), dir);
-    EXPECT_EQ(ImageIO::pixelSize(cr2, anyImage), QSize(3456, 2304));
+    EXPECT_EQ(ImageIO::pixelSize(cr2, anyImage, anyBytes), QSize(3456, 2304));
     const QString nef = testsupport::copyTestFile(QStringLiteral("images/Nikon.nef"), dir);
-    EXPECT_EQ(ImageIO::pixelSize(nef, anyImage), QSize(3040, 2014));
+    EXPECT_EQ(ImageIO::pixelSize(nef, anyImage, anyBytes), QSize(3040, 2014));
 
     int compared = 0;
     for (const QString &name :
         QDir(testsupport::testDataDir() + QStringLiteral("/images")).entryList(QDir::Files)) {
         const QString copy = testsupport::copyTestFile(QStringLiteral("images/") + name, dir);
         if (const std::optional<QSize> size = exiv2ImageSize(copy)) {
-            EXPECT_EQ(ImageIO::pixelSize(copy, anyImage), size) << qPrintable(name);
+            EXPECT_EQ(ImageIO::pixelSize(copy, anyImage, anyBytes), size) << qPrintable(name);
             ++compared;
         }
     }
@@ -148,11 +150,11 @@ TEST(ImageIO, JpegTwoThousandDecodesToTheSamePictureAsItsJpeg)
     REQUIRE_TEST_DATA();
     QTemporaryDir dir;
     const QImage jpeg = ImageIO::thumbnail(
-        testsupport::copyTestFile(QStringLiteral("images/Reagan.jpg"), dir), 160, anyImage);
+        testsupport::copyTestFile(QStringLiteral("images/Reagan.jpg"), dir), 160, anyImage, anyBytes);
     ASSERT_EQ(jpeg.size(), QSize(160, 104));
     for (const char *name : { "images/Reagan.jp2", "images/Reagan2.jp2" }) {
         const QString copy = testsupport::copyTestFile(QString::fromLatin1(name), dir);
-        const QImage thumb = ImageIO::thumbnail(copy, 160, anyImage);
+        const QImage thumb = ImageIO::thumbnail(copy, 160, anyImage, anyBytes);
         ASSERT_EQ(thumb.size(), QSize(160, 104)) << name;
         // Pixel by pixel within what two lossy codings part them by.
         qint64 difference = 0;
@@ -164,7 +166,7 @@ TEST(ImageIO, JpegTwoThousandDecodesToTheSamePictureAsItsJpeg)
                     += qAbs(qRed(a) - qRed(b)) + qAbs(qGreen(a) - qGreen(b)) + qAbs(qBlue(a) - qBlue(b));
             }
         EXPECT_LT(difference / (thumb.width() * thumb.height() * 3), 12) << name;
-        EXPECT_EQ(ImageIO::image(copy, anyImage).size(), QSize(200, 130)) << name;
+        EXPECT_EQ(ImageIO::image(copy, anyImage, anyBytes).size(), QSize(200, 130)) << name;
     }
 }
 
@@ -172,21 +174,21 @@ TEST(ImageIO, ThumbnailsAreUprightAndNeverLargerThanAsked)
 {
     QTemporaryDir dir;
     const QString plain = makeJpeg(dir, QStringLiteral("plain.jpg"), 400, 200);
-    const QImage small = ImageIO::thumbnail(plain, 160, anyImage);
+    const QImage small = ImageIO::thumbnail(plain, 160, anyImage, anyBytes);
     EXPECT_EQ(small.size(), QSize(160, 80));
     EXPECT_TRUE(isRed(small.pixel(10, 40)));
     EXPECT_TRUE(isBlue(small.pixel(150, 40)));
     // Never enlarged.
-    EXPECT_EQ(ImageIO::thumbnail(plain, 1000, anyImage).size(), QSize(400, 200));
+    EXPECT_EQ(ImageIO::thumbnail(plain, 1000, anyImage, anyBytes).size(), QSize(400, 200));
 
     // Orientation 6: the stored picture is turned a quarter clockwise, so
     // the red left half ends up on top.
     const QString turned = makeJpeg(dir, QStringLiteral("turned.jpg"), 400, 200, 6);
-    const QImage upright = ImageIO::thumbnail(turned, 160, anyImage);
+    const QImage upright = ImageIO::thumbnail(turned, 160, anyImage, anyBytes);
     EXPECT_EQ(upright.size(), QSize(80, 160));
     EXPECT_TRUE(isRed(upright.pixel(40, 10)));
     EXPECT_TRUE(isBlue(upright.pixel(40, 150)));
-    EXPECT_EQ(ImageIO::image(turned, anyImage).size(), QSize(200, 400));
+    EXPECT_EQ(ImageIO::image(turned, anyImage, anyBytes).size(), QSize(200, 400));
 }
 
 // A TIFF's small picture is read strip by strip, never whole: it shows
@@ -204,7 +206,7 @@ TEST(ImageIO, ATiffsThumbnailIsItsWholePictureScaled)
     QImageWriter writer(turned, "tiff");
     writer.setTransformation(QImageIOHandler::TransformationRotate90);
     ASSERT_TRUE(writer.write(stored));
-    const QImage upright = ImageIO::thumbnail(turned, 160, anyImage);
+    const QImage upright = ImageIO::thumbnail(turned, 160, anyImage, anyBytes);
     ASSERT_EQ(upright.size(), QSize(80, 160));
     EXPECT_TRUE(isRed(upright.pixel(40, 10)));
     EXPECT_TRUE(isBlue(upright.pixel(40, 150)));
@@ -238,7 +240,7 @@ TEST(ImageIO, ATiffsThumbnailIsItsWholePictureScaled)
             }
         TIFFClose(tiff);
     }
-    const QImage turnedBack = ImageIO::thumbnail(tiled, 160, anyImage);
+    const QImage turnedBack = ImageIO::thumbnail(tiled, 160, anyImage, anyBytes);
     ASSERT_EQ(turnedBack.size(), QSize(80, 160));
     EXPECT_TRUE(isBlue(turnedBack.pixel(40, 10)));
     EXPECT_TRUE(isRed(turnedBack.pixel(40, 150)));
@@ -258,7 +260,7 @@ TEST(ImageIO, ATiffsThumbnailIsItsWholePictureScaled)
             if (whole.isNull() || std::max(whole.width(), whole.height()) <= 160)
                 continue;
             const QImage expected = whole.scaled(160, 160, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-            const QImage thumb = ImageIO::thumbnail(samples.filePath(name), 160, anyImage);
+            const QImage thumb = ImageIO::thumbnail(samples.filePath(name), 160, anyImage, anyBytes);
             ASSERT_EQ(thumb.size(), expected.size()) << qPrintable(name);
             qint64 difference = 0;
             for (int y = 0; y < thumb.height(); ++y)
@@ -290,10 +292,11 @@ TEST(ImageIO, CorruptOrForeignFilesGiveNullImages)
     file.resize(0);
     file.write(bytes);
     file.close();
-    EXPECT_TRUE(ImageIO::thumbnail(path, 160, anyImage).isNull());
-    EXPECT_TRUE(ImageIO::image(path, anyImage).isNull());
+    EXPECT_TRUE(ImageIO::thumbnail(path, 160, anyImage, anyBytes).isNull());
+    EXPECT_TRUE(ImageIO::image(path, anyImage, anyBytes).isNull());
 
-    EXPECT_TRUE(ImageIO::thumbnail(dir.filePath(QStringLiteral("missing.jpg")), 160, anyImage).isNull());
+    EXPECT_TRUE(
+        ImageIO::thumbnail(dir.filePath(QStringLiteral("missing.jpg")), 160, anyImage, anyBytes).isNull());
 }
 
 TEST(ImageIO, FilesQtCannotDecodeFallBackToTheirEmbeddedPreview)
@@ -302,18 +305,18 @@ TEST(ImageIO, FilesQtCannotDecodeFallBackToTheirEmbeddedPreview)
     QTemporaryDir dir;
     // PSD and PGF files carry a small JPEG preview.
     const QString psd = testsupport::copyTestFile(QStringLiteral("images/exiv2-photoshop.psd"), dir);
-    EXPECT_EQ(ImageIO::thumbnail(psd, 160, anyImage).size(), QSize(150, 91));
-    EXPECT_EQ(ImageIO::thumbnail(psd, 75, anyImage).size(), QSize(75, 45));
+    EXPECT_EQ(ImageIO::thumbnail(psd, 160, anyImage, anyBytes).size(), QSize(150, 91));
+    EXPECT_EQ(ImageIO::thumbnail(psd, 75, anyImage, anyBytes).size(), QSize(75, 45));
     const QString pgf = testsupport::copyTestFile(QStringLiteral("images/imagemagick.pgf"), dir);
-    EXPECT_EQ(ImageIO::thumbnail(pgf, 160, anyImage).size(), QSize(160, 105));
+    EXPECT_EQ(ImageIO::thumbnail(pgf, 160, anyImage, anyBytes).size(), QSize(160, 105));
     // Of two previews the larger one is used.
     const QString raw = testsupport::copyTestFile(QStringLiteral("images/RAW_PENTAX_K100.exv"), dir);
-    EXPECT_EQ(ImageIO::image(raw, anyImage).size(), QSize(640, 480));
+    EXPECT_EQ(ImageIO::image(raw, anyImage, anyBytes).size(), QSize(640, 480));
     // The raw samples' own previews are stubs; a camera's JPEG thumbnail,
     // put in as cameras do, is what their cells show, turned upright.
     for (const char *name : { "images/CanonRaw.cr2", "images/Nikon.nef" }) {
         const QString copy = testsupport::copyTestFile(QString::fromLatin1(name), dir);
-        EXPECT_TRUE(ImageIO::thumbnail(copy, 256, anyImage).isNull()) << name;
+        EXPECT_TRUE(ImageIO::thumbnail(copy, 256, anyImage, anyBytes).isNull()) << name;
         QTemporaryDir scratch;
         QFile jpeg(makeJpeg(scratch, QStringLiteral("thumb.jpg"), 320, 240));
         ASSERT_TRUE(jpeg.open(QIODevice::ReadOnly));
@@ -324,7 +327,7 @@ TEST(ImageIO, FilesQtCannotDecodeFallBackToTheirEmbeddedPreview)
             .setJpegThumbnail(reinterpret_cast<const Exiv2::byte *>(bytes.constData()), long(bytes.size()));
         file->exifData()["Exif.Image.Orientation"] = uint16_t(6);
         file->writeMetadata();
-        const QImage thumb = ImageIO::thumbnail(copy, 256, anyImage);
+        const QImage thumb = ImageIO::thumbnail(copy, 256, anyImage, anyBytes);
         EXPECT_EQ(thumb.size(), QSize(192, 256)) << name;
         if (!thumb.isNull()) {
             EXPECT_TRUE(isRed(thumb.pixel(96, 20))) << name << ": the left half is on top";
@@ -332,7 +335,7 @@ TEST(ImageIO, FilesQtCannotDecodeFallBackToTheirEmbeddedPreview)
     }
     // Metadata without any picture gives nothing, quietly.
     const QString bare = testsupport::copyTestFile(QStringLiteral("images/pr_2216.exv"), dir);
-    EXPECT_TRUE(ImageIO::thumbnail(bare, 160, anyImage).isNull());
+    EXPECT_TRUE(ImageIO::thumbnail(bare, 160, anyImage, anyBytes).isNull());
 }
 
 // Where the engine's guard says the library may not read a file (what it
@@ -350,17 +353,45 @@ TEST(ImageIO, AFileTheLibraryMayNotReadShowsOnlyWhatQtDecodes)
         return false;
     };
     const QString psd = testsupport::copyTestFile(QStringLiteral("images/exiv2-photoshop.psd"), dir);
-    EXPECT_TRUE(ImageIO::thumbnail(psd, 160, refused).isNull());
+    EXPECT_TRUE(ImageIO::thumbnail(psd, 160, refused, anyBytes).isNull());
     const QString raw = testsupport::copyTestFile(QStringLiteral("images/RAW_PENTAX_K100.exv"), dir);
-    EXPECT_TRUE(ImageIO::image(raw, refused).isNull());
+    EXPECT_TRUE(ImageIO::image(raw, refused, anyBytes).isNull());
     const QString cr2 = testsupport::copyTestFile(QStringLiteral("images/CanonRaw.cr2"), dir);
-    EXPECT_NE(ImageIO::pixelSize(cr2, refused), QSize(3456, 2304));
+    EXPECT_NE(ImageIO::pixelSize(cr2, refused, anyBytes), QSize(3456, 2304));
     const QString camera = testsupport::copyTestFile(QStringLiteral("images/Reagan.jpg"), dir);
     ASSERT_FALSE(ImageIO::exifThumbnail(camera, 160, anyImage).isNull());
     EXPECT_TRUE(ImageIO::exifThumbnail(camera, 160, refused).isNull());
-    EXPECT_EQ(
-        ImageIO::thumbnail(camera, 160, refused).size(), ImageIO::thumbnail(camera, 160, anyImage).size());
+    EXPECT_EQ(ImageIO::thumbnail(camera, 160, refused, anyBytes).size(),
+        ImageIO::thumbnail(camera, 160, anyImage, anyBytes).size());
     EXPECT_GE(asked, 4);
+}
+
+// A file whose pieces the engine's walk finds to claim more than the file
+// holds is handed to no decoder, Qt's or OpenJPEG's: neither its thumbnail
+// nor its whole picture nor its pixel size is decoded (nor read through the
+// library, which the guard here refuses too). The guard is asked once for
+// each.
+TEST(ImageIO, AFileTheDecodersMayNotReadIsHandedToNone)
+{
+    REQUIRE_TEST_DATA();
+    QTemporaryDir dir;
+    int asked = 0;
+    const ImageIO::DecoderGuard refused = [&](std::span<const uchar> file) {
+        ++asked;
+        EXPECT_GT(file.size(), 8U);
+        return false;
+    };
+    const ImageIO::LibraryGuard unread = [](const Exiv2::Image &) { return false; };
+    for (const char *name : { "images/ReaganSmallPng.png", "images/Pentax.webp", "images/Reagan.jp2" }) {
+        SCOPED_TRACE(name);
+        const QString copy = testsupport::copyTestFile(QLatin1String(name), dir);
+        ASSERT_FALSE(ImageIO::thumbnail(copy, 160, unread, anyBytes).isNull());
+        asked = 0;
+        EXPECT_TRUE(ImageIO::thumbnail(copy, 160, unread, refused).isNull());
+        EXPECT_TRUE(ImageIO::image(copy, unread, refused).isNull());
+        EXPECT_FALSE(ImageIO::pixelSize(copy, unread, refused).has_value());
+        EXPECT_EQ(asked, 3);
+    }
 }
 
 TEST(ImageIO, EveryTestImageIsHandledWithoutCrashing)
@@ -372,11 +403,11 @@ TEST(ImageIO, EveryTestImageIsHandledWithoutCrashing)
             = QDir(testsupport::testDataDir() + QLatin1Char('/') + folder).entryList(QDir::Files);
         for (const QString &name : names) {
             const QString copy = testsupport::copyTestFile(folder + QLatin1Char('/') + name, dir);
-            const QImage thumb = ImageIO::thumbnail(copy, 160, anyImage);
+            const QImage thumb = ImageIO::thumbnail(copy, 160, anyImage, anyBytes);
             if (!thumb.isNull()) {
                 EXPECT_LE(std::max(thumb.width(), thumb.height()), 160) << qPrintable(name);
             }
-            ImageIO::pixelSize(copy, anyImage);
+            ImageIO::pixelSize(copy, anyImage, anyBytes);
         }
     }
 }

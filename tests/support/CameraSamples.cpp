@@ -126,6 +126,125 @@ bool replaceMake(const QString &path, const QByteArray &from, const QByteArray &
     return save(path, file);
 }
 
+QByteArray number(quint32 value, int width, bool little)
+{
+    QByteArray bytes(width, '\0');
+    write(bytes, 0, width, little, value);
+    return bytes;
+}
+
+// An entry of a directory to be laid out, its value in the directory's
+// byte order.
+struct Field
+{
+    quint16 tag = 0;
+    quint16 type = 0;
+    quint32 count = 0;
+    QByteArray value;
+};
+
+// A directory standing at from where its offsets count, the values that
+// do not fit in their entries right after it and its next directory's
+// offset; with eachEntry, each offset counts from its entry's first byte.
+QByteArray directoryBytes(quint32 at, const QList<Field> &fields, bool little, bool eachEntry = false)
+{
+    QByteArray table = number(quint32(fields.size()), 2, little);
+    QByteArray values;
+    const quint32 valuesAt = at + 2 + 12 * quint32(fields.size()) + 4;
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        const Field &field = fields[i];
+        table
+            += number(field.tag, 2, little) + number(field.type, 2, little) + number(field.count, 4, little);
+        if (field.value.size() <= 4) {
+            table += (field.value + QByteArray(4, '\0')).left(4);
+            continue;
+        }
+        const quint32 entryAt = at + 2 + 12 * quint32(i);
+        table += number(valuesAt + quint32(values.size()) - (eachEntry ? entryAt : 0), 4, little);
+        values += field.value;
+        if (values.size() & 1)
+            values += '\0';
+    }
+    return table + number(0, 4, little) + values;
+}
+
+QByteArray text(const char *value)
+{
+    return QByteArray(value, qsizetype(qstrlen(value) + 1));
+}
+
+// The picture with an Exif segment holding tiff after its start of image.
+QByteArray withExif(const QByteArray &picture, const QByteArray &tiff)
+{
+    const QByteArray segment = QByteArray("Exif\0\0", 6) + tiff;
+    return picture.left(2) + "\xff\xe1" + number(quint32(segment.size() + 2), 2, false) + segment
+        + picture.mid(2);
+}
+
+// A camera's Exif: its first directory holds its make and model, its Exif
+// directory the fields given.
+QByteArray cameraExif(const char *make, const char *model, const QList<Field> &photo, bool little)
+{
+    const QByteArray header
+        = (little ? QByteArray("II*\0", 4) : QByteArray("MM\0*", 4)) + number(8, 4, little);
+    const QList<Field> first { { 0x010f, 2, quint32(qstrlen(make) + 1), text(make) },
+        { 0x0110, 2, quint32(qstrlen(model) + 1), text(model) }, { 0x8769, 4, 1, number(0, 4, little) } };
+    const qsizetype firstSize = directoryBytes(8, first, little).size();
+    QList<Field> named = first;
+    named.last().value = number(quint32(8 + firstSize), 4, little);
+    return header + directoryBytes(8, named, little) + directoryBytes(quint32(8 + firstSize), photo, little);
+}
+
+quint32 pngCrc(const QByteArray &bytes)
+{
+    quint32 crc = 0xffffffff;
+    for (const char c : bytes) {
+        crc ^= quint8(c);
+        for (int bit = 0; bit < 8; ++bit)
+            crc = (crc >> 1) ^ (0xedb88320 & (0 - (crc & 1)));
+    }
+    return ~crc;
+}
+
+QByteArray pngText(const QByteArray &keyword, const QByteArray &text)
+{
+    const QByteArray typeAndData = "tEXt" + keyword + '\0' + text;
+    return number(quint32(text.size() + keyword.size() + 1), 4, false) + typeAndData
+        + number(pngCrc(typeAndData), 4, false);
+}
+
+// The text a PNG keeps a profile in: its name, the length it states, and
+// its bytes in hexadecimal, 36 to a line.
+QByteArray rawProfile(const QByteArray &name, const QByteArray &profile, qsizetype stated)
+{
+    QByteArray text = "\n" + name + "\n" + QByteArray::number(stated).rightJustified(8, ' ');
+    const QByteArray hex = profile.toHex();
+    for (qsizetype at = 0; at < hex.size(); at += 72)
+        text += "\n" + hex.mid(at, 72);
+    return text + "\n";
+}
+
+// A copy of the PNG with uncompressed texts after its header chunk.
+bool pngWithTexts(
+    const QString &png, const QString &made, const QList<std::pair<QByteArray, QByteArray>> &texts)
+{
+    const QByteArray file = bytesOf(png);
+    constexpr qsizetype afterHeader = 8 + 12 + 13;
+    if (file.size() < afterHeader || file.mid(12, 4) != "IHDR")
+        return false;
+    QByteArray chunks;
+    for (const auto &[keyword, text] : texts)
+        chunks += pngText(keyword, text);
+    return save(made, file.left(afterHeader) + chunks + file.mid(afterHeader));
+}
+
+// An IPTC dataset.
+QByteArray dataset(quint8 record, quint8 number, const QByteArray &value)
+{
+    return QByteArray("\x1c", 1) + char(record) + char(number)
+        + camerasamples::number(quint32(value.size()), 2, false) + value;
+}
+
 // In FLIR_Vue_Pro_640.jpg, the GPS record's entry in the directory of
 // records, which starts in the first of its eleven FLIR segments, and the
 // record itself, in the last: its version "2200" at 4, then in the order of
@@ -288,6 +407,117 @@ bool previewAfterPicture(const QString &pentaxJpeg, const QString &preview, cons
     write(file, length->at + 8, 4, exif.little, quint32(picture.size()));
     write(file, start->at + 8, 4, exif.little, quint32(file.size() - exif.tiff));
     return save(made, file + picture);
+}
+
+bool optioPhoto(const QString &picture, const QString &made, const QByteArray &preview)
+{
+    const QByteArray pictureBytes = bytesOf(picture);
+    if (pictureBytes.isEmpty())
+        return false;
+    const auto big = [](quint32 value, int width) { return number(value, width, false); };
+    // Print settings: a header, a version, then entries of a tag and a
+    // value.
+    QByteArray printIm = QByteArray("PrintIM\0"
+                                    "0300\0\0",
+                             14)
+        + big(4, 2);
+    for (quint16 tag = 0x0100; tag < 0x0104; ++tag)
+        printIm += big(tag, 2) + big(tag * 3u, 4);
+    QList<Field> fields { { 0x0001, 3, 1, big(0, 2) }, { 0x0002, 3, 1, big(1, 2) } };
+    if (preview.isEmpty())
+        fields << Field { 0x0003, 3, 1, big(2, 2) } << Field { 0x0004, 3, 1, big(4, 2) };
+    else
+        fields << Field { 0x0003, 4, 1, big(quint32(preview.size()), 4) }
+               << Field { 0x0004, 4, 1, big(0, 4) };
+    fields << Field { 0x0007, 3, 1, big(0, 2) } << Field { 0x000a, 4, 1, big(0, 4) }
+           << Field { 0x0014, 3, 1, big(100, 2) } << Field { 0x0017, 3, 1, big(1, 2) }
+           << Field { 0x0019, 5, 2, big(10, 4) + big(3, 4) + big(77, 4) + big(100, 4) }
+           << Field { 0x0e00, 7, quint32(printIm.size()), printIm } << Field { 0x1000, 7, 4, big(1, 4) }
+           << Field { 0x1001, 7, 4, big(2, 4) };
+    QByteArray note = directoryBytes(0, fields, false, true);
+    // The preview follows the note, the last value of the Exif, its offset
+    // counted from its entry too.
+    constexpr quint32 startEntry = 2 + 12 * 3;
+    if (!preview.isEmpty())
+        write(note, startEntry + 8, 4, false, quint32(note.size() + (note.size() & 1)) - startEntry);
+    const QByteArray tiff = cameraExif("Asahi Optical Co.,Ltd", "PENTAX Optio330",
+        { { 0x9000, 7, 4, QByteArray("0220") }, { 0x9003, 2, 20, text("2002:05:06 07:08:09") },
+            { 0x927c, 7, quint32(note.size()), note } },
+        true);
+    return save(made, withExif(pictureBytes, tiff + preview));
+}
+
+bool emptyExif(const QString &picture, const QString &made, bool bigEndian, bool cut)
+{
+    const bool little = !bigEndian;
+    const QByteArray tiff = (little ? QByteArray("II*\0", 4) : QByteArray("MM\0*", 4)) + number(8, 4, little)
+        + number(0, 2, little) + (cut ? QByteArray() : number(0, 4, little));
+    const QByteArray pictureBytes = bytesOf(picture);
+    return !pictureBytes.isEmpty() && save(made, withExif(pictureBytes, tiff));
+}
+
+bool pngWithIptcVersions(const QString &png, const QString &made, bool inTheCopy)
+{
+    const auto versions = [](const QByteArray &model, const QByteArray &record) {
+        return dataset(1, 0, model) + dataset(2, 0, record);
+    };
+    const QByteArray values = dataset(2, 5, "Harbour") + dataset(2, 25, "Boats") + dataset(2, 90, "Kingston");
+    // Versions of a byte each, or of two as the standard has them.
+    const QByteArray iptc
+        = (inTheCopy ? versions(QByteArray("\0\x04", 2), QByteArray("\0\x04", 2)) : versions("\x04", "\x04"))
+        + values;
+    // Photoshop's copy: its IPTC resource, of no name; versions of its own.
+    const QByteArray copy = versions(QByteArray("\0\x02", 2), QByteArray("\0\x02", 2)) + values;
+    const QByteArray resource = QByteArray("8BIM\x04\x04\0\0", 8) + number(quint32(copy.size()), 4, false)
+        + copy + (copy.size() % 2 ? QByteArray(1, '\0') : QByteArray());
+    QList<std::pair<QByteArray, QByteArray>> texts { { "Raw profile type iptc",
+        rawProfile("iptc", iptc, iptc.size()) } };
+    if (inTheCopy)
+        texts.append({ "Raw profile type 8bim", rawProfile("8bim", resource, resource.size()) });
+    return pngWithTexts(png, made, texts);
+}
+
+bool phonePngWithExifText(const QString &png, const QString &made, qsizetype statedShort)
+{
+    // Its first directory: the make, the model, the orientation and the
+    // date, the make's value last of all.
+    const QByteArray make = text("Google");
+    const QByteArray model = text("Pixel 7");
+    const QByteArray date = text("2023:01:02 03:04:05");
+    constexpr quint32 valuesAt = 8 + 2 + 12 * 4 + 4;
+    const auto entry = [](quint16 tag, quint16 type, quint32 count, quint32 field) {
+        return number(tag, 2, true) + number(type, 2, true) + number(count, 4, true) + number(field, 4, true);
+    };
+    const QByteArray tiff = QByteArray("II*\0", 4) + number(8, 4, true) + number(4, 2, true)
+        + entry(0x010f, 2, quint32(make.size()), valuesAt + quint32(model.size() + date.size()))
+        + entry(0x0110, 2, quint32(model.size()), valuesAt) + entry(0x0112, 3, 1, 1)
+        + entry(0x0132, 2, quint32(date.size()), valuesAt + quint32(model.size())) + number(0, 4, true)
+        + model + date + make;
+    const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
+    return pngWithTexts(
+        png, made, { { "Raw profile type exif", rawProfile("exif", exif, exif.size() - statedShort) } });
+}
+
+bool phoneWithFourMakerNotes(const QString &picture, const QString &made)
+{
+    const QByteArray pictureBytes = bytesOf(picture);
+    if (pictureBytes.isEmpty())
+        return false;
+    // Each note its maker's header, then a TIFF header of its own and a
+    // directory whose offsets count from it.
+    QList<Field> photo { { 0x9003, 2, 20, text("2020:01:02 03:04:05") } };
+    for (quint32 i = 0; i < 4; ++i) {
+        const QByteArray note = QByteArray("HUAWEI\0\0II*\0", 12) + number(8, 4, true)
+            + directoryBytes(8,
+                { { quint16(0x0200 + i), 4, 1, number(i, 4, true) },
+                    { 0x0201, 7, 4, "abc" + QByteArray::number(i) },
+                    { 0x0202, 2, 12,
+                        text(qPrintable(QStringLiteral("Huawei %1").arg(i, 4, 10, QLatin1Char('0')))) } },
+                true);
+        photo << Field { 0x927c, 7, quint32(note.size()), note };
+    }
+    photo << Field { 0xa001, 3, 1, number(1, 2, true) };
+    return save(made, withExif(pictureBytes, cameraExif("HUAWEI", "ELE-L29", photo, true)));
 }
 
 bool copiedCameraData(const QList<CameraDataCopy> &copies)

@@ -41,6 +41,31 @@ bool notePointingAstray(const QString &canonJpeg, const QString &made, Astray wh
 // picture, where some cameras keep one too large for the Exif segment.
 bool previewAfterPicture(const QString &pentaxJpeg, const QString &preview, const QString &made);
 
+// A Pentax Optio 330's photo of the picture: its Exif little-endian, its
+// maker note a bare big-endian directory whose offsets count from each
+// entry's own first byte, with print settings; given a preview, the note
+// names it as other Pentax notes do, and it follows the note.
+bool optioPhoto(const QString &picture, const QString &made, const QByteArray &preview = {});
+
+// A copy of the picture whose Exif is a TIFF header and a first directory
+// of no entry; cut short where the directory's count ends, with cut.
+bool emptyExif(const QString &picture, const QString &made, bool bigEndian, bool cut = false);
+
+// A copy of the PNG holding IPTC in a converter's raw profile text, whose
+// records' versions the library does not write as they stand: of a byte
+// each; or, inTheCopy, of two, with a Photoshop profile holding the IPTC
+// again with versions of its own.
+bool pngWithIptcVersions(const QString &png, const QString &made, bool inTheCopy);
+
+// A copy of the PNG holding a phone's Exif in a raw profile text, its make's
+// value last, whose stated length is statedShort bytes short of what the
+// text holds.
+bool phonePngWithExifText(const QString &png, const QString &made, qsizetype statedShort);
+
+// A phone's photo of the picture whose Exif directory holds its maker note
+// four times, each note of its own.
+bool phoneWithFourMakerNotes(const QString &picture, const QString &made);
+
 // A camera photo's Exif and maker note copied by exiftool onto another
 // picture (base; the photo itself for an Exiv2 sidecar), in the photo's
 // byte order or the other.

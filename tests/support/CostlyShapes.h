@@ -49,6 +49,9 @@ QByteArray subImagesNamingOneDirectory();
 // in the ImageSourceData entry of its first directory.
 QByteArray layeredTiff(int layerMegabytes = 64);
 
+// A PNG of some 50 KB whose text chunk, before its picture, claims 2 GB.
+QByteArray pngTextClaimingGigabytes();
+
 // IPTC in Photoshop resources split over 24,000 APP13 segments, each
 // resource running on into the next segment.
 QByteArray splitIptc();
@@ -60,14 +63,30 @@ QByteArray manyWebpChunks();
 // format keeps the IPTC: a JPEG's Photoshop resource running over as many
 // APP13 segments as it needs, a TIFF's IPTC entry, a PNG's compressed text
 // of a Photoshop profile. 200,000 keywords are 2.6 MB of IPTC.
-enum class KeywordsIn { Jpeg, Tiff, Png };
+// A Photoshop file's own IPTC resource.
+enum class KeywordsIn { Jpeg, Tiff, Png, Psd };
 QByteArray manyKeywords(KeywordsIn format, int keywords = 200000);
+
+// A JPEG of that many comment segments of a few bytes each before its
+// picture: 80,000 are 1 MB.
+QByteArray manyComments(int comments = 80000);
+
+// A PNG of that many "Comment" texts before its picture: 80,000 are 2 MB.
+QByteArray manyPngTexts(int texts = 80000);
+
+// A picture whose Photoshop resources hold that many web addresses of a
+// few bytes each, which go with a clean of the XMP: a JPEG's APP13
+// segments, each a block of whole resources, or a Photoshop file's image
+// resources. 100,000 are 3 MB.
+enum class ResourcesIn { Jpeg, Psd };
+QByteArray manyResources(ResourcesIn format, int resources = 100000);
 
 // The containers an XMP packet stands in, and a small photo of each
 // holding the packet where cameras and editors put it (a JPEG's APP1, a
-// PNG's iTXt, a TIFF's entry 700, a WebP's XMP chunk) beside a small Exif:
+// PNG's iTXt, a TIFF's entry 700, a WebP's XMP chunk, a Photoshop file's
+// resource) beside a small Exif:
 // an artist, and in its Exif directory the dates taken and digitized.
-enum class XmpContainer { Jpeg, Png, Tiff, Webp };
+enum class XmpContainer { Jpeg, Png, Tiff, Webp, Psd };
 QByteArray photoWithXmp(XmpContainer container, const QByteArray &packet);
 const char *extensionOf(XmpContainer container);
 // The most bytes of packet a JPEG's one segment holds.

@@ -2,6 +2,7 @@
 #include "engine/formats/jpeg/JpegInPlace.h"
 
 #include "engine/formats/jpeg/CameraSegments.h"
+#include "engine/formats/jpeg/ExifSegments.h"
 #include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/ThermalSegments.h"
@@ -9,6 +10,8 @@
 #include "engine/formats/psd/ResourceBlock.h"
 #include "engine/records/exif/ExifBlockEdit.h"
 #include "engine/walks/ByteCursor.h"
+
+#include <exiv2/error.hpp>
 
 #include <algorithm>
 #include <initializer_list>
@@ -108,6 +111,7 @@ public:
         : m_edit(edit)
         , m_original(std::move(original))
         , m_rebuilt(std::move(rebuilt))
+        , m_exif(jpegExifOf(edit.original))
         , m_splices(edit.original.size())
     { }
 
@@ -175,8 +179,18 @@ private:
         return !now || m_splices.add(where, 0, wholeSegment(m_edit.rebuilt, *now));
     }
 
+    // Whether the segment goes on with the Exif before it, and so is a part
+    // of it.
+    bool continuesTheExif(const Segment &segment) const
+    {
+        return m_exif && m_exif->continued()
+            && std::any_of(m_exif->segments.begin() + 1, m_exif->segments.end(),
+                [&](const JpegExif::Segment &part) { return part.start == segment.start; });
+    }
+
     // The Exif block the TIFF structure's edit gives, in the first Exif
-    // segment's place, or after the leading JFIF headers.
+    // segment's place, or after the leading JFIF headers. An Exif that goes
+    // on into further segments is edited whole, and cut again where it was.
     bool editExif()
     {
         const Segment *was = first(m_original, Piece::Exif);
@@ -191,18 +205,44 @@ private:
                 ? file.subspan(segment->payload + exifId.size(), segment->payloadSize - exifId.size())
                 : std::span<const std::uint8_t>();
         };
-        const std::optional<QByteArray> block = editedExifBlock({ blockOf(m_edit.original, was),
-            blockOf(m_edit.rebuilt, now), largestSegment - 4 - exifId.size(), m_edit.exifInPlace });
+        const bool whole = was && m_exif && m_exif->segments.front().start == was->start;
+        // A block in one segment; one that goes on into further segments as
+        // large as they hold when the last takes what grew (the cut tells
+        // whether it may).
+        std::size_t largest = largestSegment - 4 - exifId.size();
+        for (std::size_t p = 0; whole && p + 1 < m_exif->parts.size(); ++p)
+            largest += m_exif->parts[p];
+        const std::span<const std::uint8_t> library = blockOf(m_edit.rebuilt, now);
+        const std::optional<QByteArray> block = editedExifBlock(
+            { whole ? m_exif->tiff : blockOf(m_edit.original, was), library, largest, m_edit.exifInPlace });
         if (!block)
             return false;
+        const std::size_t start = was ? was->start : 0;
+        const std::size_t end = whole ? m_exif->end() : was ? was->start + was->length : 0;
         if (block->isEmpty())
-            return !was || take(*was);
-        const QByteArray segment
-            = segmentOf(app1, QByteArray(exifId.data(), qsizetype(exifId.size())).append(*block));
+            return !was || m_splices.add(start, end - start, QByteArray());
+        // The library's own block, laid out anew, goes in one segment; the
+        // original's edited where it stands, where it was.
+        const bool laidOutAnew = *block == write::stretchOf(library, 0, library.size());
+        std::optional<QByteArray> segments
+            = whole && m_exif->continued() && !laidOutAnew ? exifSegmentsOf(*block, *m_exif) : std::nullopt;
+        // Where it cannot be cut so, one segment may still hold it whole.
+        if (!segments)
+            segments = exifSegmentsOf(*block, { std::size_t(block->size()) });
+        // An Exif in several segments, edited where it stands, that grew
+        // past what its first segment holds and that no one segment holds:
+        // the library's block, laid out anew, would leave out what does not
+        // fit and lose what it does not know to move.
+        if (!segments && whole && m_exif->continued() && !laidOutAnew)
+            throw Exiv2::Error(Exiv2::kerErrorMessage,
+                "its Exif is stored in two parts, and what the write adds would not fit in the first, where "
+                "most programs read it");
+        if (!segments)
+            return false;
         if (was)
-            return segment == wholeSegment(m_edit.original, *was)
-                || m_splices.add(was->start, was->length, segment);
-        return m_splices.add(leadingHeaders(), 0, segment);
+            return *segments == write::stretchOf(m_edit.original, start, end)
+                || m_splices.add(start, end - start, *segments);
+        return m_splices.add(leadingHeaders(), 0, *segments);
     }
 
     bool editXmp()
@@ -218,7 +258,11 @@ private:
         if (!was && !now)
             return true;
         const Segment *exif = first(m_original, Piece::Exif);
-        if (!replaceFirst(Piece::Xmp, exif ? exif->start + exif->length : leadingHeaders()))
+        const std::size_t afterExif = m_exif && exif && m_exif->segments.front().start == exif->start
+            ? m_exif->end()
+            : exif ? exif->start + exif->length
+                   : leadingHeaders();
+        if (!replaceFirst(Piece::Xmp, afterExif))
             return false;
         // Every further packet goes with a clear, and the extended packet's
         // segments that the new packet no longer names.
@@ -324,7 +368,8 @@ private:
             const JpegSegment walked { segment.marker, long(segment.start), long(segment.length),
                 const_cast<Exiv2::byte *>(m_edit.original.data() + segment.payload),
                 long(segment.payloadSize) };
-            const bool further = segment.piece == Piece::Exif && &segment != exif;
+            const bool further
+                = segment.piece == Piece::Exif && &segment != exif && !continuesTheExif(segment);
             if ((further || cameraSegmentOf(walked, *m_edit.budget) == CameraSegment::Readable)
                 && !take(segment))
                 return false;
@@ -345,6 +390,8 @@ private:
     const write::ContainerEdit &m_edit;
     std::vector<Segment> m_original;
     std::vector<Segment> m_rebuilt;
+    // The original's Exif, joined where it goes on into further segments.
+    std::optional<JpegExif> m_exif;
     write::Splices m_splices;
 };
 

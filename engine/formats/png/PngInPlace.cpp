@@ -2,6 +2,7 @@
 #include "engine/formats/png/PngInPlace.h"
 
 #include "engine/formats/png/PngChunks.h"
+#include "engine/formats/png/PngIptcProfile.h"
 #include "engine/records/exif/ExifBlockEdit.h"
 
 #include <map>
@@ -140,6 +141,10 @@ std::optional<write::Splices> pngEditedInPlace(const write::ContainerEdit &edit)
         std::vector<QByteArray> made;
         for (const Chunk &chunk : after)
             made.push_back(bytesOf(edit.rebuilt, chunk));
+        // The IPTC the library wrote anew keeps its records' versions as
+        // the file's own text held them.
+        if (key.first == Group::Iptc && !before.empty() && !made.empty())
+            made.front() = withIptcVersionsOf(bytesOf(edit.original, before.front()), made.front());
         if (exifChunk)
             made.push_back(*exifChunk);
         bool same = before.size() == made.size();

@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/png/RawProfile.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace engine::bridge {
 
 namespace {
 
 constexpr qsizetype bytesPerLine = 36;
+// How far the length a profile states may be off: a value or two a writer
+// left out of its count.
+constexpr qsizetype mostMiscounted = 64;
 
 bool isSpace(char c)
 {
@@ -38,23 +44,25 @@ std::optional<RawProfile> rawProfileOf(const QByteArray &text)
         ++at;
     RawProfile profile { text.mid(nameStart, at - nameStart), {} };
     skipSpace();
-    // The length, which can say no more than the digits that follow hold.
-    qsizetype length = 0;
+    // The length, which can say little more than the digits that follow
+    // hold.
+    qsizetype &length = profile.stated;
     const qsizetype lengthStart = at;
     for (; at < text.size() && text[at] >= '0' && text[at] <= '9'; ++at) {
         length = length * 10 + (text[at] - '0');
-        if (length > text.size() / 2)
+        if (length > text.size() / 2 + mostMiscounted)
             return std::nullopt;
     }
     if (profile.name.isEmpty() || at == lengthStart)
         return std::nullopt;
-    profile.bytes.reserve(length);
+    profile.bytes.reserve(std::min(length, (text.size() - at) / 2));
     int high = -1;
-    for (; at < text.size(); ++at) {
+    // Some writers end the text with a zero, as a C string.
+    for (; at < text.size() && text[at] != '\0'; ++at) {
         if (isSpace(text[at]))
             continue;
         const int digit = hexValue(text[at]);
-        if (digit < 0 || (high < 0 && profile.bytes.size() == length))
+        if (digit < 0)
             return std::nullopt;
         if (high < 0) {
             high = digit;
@@ -63,7 +71,7 @@ std::optional<RawProfile> rawProfileOf(const QByteArray &text)
             high = -1;
         }
     }
-    if (high >= 0 || profile.bytes.size() != length)
+    if (high >= 0 || std::abs(profile.bytes.size() - length) > mostMiscounted)
         return std::nullopt;
     return profile;
 }

@@ -15,11 +15,15 @@ struct RawProfile
 {
     QByteArray name;
     QByteArray bytes;
+    // The length the text states, which some writers give a few bytes off.
+    qsizetype stated = 0;
 };
 
-// The profile a text holds; none when the text is not of that form: a
-// missing name or length, a character that is no hexadecimal digit, an odd
-// number of digits, or not as many bytes as its length says.
+// The profile a text holds: all the bytes its hexadecimal holds, as other
+// readers take it, where the length it states is a few bytes off. None when
+// the text is not of that form: a missing name or length, a character that
+// is no hexadecimal digit, an odd number of digits, or a length more than a
+// few bytes off.
 std::optional<RawProfile> rawProfileOf(const QByteArray &text);
 // The text that holds the profile, in the same form.
 QByteArray rawProfileText(const RawProfile &profile);

@@ -2,6 +2,7 @@
 #include "engine/formats/psd/PhotoshopResources.h"
 
 #include "engine/formats/jpeg/JpegMarkers.h"
+#include "engine/records/iptc/IptcVersions.h"
 #include "engine/walks/ByteCursor.h"
 
 #include <QCryptographicHash>
@@ -167,16 +168,18 @@ QByteArray withIptcResource(
     const auto bytesOf = [&](std::size_t from, std::size_t to) {
         return QByteArray(reinterpret_cast<const char *>(block.data() + from), qsizetype(to - from));
     };
-    const Exiv2::DataBuf encoded = Exiv2::IptcParser::encode(iptc);
+    const Exiv2::DataBuf library = Exiv2::IptcParser::encode(iptc);
+    const QByteArray encoded = withVersionsKept(block.subspan(first->start, first->size),
+        QByteArray(reinterpret_cast<const char *>(library.pData_), library.size_));
     QByteArray rebuilt = bytesOf(0, first->at);
-    if (encoded.size_ > 0) {
+    if (!encoded.isEmpty()) {
         // Its signature, id and name as they were, then the new data.
         rebuilt.append(bytesOf(first->at, first->start - 4));
-        const auto size = quint32(encoded.size_);
+        const auto size = quint32(encoded.size());
         char sizeBytes[4];
         qToBigEndian(size, sizeBytes);
         rebuilt.append(sizeBytes, 4);
-        rebuilt.append(reinterpret_cast<const char *>(encoded.pData_), encoded.size_);
+        rebuilt.append(encoded);
         if (size & 1)
             rebuilt.append('\0');
     }

@@ -70,9 +70,9 @@ struct Resource
 // parse, record after record, to its end (zero bytes may pad it).
 std::optional<std::vector<Resource>> resourcesOf(std::span<const Exiv2::byte> block);
 // The block with its IPTC resources in step with iptc: the first of them
-// holds the IPTC as the library encodes it, the others go, and with no
-// IPTC, all go. Other resources stay byte for byte. Null when the block
-// holds no IPTC resource.
+// holds the IPTC as the library encodes it, with the versions of its
+// records as it held them, the others go, and with no IPTC, all go. Other resources stay byte for byte. Null
+// when the block holds no IPTC resource.
 QByteArray withIptcResource(
     std::span<const Exiv2::byte> block, const std::vector<Resource> &resources, const Exiv2::IptcData &iptc);
 

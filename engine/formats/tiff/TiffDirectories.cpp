@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/tiff/TiffDirectories.h"
 
+#include "engine/formats/jpeg/ExifSegments.h"
 #include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 
@@ -158,19 +159,12 @@ std::optional<ExifInFile> exifInFile(std::span<const Exiv2::byte> file, bool tif
         const std::optional<TiffBytes> tiff = TiffBytes::ofRawFile(file);
         return tiff ? std::optional<ExifInFile>(ExifInFile { *tiff, 0 }) : std::nullopt;
     }
-    constexpr std::string_view exifHeader("Exif\0\0", 6);
-    std::optional<ExifInFile> found;
-    forEachJpegSegment(
-        const_cast<Exiv2::byte *>(file.data()), long(file.size()), [&](const JpegSegment &segment) {
-            const ByteCursor payload(segment.payload, segment.payloadSize);
-            if (found || segment.marker != app1 || !payload.startsWith(exifHeader))
-                return;
-            const std::size_t offset = std::size_t(segment.payload - file.data()) + exifHeader.size();
-            if (const std::optional<TiffBytes> tiff = TiffBytes::withHeader(
-                    file.subspan(offset, std::size_t(segment.payloadSize) - exifHeader.size())))
-                found = ExifInFile { *tiff, offset };
-        });
-    return found;
+    // A JPEG's, joined where it goes on into further segments.
+    const std::optional<JpegExif> jpeg = jpegExifOf(file);
+    const std::optional<TiffBytes> tiff = jpeg ? TiffBytes::withHeader(jpeg->tiff) : std::nullopt;
+    if (!tiff)
+        return std::nullopt;
+    return ExifInFile { *tiff, jpeg->offsetInFile, jpeg->joined };
 }
 
 std::optional<TiffDirectory> pointedDirectory(const TiffBytes &tiff, const TiffDirectory *in, uint16_t tag)

@@ -109,7 +109,8 @@ struct ExifInFile
     TiffBytes tiff;
     std::size_t offsetInFile = 0;
     // The bytes the structure lies in where they are not the file's own (a
-    // PNG text chunk's, read from their hexadecimal digits).
+    // PNG text chunk's, read from their hexadecimal digits; a JPEG's Exif
+    // joined from the segments it goes on into).
     std::shared_ptr<const std::vector<Exiv2::byte>> decoded = {};
 
     // Where the file ends, as an offset from the structure's start.

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/exif/CarriedStructures.h"
 
+#include "engine/formats/jpeg/ExifSegments.h"
 #include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/MultiPicture.h"
@@ -59,48 +60,19 @@ void throwWhereTheLibraryReadsNothing(
     }
 }
 
-constexpr std::string_view exifHeader("Exif\0\0", 6);
-
-// The written JPEG with block in its Exif segment's place; null where it
-// holds none.
-QByteArray withExifBlock(Exiv2::byte *written, long size, const QByteArray &block)
+// The written JPEG with segments in its Exif's segments' place.
+QByteArray withExifSegments(
+    const JpegExif &exif, std::span<const Exiv2::byte> written, const QByteArray &segments)
 {
-    std::optional<JpegSegment> exif;
-    forEachJpegSegment(written, size, [&](const JpegSegment &segment) {
-        if (!exif && segment.marker == app1
-            && ByteCursor(segment.payload, segment.payloadSize).startsWith(exifHeader))
-            exif = segment;
-    });
-    if (!exif)
-        return QByteArray();
-    const char *bytes = reinterpret_cast<const char *>(written);
-    const qsizetype length = qsizetype(2 + exifHeader.size()) + block.size();
+    const auto *bytes = reinterpret_cast<const char *>(written.data());
+    const std::size_t start = exif.segments.front().start;
+    const std::size_t end = exif.end();
     QByteArray finished;
-    finished.reserve(size - exif->length + 2 + length);
-    finished.append(bytes, exif->start);
-    const char marker[] = { '\xff', char(app1), char(length >> 8), char(length & 0xff) };
-    finished.append(marker, sizeof marker);
-    finished.append(exifHeader.data(), qsizetype(exifHeader.size()));
-    finished.append(block);
-    finished.append(bytes + exif->start + exif->length, size - exif->start - exif->length);
+    finished.reserve(qsizetype(written.size() - (end - start)) + segments.size());
+    finished.append(bytes, qsizetype(start));
+    finished.append(segments);
+    finished.append(bytes + end, qsizetype(written.size() - end));
     return finished;
-}
-
-// The most a JPEG's APP1 segment holds of the structure, after its length
-// and the "Exif\0\0" ahead of it.
-constexpr std::size_t jpegExifRoom = 65533 - 6;
-
-// The written JPEG's Exif block; none where it holds no Exif segment.
-std::optional<std::span<Exiv2::byte>> jpegExifBlock(Exiv2::byte *written, long size)
-{
-    std::optional<std::span<Exiv2::byte>> block;
-    forEachJpegSegment(written, size, [&](const JpegSegment &segment) {
-        if (!block && segment.marker == app1
-            && ByteCursor(segment.payload, segment.payloadSize).startsWith(exifHeader))
-            block = std::span<Exiv2::byte>(
-                segment.payload + exifHeader.size(), std::size_t(segment.payloadSize) - exifHeader.size());
-    });
-    return block;
 }
 
 } // namespace
@@ -134,16 +106,28 @@ CarriedStructures CarriedStructures::keep(Exiv2::Image &image, std::span<const E
     // maker note's preview after the picture) is carried too: the
     // container's other parts may move, and only the carrying of the note
     // follows them.
+    // A JPEG's Exif that goes on into further segments is edited whole;
+    // what it names past its end is read as past the file's.
     const std::optional<ExifInFile> exif
         = containerEditsInPlace && !image.exifData().empty() ? exifOfImage(original, kind) : std::nullopt;
-    if (exif && !exif->decoded) {
-        const StructurePlace place { exif->offsetInFile, exif->fileEnd(original.size()),
-            kind.jpeg ? original : std::span<const Exiv2::byte>() };
-        std::optional<ExifInPlace> block = ExifInPlace::of(exif->tiff.bytes(), place,
-            kind.jpeg ? jpegExifRoom : std::numeric_limits<uint32_t>::max(), false, budget);
+    std::optional<JpegExif> joined = exif && exif->decoded && kind.jpeg ? jpegExifOf(original) : std::nullopt;
+    if (exif && (!exif->decoded || joined)) {
+        const StructurePlace place { exif->offsetInFile,
+            original.size() - std::min(original.size(), exif->offsetInFile),
+            kind.jpeg && !joined ? original : std::span<const Exiv2::byte>() };
+        // A joined one's segments but the last keep their shares, and the
+        // last takes what grows, as one segment holds it; what it no longer
+        // names at its end goes.
+        std::size_t room = kind.jpeg ? jpegExifRoom : std::numeric_limits<uint32_t>::max();
+        for (std::size_t p = 0; joined && p + 1 < joined->parts.size(); ++p)
+            room += joined->parts[p];
+        // The joined bytes the block reads live as long as it does.
+        std::optional<ExifInPlace> block
+            = ExifInPlace::of(joined ? joined->tiff : exif->tiff.bytes(), place, room, false, budget);
         if (block && !block->namesPastItsEnd()) {
             keepMakerNotesAsStored(image, kind, budget, true);
             carried.m_block = std::move(block);
+            carried.m_joined = std::move(joined);
             return carried;
         }
     }
@@ -199,12 +183,18 @@ QByteArray CarriedStructures::place(
         // segment takes it.
         if (!m_kind.jpeg || m_edited.isNull())
             return QByteArray();
-        const std::optional<std::span<Exiv2::byte>> block = jpegExifBlock(written, size);
-        if (!block
-            || (block->size() == std::size_t(m_edited.size())
-                && std::memcmp(block->data(), m_edited.constData(), block->size()) == 0))
+        const std::span<const Exiv2::byte> file(written, std::size_t(std::max(size, 0L)));
+        const std::optional<JpegExif> exif = jpegExifOf(file);
+        if (!exif
+            || (exif->tiff.size() == std::size_t(m_edited.size())
+                && std::memcmp(exif->tiff.data(), m_edited.constData(), exif->tiff.size()) == 0))
             return QByteArray();
-        QByteArray finished = withExifBlock(written, size, m_edited);
+        std::optional<QByteArray> segments = m_joined ? exifSegmentsOf(m_edited, *m_joined) : std::nullopt;
+        if (!segments)
+            segments = exifSegmentsOf(m_edited, { std::size_t(m_edited.size()) });
+        if (!segments)
+            return QByteArray();
+        QByteArray finished = withExifSegments(*exif, file, *segments);
         placeFurtherPictures(original,
             std::span<Exiv2::byte>(
                 reinterpret_cast<Exiv2::byte *>(finished.data()), std::size_t(finished.size())),

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/formats/jpeg/ExifSegments.h"
 #include "engine/makers/MakerNotes.h"
 #include "engine/records/exif/ExifInPlace.h"
 #include "engine/records/exif/ExifTagRules.h"
@@ -80,6 +81,9 @@ private:
     // A container's Exif block, and the last it was edited into.
     std::optional<ExifInPlace> m_block;
     mutable QByteArray m_edited;
+    // A JPEG's Exif joined from the segments it goes on into, whose bytes
+    // the block reads.
+    std::optional<JpegExif> m_joined;
     std::optional<CarriedMakerNote> m_makerNote;
     std::vector<FirstDirectoryPointer> m_pointers;
     std::vector<StandIn> m_standIns;

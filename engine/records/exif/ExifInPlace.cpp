@@ -12,6 +12,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <set>
 #include <string>
 
 namespace engine::bridge {
@@ -83,10 +84,14 @@ const char *groupOf(const DirectoryPath &path)
 
 // Whether an entry the library left out of its encoding stays as it
 // stands: one that names the picture's data, or whose value the edited
-// Exif still holds, left out by the library on its own. The IPTC, the
-// XMP, the Photoshop resources and the colour profile it encodes from the
-// image's other groups, whatever the Exif still says of them.
-bool leftOutOnItsOwn(const Exiv2::ExifData *edited, const DirectoryPath &path, uint16_t tag)
+// Exif still holds, left out by the library on its own (where a directory
+// holds a tag more than once, as some phones' their maker note, the
+// library writes it once). The IPTC, the XMP, the Photoshop resources and
+// the colour profile it encodes from the image's other groups, whatever
+// the Exif still says of them. occurrence: how many of the tag stand
+// before it in its directory.
+bool leftOutOnItsOwn(
+    const Exiv2::ExifData *edited, const DirectoryPath &path, uint16_t tag, std::size_t occurrence)
 {
     // A maker note goes where a clear took it.
     if (namesLaidOutData(path, tag) && tag != makerNoteTiffTag)
@@ -95,7 +100,21 @@ bool leftOutOnItsOwn(const Exiv2::ExifData *edited, const DirectoryPath &path, u
     if (!edited || !group || tag == iptcTag || tag == resourcesTag || tag == xmpTag || tag == colourProfileTag
         || pointedPath(path, tag))
         return false;
-    return edited->findKey(Exiv2::ExifKey(tag, group)) != edited->end();
+    const Exiv2::ExifKey key(tag, group);
+    const auto held = std::count_if(edited->begin(), edited->end(),
+        [&](const Exiv2::Exifdatum &datum) { return datum.key() == key.key(); });
+    return std::size_t(held) > occurrence;
+}
+
+// The entry of the tag that as many of it stand before in the directory;
+// a directory may hold a tag more than once.
+const TiffEntry *occurrenceOf(const TiffDirectory &directory, uint16_t tag, std::size_t before)
+{
+    for (const TiffEntry &entry : directory.entries) {
+        if (entry.tag == tag && before-- == 0)
+            return &entry;
+    }
+    return nullptr;
 }
 
 // Whether the edited Exif holds a value of the directory.
@@ -152,8 +171,12 @@ PlannedDirectory plan(const PlacedDirectory &written, const std::vector<PlacedDi
 {
     const TiffDirectory *was = directoryAt(originals, written.path);
     PlannedDirectory planned { written.path, was, &written.directory, {}, false, 0 };
+    std::map<uint16_t, std::size_t> seen;
+    // The tags of values the write changed, which stand as often as the
+    // library writes them.
+    std::set<uint16_t> changed;
     for (const TiffEntry &entry : written.directory.entries) {
-        const TiffEntry *original = was ? was->find(entry.tag) : nullptr;
+        const TiffEntry *original = was ? occurrenceOf(*was, entry.tag, seen[entry.tag]++) : nullptr;
         const std::optional<DirectoryPath> child = pointedPath(written.path, entry.tag);
         // A pointer to a directory the original reads by another path
         // (some cameras name the first directory again) stays as it is.
@@ -178,13 +201,17 @@ PlannedDirectory plan(const PlacedDirectory &written, const std::vector<PlacedDi
             if (!entry.size || (!entry.inlined() && !after.value(entry)))
                 cannotPlace("the library wrote a value that cannot be read");
             planned.entries.push_back({ PlannedEntry::From::Written, entry });
+            changed.insert(entry.tag);
         }
     }
     // What the library left out on its own stays where it stands, among
     // the others by its tag.
+    std::map<uint16_t, std::size_t> counted;
     for (std::size_t i = 0; was && i < was->entries.size(); ++i) {
         const TiffEntry &entry = was->entries[i];
-        if (!written.directory.find(entry.tag) && leftOutOnItsOwn(edited, written.path, entry.tag)) {
+        const std::size_t occurrence = counted[entry.tag]++;
+        if (occurrence >= seen[entry.tag] && !changed.contains(entry.tag)
+            && leftOutOnItsOwn(edited, written.path, entry.tag, occurrence)) {
             const auto after = std::find_if(planned.entries.begin(), planned.entries.end(),
                 [&](const PlannedEntry &e) { return e.entry.tag > entry.tag; });
             planned.entries.insert(after, { PlannedEntry::From::Original, entry, &entry });

@@ -20,8 +20,9 @@
 // namespaces' spelling kept (engine/records/xmp/XmpPacket); the check of the written
 // file decides either way. Where the write emptied what it did not name,
 // the edit takes every property the write did not leave. Data the toolkit
-// would take longer to write anew than a packet of the read one's size
-// allows are not handed to it: the write fails with the reason.
+// would take longer to write anew than a packet of its size allows (the
+// bytes of its values, or the read packet's where more) are not handed to
+// it: the write fails with the reason.
 namespace engine::xmp {
 
 // changed: the properties the write changed, by their prefix and name.

@@ -180,10 +180,12 @@ bool toolkitMayRead(const std::string &packet)
 bool toolkitMayWrite(const Exiv2::XmpData &xmp, std::size_t packetBytes)
 {
     // The data by top-level property within each namespace, by field
-    // within each structure, and each item of an array.
+    // within each structure, and each item of an array; and the bytes of
+    // their names and values, which the packet made of them holds.
     std::map<std::string, std::uint64_t> perNamespace;
     std::map<std::string, std::uint64_t> perStructure;
     ToolkitWork work;
+    std::size_t dataBytes = 0;
     for (const Exiv2::Xmpdatum &datum : xmp) {
         const std::string key = datum.key();
         const std::size_t dot = key.find('.', 4);
@@ -192,16 +194,24 @@ bool toolkitMayWrite(const Exiv2::XmpData &xmp, std::size_t packetBytes)
             ++perNamespace[key.substr(0, dot)];
         else if (key[last] == '/')
             ++perStructure[key.substr(0, last)];
-        work.nodes += 1 + std::uint64_t(std::max(0L, datum.count() - 1));
+        // An array's items, or a text's alternatives, are nodes of their
+        // own; a text is one, however long (its count is its length).
+        const bool items = datum.typeId() == Exiv2::xmpBag || datum.typeId() == Exiv2::xmpSeq
+            || datum.typeId() == Exiv2::xmpAlt || datum.typeId() == Exiv2::langAlt;
+        work.nodes += 1 + (items ? std::uint64_t(std::max(0L, datum.count() - 1)) : 0);
+        dataBytes += key.size() + datum.toString().size();
     }
     for (const auto &[ns, count] : perNamespace)
         work.namespacePairs += pairs(count);
     for (const auto &[structure, count] : perStructure)
         work.fieldPairs += pairs(count);
     work.namespaces = perNamespace.size();
-    bridge::WalkBudget allowed = bridge::WalkBudget::forFile(packetBytes);
+    // Measured against the packet it makes, as a packet read is: what the
+    // values hold, or the packet the file held where that was larger.
+    const std::size_t bytes = std::max(packetBytes, dataBytes);
+    bridge::WalkBudget allowed = bridge::WalkBudget::forFile(bytes);
     return allowed.spend(toolkitCost(work))
-        && work.nodes * toolkitNodeBytes <= memoryPerPacketByte * packetBytes + memoryBeyondThePacket;
+        && work.nodes * toolkitNodeBytes <= memoryPerPacketByte * bytes + memoryBeyondThePacket;
 }
 
 void gateTheToolkit()

@@ -38,9 +38,12 @@ bool toolkitMayRead(const std::string &packet);
 // Sets that gate; every read of the engine does before the library reads.
 void gateTheToolkit();
 
-// Whether the toolkit may write a packet anew from the data, as it would a
-// packet of that many bytes: it looks each property, field and namespace
-// up as it reads them.
+// Whether the toolkit may write a packet anew from the data: it looks each
+// property, field and namespace up as it reads them. Measured as a packet
+// read is, against the packet it makes: the bytes of the data's names and
+// values, or the packet the file held (packetBytes, 0 where it held none)
+// where that was larger; so a long value gained by a photo without XMP is
+// written, and data of thousands of properties of one namespace is not.
 bool toolkitMayWrite(const Exiv2::XmpData &xmp, std::size_t packetBytes);
 
 // The file whose metadata the library reads on this thread while this

@@ -1,0 +1,56 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/formats/png/PngExifText.h"
+
+#include "engine/formats/png/PngChunks.h"
+#include "engine/formats/png/RawProfile.h"
+
+#include <exiv2/exif.hpp>
+#include <exiv2/pngimage.hpp>
+
+namespace engine::bridge {
+
+namespace {
+
+bool isExifText(const PngChunk &chunk)
+{
+    return chunk.isText()
+        && (chunk.keyword() == "Raw profile type exif" || chunk.keyword() == "Raw profile type APP1");
+}
+
+} // namespace
+
+std::optional<QByteArray> exifTextStatedShort(const Exiv2::byte *data, long size)
+{
+    bool chunkOfItsOwn = false;
+    std::optional<RawProfile> profile;
+    forEachPngChunk(data, size, [&](const PngChunk &chunk) {
+        chunkOfItsOwn = chunkOfItsOwn || chunk.type == "eXIf";
+        if (profile || !isExifText(chunk))
+            return;
+        const std::optional<QByteArray> text = pngChunkText(chunk);
+        profile = text ? rawProfileOf(*text) : std::nullopt;
+    });
+    if (chunkOfItsOwn || !profile || profile->stated >= profile->bytes.size())
+        return std::nullopt;
+    const QByteArray header("Exif\0\0", 6);
+    return profile->bytes.startsWith(header) ? profile->bytes.mid(header.size()) : profile->bytes;
+}
+
+void readWholeExifText(Exiv2::Image &image)
+{
+    if (image.imageType() != Exiv2::ImageType::png)
+        return;
+    Exiv2::BasicIo &io = image.io();
+    if (io.open() != 0)
+        return;
+    Exiv2::IoCloser closer(io);
+    const std::optional<QByteArray> exif = exifTextStatedShort(io.mmap(), long(io.size()));
+    io.munmap();
+    if (!exif)
+        return;
+    image.exifData().clear();
+    image.setByteOrder(Exiv2::ExifParser::decode(
+        image.exifData(), reinterpret_cast<const Exiv2::byte *>(exif->constData()), uint32_t(exif->size())));
+}
+
+} // namespace engine::bridge
