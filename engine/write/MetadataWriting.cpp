@@ -11,6 +11,7 @@
 #include "engine/records/iptc/IptcTexts.h"
 #include "engine/records/xmp/XmpCopies.h"
 #include "engine/records/xmp/XmpPacket.h"
+#include "engine/write/CopiesLeftBehind.h"
 #include "engine/write/DateCopies.h"
 #include "engine/write/EditedImage.h"
 #include "engine/write/ForeignCopies.h"
@@ -520,6 +521,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         const std::vector<StoredDataset> stored
             = holdsIptc ? storedIptc(*image) : std::vector<StoredDataset>();
         const DateCopies dates(values, *image, stored, empty);
+        const engine::write::CopiesLeftBehind copiesBefore(values, *image, kind.tiffBased);
         if (supports(*image, Exiv2::mdExif))
             exifWritten = setExif(*image, values, empty, kind, dates, report);
         else
@@ -570,6 +572,8 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
                 report.check(image);
                 reportOlderValues(image, content, iptcWritten, written, empty, report, *edited.budget);
                 dates.report(report);
+                copiesBefore.report(image, report);
+                return report.shortfalls();
             },
             into);
         report.print();
