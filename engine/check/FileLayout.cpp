@@ -118,12 +118,6 @@ struct ProfilePieces
     }
 };
 
-bool isTiffHeader(ByteView bytes)
-{
-    return bytes.holds("II*\0") || bytes.holds("MM\0*") || bytes.holds("IIRO") || bytes.holds("IIRS")
-        || bytes.holds("MMOR");
-}
-
 // The Exif as readers take it: a long one some writers split over several
 // APP1 segments, each after the first opening with the Exif header but no
 // TIFF header of its own, which readers join to the one straight before.
@@ -256,6 +250,12 @@ void readSegments(ByteSpan file, std::uint64_t at, FileLayout &layout, ReadBudge
 }
 
 } // namespace
+
+bool isTiffHeader(ByteView bytes)
+{
+    return bytes.holds("II*\0") || bytes.holds("MM\0*") || bytes.holds("IIRO") || bytes.holds("IIRS")
+        || bytes.holds("MMOR");
+}
 
 FilePart decodedPart(FilePart::Kind kind, std::string name, std::vector<Byte> bytes)
 {

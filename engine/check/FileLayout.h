@@ -135,6 +135,18 @@ void readWebP(ByteView webp, FileLayout &layout, ReadBudget &budget);
 void readPsd(ByteView psd, FileLayout &layout, ReadBudget &budget);
 void readJpeg2000(ByteView jp2, FileLayout &layout, ReadBudget &budget);
 void readPgf(ByteView pgf, FileLayout &layout, ReadBudget &budget);
+// A PNG text chunk's keyword and its text as it is stored (a tEXt's and a
+// zTXt's in Latin-1, an iTXt's in UTF-8); none for the text where it
+// cannot be read, none at all for a chunk of no text.
+struct PngChunkText
+{
+    std::string keyword;
+    bool latin1 = false;
+    std::optional<std::vector<Byte>> text;
+};
+std::optional<PngChunkText> pngChunkText(ByteView chunk, ReadBudget &budget);
+// Whether the bytes open a TIFF structure.
+bool isTiffHeader(ByteView bytes);
 // Marks where the thermal camera's records among the parts keep their GPS
 // record, where they join and read whole.
 void markThermalPosition(FileLayout &layout, ReadBudget &budget);

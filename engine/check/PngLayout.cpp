@@ -120,6 +120,21 @@ PngText pngText(std::string_view type, ByteView data, ReadBudget &budget)
     return read;
 }
 
+} // namespace
+
+std::optional<PngChunkText> pngChunkText(ByteView chunk, ReadBudget &budget)
+{
+    const std::optional<ByteView> data = chunk.size() >= 12 ? chunk.view(8, chunk.size() - 12) : std::nullopt;
+    const std::string_view type(
+        reinterpret_cast<const char *>(chunk.all().data()) + 4, chunk.size() >= 8 ? 4 : 0);
+    if (!data || (type != "tEXt" && type != "zTXt" && type != "iTXt"))
+        return std::nullopt;
+    PngText read = pngText(type, *data, budget);
+    return PngChunkText { std::move(read.keyword), type != "iTXt", std::move(read.text) };
+}
+
+namespace {
+
 bool isKeyword(std::string_view keyword, std::string_view expected)
 {
     return keyword.size() == expected.size()

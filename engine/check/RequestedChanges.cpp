@@ -2,6 +2,7 @@
 #include "engine/check/RequestedChanges.h"
 
 #include "engine/check/ExifTagNames.h"
+#include "engine/check/FieldPlaces.h"
 #include "engine/check/XmpReading.h"
 
 #include <algorithm>
@@ -32,59 +33,8 @@ constexpr XmpNamespace xmpNamespaces[] = {
     { "Iptc4xmpCore", "http://iptc.org/std/Iptc4xmpCore/1.0/xmlns/" },
 };
 
-// The IPTC datasets of the program's keys, with the XMP property that
-// repeats each (as the IPTC's and the XMP's standards pair them).
-struct IptcKey
-{
-    std::string_view name;
-    std::uint8_t dataset;
-    std::string_view xmpPrefix = {};
-    std::string_view xmpName = {};
-};
-constexpr IptcKey iptcKeys[] = {
-    { "ObjectName", 5, "dc", "title" },
-    { "Category", 15, "photoshop", "Category" },
-    { "SuppCategory", 20, "photoshop", "SupplementalCategories" },
-    { "Keywords", 25, "dc", "subject" },
-    { "SpecialInstructions", 40, "photoshop", "Instructions" },
-    { "DateCreated", 55 },
-    { "TimeCreated", 60 },
-    { "DigitizationDate", 62 },
-    { "DigitizationTime", 63 },
-    { "Byline", 80, "dc", "creator" },
-    { "BylineTitle", 85, "photoshop", "AuthorsPosition" },
-    { "City", 90, "photoshop", "City" },
-    { "SubLocation", 92, "Iptc4xmpCore", "Location" },
-    { "ProvinceState", 95, "photoshop", "State" },
-    { "CountryCode", 100, "Iptc4xmpCore", "CountryCode" },
-    { "CountryName", 101, "photoshop", "Country" },
-    { "TransmissionReference", 103, "photoshop", "TransmissionReference" },
-    { "Headline", 105, "photoshop", "Headline" },
-    { "Credit", 110, "photoshop", "Credit" },
-    { "Source", 115, "photoshop", "Source" },
-    { "Copyright", 116, "dc", "rights" },
-    { "Caption", 120, "dc", "description" },
-    { "Writer", 122, "photoshop", "CaptionWriter" },
-};
+// Texts beyond ASCII declare the IPTC's character set.
 constexpr NamedDataset characterSet { 1, 90 };
-// What changes with each Exif date, as exiftool and the Metadata Working
-// Group's guidelines pair them: its sub-seconds and its zone, and where
-// they held its moment, the XMP date and the IPTC date and time that
-// other readers take for it.
-struct DatePlaces
-{
-    std::string_view name;
-    std::uint16_t subSeconds;
-    std::uint16_t offset;
-    std::string_view xmpPrefix;
-    std::string_view xmpName;
-    std::initializer_list<NamedDataset> iptc;
-};
-const DatePlaces datePlaces[] = {
-    { "DateTimeOriginal", 0x9291, 0x9011, "photoshop", "DateCreated", { { 2, 55 }, { 2, 60 } } },
-    { "DateTimeDigitized", 0x9292, 0x9012, "xmp", "CreateDate", { { 2, 62 }, { 2, 63 } } },
-    { "DateTime", 0x9290, 0x9010, "xmp", "ModifyDate", {} },
-};
 
 // Where XMP holds a position, by its namespace and the names of the
 // properties or fields that hold it; a name ending with '*' stands for
@@ -212,6 +162,8 @@ RequestedChanges::RequestedChanges(const WriteRequest &request)
         else if (value.key.starts_with("Xmp.")) {
             const auto [prefix, name] = groupAndName(value.key);
             addXmp(prefix, name);
+            if (const FieldPlaces *field = fieldOfProperty(uriOf(prefix), name))
+                addField(*field);
         }
     }
     iptcMayChange = iptcTaken || !m_datasets.empty();
@@ -233,15 +185,14 @@ void RequestedChanges::addExif(const RequestedValue &value)
     // The comment of the user is the file's comment too.
     if (place == Place::Exif && name == "UserComment")
         commentMayChange = true;
-    // A date moves its places of the same moment, and may take its
-    // sub-seconds and zone.
-    for (const DatePlaces &date : datePlaces) {
-        if (name != date.name)
-            continue;
-        tags.push_back({ Place::Exif, 1, date.subSeconds, false });
-        tags.push_back({ Place::Exif, 1, date.offset, false });
-        addXmp(date.xmpPrefix, date.xmpName);
-        m_datasets.insert(m_datasets.end(), date.iptc.begin(), date.iptc.end());
+    // Every place readers find the field in; a date may take its
+    // sub-seconds and its zone.
+    if (const FieldPlaces *field = fieldOfExifTag(place, tag->tag)) {
+        addField(*field);
+        if (field->form == FieldForm::Date && field->exif.tag == tag->tag) {
+            tags.push_back({ Place::Exif, 1, field->exif.subSeconds, false });
+            tags.push_back({ Place::Exif, 1, field->exif.offset, false });
+        }
     }
     // The XMP copies: the TIFF namespace's of a page's value, the Exif
     // namespaces' of the Exif directory's and the position's (a
@@ -275,18 +226,33 @@ void RequestedChanges::addExif(const RequestedValue &value)
 
 void RequestedChanges::addIptc(const RequestedValue &value)
 {
-    const auto [record, dataset] = groupAndName(value.key);
-    const std::string_view name = dataset;
-    const auto found = std::find_if(
-        std::begin(iptcKeys), std::end(iptcKeys), [&](const IptcKey &row) { return row.name == name; });
-    if (record != "Application2" || found == std::end(iptcKeys))
+    const auto [record, name] = groupAndName(value.key);
+    const FieldPlaces *field = record == "Application2" ? fieldOfDataset(name) : nullptr;
+    if (!field)
         return;
-    m_datasets.push_back({ 2, found->dataset });
+    addField(*field);
     // Texts beyond ASCII declare the IPTC's character set.
     if (value.value && !isAscii(*value.value))
         m_datasets.push_back(characterSet);
-    if (!found->xmpName.empty())
-        addXmp(found->xmpPrefix, found->xmpName);
+}
+
+void RequestedChanges::addField(const FieldPlaces &field)
+{
+    if (field.dataset)
+        m_datasets.push_back({ 2, field.dataset });
+    if (field.timeDataset)
+        m_datasets.push_back({ 2, field.timeDataset });
+    // With an image converter's text copies of them in a PNG.
+    for (const FieldProperty &property : field.xmp) {
+        const auto named = std::find_if(std::begin(xmpNamespaces), std::end(xmpNamespaces),
+            [&](const XmpNamespace &row) { return row.uri == property.ns; });
+        if (!property.name.empty() && named != std::end(xmpNamespaces))
+            addXmp(named->prefix, property.name);
+    }
+    for (const std::string_view keyword : field.texts) {
+        if (!keyword.empty())
+            m_texts.emplace_back(keyword);
+    }
 }
 
 void RequestedChanges::addXmp(std::string_view prefix, std::string_view name)
@@ -350,6 +316,9 @@ bool RequestedChanges::resourceMayChange(std::uint16_t id) const
 
 bool RequestedChanges::textMayChange(std::string_view keyword) const
 {
+    // A text readers take for a named field.
+    if (std::find(m_texts.begin(), m_texts.end(), keyword) != m_texts.end())
+        return true;
     const std::size_t colon = keyword.find(':');
     if (colon == std::string_view::npos || colon == 0 || colon + 1 == keyword.size())
         return false;

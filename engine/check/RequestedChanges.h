@@ -17,6 +17,8 @@
 // Nothing of what the writing did goes into it.
 namespace engine::check {
 
+struct FieldPlaces;
+
 // The directory an Exif value stands in.
 enum class Place : std::uint8_t {
     // A page's own directory: the first, the second (a JPEG's thumbnail's),
@@ -102,12 +104,15 @@ private:
     void addExif(const RequestedValue &value);
     void addIptc(const RequestedValue &value);
     void addXmp(std::string_view prefix, std::string_view name);
+    void addField(const FieldPlaces &field);
 
     CleanChoices m_clean;
     bool m_emptied = false;
     std::vector<NamedDataset> m_datasets;
     std::vector<Property> m_properties;
     std::vector<std::string> m_textCopies;
+    // The texts a named field is read from (a PNG's "Artist").
+    std::vector<std::string> m_texts;
 };
 
 } // namespace engine::check

@@ -100,7 +100,10 @@ bool WhatMayChange::named(const Directory &directory, std::uint16_t tag) const
         case Place::Page:
             // A copy in the other of the first and the Exif directory
             // follows the value.
+            // Every page of a document holds its own, which readers show
+            // of the page.
             return isPage(directory, name.index)
+                || (m_tiff && name.index == 1 && directory.kind == DirectoryKind::Page)
                 || (name.index == 1 && directory.kind == DirectoryKind::Exif);
         case Place::Exif:
             return directory.kind == DirectoryKind::Exif || isPage(directory, 1);

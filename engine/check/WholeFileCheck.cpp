@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/check/WholeFileCheck.h"
 
+#include "engine/check/AskedValues.h"
 #include "engine/check/ExifComparison.h"
 #include "engine/check/ExifInventory.h"
 #include "engine/check/FileLayout.h"
@@ -164,7 +165,15 @@ std::optional<std::string> refusal(std::span<const std::uint8_t> original,
     if (std::optional<std::string> why = groupsDifference(was, wasExif, is, isExif, changes, budget))
         return why;
     const WhatMayChange allowed(changes, was, wasExif, is);
-    return exifDifference(wasExif, isExif, allowed, was.format);
+    if (std::optional<std::string> why = exifDifference(wasExif, isExif, allowed, was.format))
+        return why;
+    // What was asked must read as asked in every copy readers find.
+    if (!asksForProof(request, changes.iptcMayChange))
+        return std::nullopt;
+    ReadBudget copiesBudget = ReadBudget::forFile(original.size() + written.size());
+    const FieldCopies wasCopies(was, wasExif, original, copiesBudget);
+    const FieldCopies isCopies(is, isExif, written, copiesBudget);
+    return staleCopy(wasCopies, isCopies, request);
 }
 
 } // namespace engine::check

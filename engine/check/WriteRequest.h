@@ -46,6 +46,11 @@ struct WriteRequest
     // but for what the picture needs.
     bool emptiesTheRest = false;
     CleanChoices clean;
+    // What the writing lists on the result screen as not done as asked: the
+    // keys of values a copy of which keeps an older value (or that were not
+    // written), and the choices of a clean ("iptc") that left a copy. The
+    // only thing the check takes from the writing beside the two files.
+    std::vector<std::string> listed = {};
     // Not what was asked, but how the files are handed: whether the
     // original and the written file are their files' own pages, mapped for
     // reading, so that the check lets the pages of each large block it

@@ -82,7 +82,9 @@ void showOpened(const EditedImage &edited, const MetadataOperation::Opened &open
 // and its text copies of the Exif and XMP) goes, and a JPEG's further
 // comment segments, a PNG's comment texts and its text copies follow what a
 // write wrote.
-using WrittenCheck = std::function<void(const Exiv2::Image &written)>;
+// It gives what the result screen will list of the photo, which the
+// check of the whole file takes for copies the write leaves on purpose.
+using WrittenCheck = std::function<Shortfalls(const Exiv2::Image &written)>;
 enum class IptcContent { Kept, ChangedWithXmp, Changed };
 struct SavedContent
 {

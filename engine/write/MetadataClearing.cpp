@@ -224,6 +224,19 @@ bool furtherPageTurns(const Exiv2::ExifData &exif)
     });
 }
 
+// Whether a further page of a document holds IPTC of its own (or a
+// Photoshop block that may), which a clean of the IPTC leaves to it.
+bool furtherPageHoldsIptc(const Exiv2::ExifData &exif)
+{
+    constexpr uint16_t iptcTag = 0x83bb;
+    constexpr uint16_t photoshopTag = 0x8649;
+    return std::any_of(exif.begin(), exif.end(), [](const Exiv2::Exifdatum &d) {
+        const std::string group = d.groupName();
+        return (d.tag() == iptcTag || d.tag() == photoshopTag)
+            && (group == "Thumbnail" || group == "Image2" || group == "Image3");
+    });
+}
+
 bool keepsCameraForRawData(const Exiv2::ExifData &exif, const ImageKind &kind)
 {
     return kind.raw && std::any_of(exif.begin(), exif.end(), [](const Exiv2::Exifdatum &d) {
@@ -287,6 +300,8 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             changed = changed || !image->comment().empty();
             image->clearComment();
         }
+        if (clear.iptc && kind.tiffBased && furtherPageHoldsIptc(image->exifData()))
+            keep("iptc", QStringLiteral("each further page of the document keeps its own IPTC"));
         if (supports(*image, Exiv2::mdIptc)) {
             if (clear.iptc) {
                 changed = changed || !image->iptcData().empty();
@@ -369,6 +384,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
                 keepWhatPgfKeeps(left.found, keep);
                 keepWhatTextsKeep(left, clear, keep);
                 reportKeptCopies(copies, clear, keep);
+                return kept;
             },
             into);
     });

@@ -13,6 +13,7 @@
 #include "engine/records/iptc/IptcTexts.h"
 #include "engine/records/xmp/XmpCopies.h"
 #include "engine/records/xmp/XmpPacket.h"
+#include "engine/write/CopiesLeftBehind.h"
 #include "engine/write/DateCopies.h"
 #include "engine/write/EditedImage.h"
 #include "engine/write/ForeignCopies.h"
@@ -532,6 +533,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         const std::vector<StoredDataset> stored
             = holdsIptc ? storedIptc(*image) : std::vector<StoredDataset>();
         const DateCopies dates(values, *image, stored, empty);
+        const engine::write::CopiesLeftBehind copiesBefore(values, *image, kind.tiffBased);
         if (supports(*image, Exiv2::mdExif))
             exifWritten = setExif(*image, values, empty, kind, dates, report);
         else
@@ -582,6 +584,8 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
                 report.check(image);
                 reportOlderValues(image, content, iptcWritten, written, empty, report, *edited.budget);
                 dates.report(report);
+                copiesBefore.report(image, report);
+                return report.shortfalls();
             },
             into);
         report.print();

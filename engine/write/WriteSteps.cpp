@@ -322,10 +322,13 @@ void check(const EditedImage &edited, const QString &path, const Plan &planned, 
         readBack->exifData(), *edited.budget);
     engine::check::WriteRequest request = planned.request;
     request.filesMapped = edited.bytes.mapped() && file.mapped();
+    // What the result screen lists, the copies a write leaves among it.
+    if (written) {
+        for (const Shortfall &listed : written(*readBack))
+            request.listed.push_back(listed.key.toStdString());
+    }
     if (const std::optional<std::string> refusal = wholeFile(rebuilt.asRead(), file.bytes(), request))
         failInWords(*refusal);
-    if (written)
-        written(*readBack);
 }
 
 void refuseWhereCutShort(const EditedImage &edited, const WrittenFile *file)

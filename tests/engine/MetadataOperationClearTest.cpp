@@ -6,6 +6,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TiffPages.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -267,6 +268,39 @@ TEST_F(MetadataOperationClear, EachCleanOfADocumentKeepsItsPagesAndTheirOwnOrien
             QStringLiteral("each further page of the document keeps its own orientation") };
         EXPECT_EQ(kept.contains(pagesTurn), f.orientation);
     }
+}
+
+// Each page of a document holds its own artist and IPTC, which a write of
+// the first page's and a clean of the IPTC leave, as a write leaves the
+// digest that summed the IPTC: the result screen says so.
+TEST_F(MetadataOperationClear, EachPageOfADocumentKeepsItsOwnArtistAndIptcAndIsListed)
+{
+    const QByteArray city = QByteArray("\x1c\x02\x5a\x00\x05", 5) + "Paris";
+    // A digest of the IPTC, summed without the zeros that pad it.
+    const QByteArray digest = QByteArray("8BIM\x04\x25\0\0\0\0\0\x10", 12)
+        + QCryptographicHash::hash(city, QCryptographicHash::Md5);
+    const QString path = m_dir.filePath(QStringLiteral("pages.tif"));
+    ASSERT_TRUE(
+        testsupport::writePages(path, { Qt::red, Qt::green, Qt::blue }, false, "Old Name", city, digest));
+    Shortfalls listed;
+    ASSERT_TRUE(m_operation.setMetadata(path,
+        { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("New Name") },
+            { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Lyon") } },
+        false, {}, &listed))
+        << qPrintable(MetadataOperation::lastFailure());
+    const QString ownPages = QStringLiteral("each further page of the document keeps its own, older value");
+    EXPECT_TRUE(listed.contains(
+        Shortfall { Shortfall::Kind::OlderCopyStays, QStringLiteral("Exif.Image.Artist"), ownPages }));
+    EXPECT_TRUE(listed.contains(
+        Shortfall { Shortfall::Kind::OlderCopyStays, QStringLiteral("Iptc.Application2.City"), ownPages }));
+    EXPECT_TRUE(listed.contains(Shortfall { Shortfall::Kind::OlderCopyStays,
+        QStringLiteral("Iptc.Application2.City"),
+        QStringLiteral("the IPTC digest beside it still sums the old IPTC, so readers may take the IPTC for "
+                       "changed by another program") }));
+    ASSERT_TRUE(m_operation.clearMetadata(path, false, false, false, false, true, false, {}, &listed))
+        << qPrintable(MetadataOperation::lastFailure());
+    EXPECT_TRUE(listed.contains(Shortfall { Shortfall::Kind::Kept, QStringLiteral("iptc"),
+        QStringLiteral("each further page of the document keeps its own IPTC") }));
 }
 
 TEST_F(MetadataOperationClear, AGroupTheFormatCannotHoldIsPassedOver)

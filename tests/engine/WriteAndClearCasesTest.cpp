@@ -507,9 +507,14 @@ TEST_F(WriteAndClearCases, ValuesTheFileDoesNotTakeAreNamed)
     QStringList console = write(tiff,
         { { QStringLiteral("Exif.Image.XResolution"), 600.0 },
             { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } });
+    // The XMP's creator, which readers take for the artist, is named too.
     EXPECT_EQ(console,
-        QStringList { tiff
-            + QStringLiteral(": Exif.Image.XResolution not written (TIFF files keep their own value)") });
+        (QStringList {
+            tiff + QStringLiteral(": Exif.Image.XResolution not written (TIFF files keep their own value)"),
+            tiff
+                + QStringLiteral(
+                    ": Exif.Image.Artist written, but an older copy stays (the creator of its XMP "
+                    "keeps the old value; change it too to bring it in step)") }));
     EXPECT_EQ(
         secondreader::read(tiff).value(QStringLiteral("EXIF:IFD0:Artist")).toString(), QStringLiteral("Ada"));
 
@@ -1266,6 +1271,9 @@ TEST_F(WriteAndClearCases, AFurtherCopyOfTheExifGoesWithItsCleanAndIsToldOtherwi
     EXPECT_EQ(engine::check::refusal(bytesOf(twice), bytesOf(withoutCopy), request),
         std::optional<std::string>("a further copy of its Exif would be lost"));
     request.clean.exif = true;
+    // The first copy's position stays in this pair, as though the clean
+    // listed it.
+    request.listed = { "gps" };
     EXPECT_EQ(engine::check::refusal(bytesOf(twice), bytesOf(withoutCopy), request), std::nullopt);
 
     // Of the Exif alone, and of everything: the library's rebuild, which

@@ -4,8 +4,9 @@
 // at once, as a write that changed nothing would leave it, and again beside
 // itself cut where its first byte says, as a write that lost the rest; each
 // under a request that lets nothing change, one that lets everything, one
-// that names values of the IPTC and the XMP, which reads them dataset by
-// dataset and property by property, and a clean of the position and the
+// that names values of the IPTC, the XMP and the Exif, which reads them
+// dataset by dataset and property by property and proves each copy of
+// them, and a clean of the position and the
 // Exif, which reads a thermal camera's records and the XMP's positions.
 #include "engine/check/WholeFileCheck.h"
 
@@ -23,7 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     everything.values
         = { { "Exif.Image.Artist", "someone" }, { "Exif.Photo.DateTimeOriginal", std::nullopt } };
     engine::check::WriteRequest named;
-    named.values = { { "Iptc.Application2.Byline", "someone" }, { "Xmp.aux.Lens", "a lens" } };
+    named.values = { { "Iptc.Application2.Byline", "someone" }, { "Xmp.aux.Lens", "a lens" },
+        { "Exif.Image.DateTime", "2020:01:01 10:00:00" }, { "Xmp.dc.title", "a title" } };
     engine::check::WriteRequest cleaned;
     cleaned.clean.gps = true;
     cleaned.clean.exif = true;

@@ -45,9 +45,14 @@ std::span<const std::uint8_t> span(const QByteArray &bytes)
 const QVariantMap values { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Someone Else") },
     { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Somewhere") },
     { QStringLiteral("Xmp.aux.Lens"), QStringLiteral("Some lens") } };
-const damage::Named named { { 0x013b }, { 90 },
-    { QStringLiteral("tiff:Artist"), QStringLiteral("photoshop:City"), QStringLiteral("aux:Lens") },
-    { QStringLiteral("exif:Artist"), QStringLiteral("tiff:Artist") } };
+// The places readers take each of them from are named with it: the IPTC
+// by-line, the XMP creator and the PNG's texts of the artist, the Exif
+// extension's lens model.
+const damage::Named named { { 0x013b }, { 90, 80 },
+    { QStringLiteral("tiff:Artist"), QStringLiteral("dc:creator"), QStringLiteral("photoshop:City"),
+        QStringLiteral("aux:Lens"), QStringLiteral("exifEX:LensModel") },
+    { QStringLiteral("exif:Artist"), QStringLiteral("tiff:Artist"), QStringLiteral("Artist"),
+        QStringLiteral("Author"), QStringLiteral("dc:creator"), QStringLiteral("exifEX:LensModel") } };
 
 class CheckByDamage : public ::testing::Test
 {
@@ -86,9 +91,14 @@ protected:
             EXPECT_TRUE(engine::check::refusal(span(copy.bytes), span(written), request).has_value())
                 << qPrintable(sample) << ": the write adding what " << qPrintable(copy.what) << " held";
         }
+        // A named value changed in one copy alone leaves the others behind,
+        // which passes where the writing lists them.
+        engine::check::WriteRequest listed = request;
+        for (const engine::check::RequestedValue &value : request.values)
+            listed.listed.push_back(value.key);
         for (const damage::Copy &copy : copies.allowed) {
             const std::optional<std::string> why
-                = engine::check::refusal(span(original), span(copy.bytes), request);
+                = engine::check::refusal(span(original), span(copy.bytes), listed);
             EXPECT_FALSE(why.has_value())
                 << qPrintable(sample) << ": " << qPrintable(copy.what) << ": " << why.value_or("");
         }
@@ -115,14 +125,19 @@ TEST_F(CheckByDamage, EveryDamageOutsideAWriteIsRefusedAndWhatItNamesMayChange)
     const QString pages = m_dir.filePath(QStringLiteral("pages.tif"));
     ASSERT_TRUE(testsupport::writePages(pages, { Qt::red, Qt::green, Qt::blue }));
     samples << pages;
-    const engine::check::WriteRequest request = engine::write::writeRequest(values, false);
     for (const QString &sample : samples) {
         SCOPED_TRACE(qPrintable(sample));
         const QString path = m_dir.filePath(QFileInfo(sample).fileName());
         ASSERT_TRUE(sample == pages || QFile::copy(sample, path));
         const QByteArray original = fileBytes(path);
-        const QByteArray made = written(
-            path, [&](const QString &photo) { return m_operation.setMetadata(photo, values, false); });
+        Shortfalls shortfalls;
+        const QByteArray made = written(path, [&](const QString &photo) {
+            return m_operation.setMetadata(photo, values, false, {}, &shortfalls);
+        });
+        // With the copies the writing lists as keeping an older value.
+        engine::check::WriteRequest request = engine::write::writeRequest(values, false);
+        for (const Shortfall &shortfall : shortfalls)
+            request.listed.push_back(shortfall.key.toStdString());
         ASSERT_FALSE(made.isEmpty());
         EXPECT_FALSE(engine::check::refusal(span(original), span(made), request).has_value());
         const damage::Copies copies = damage::copiesOf(made, named);
@@ -136,7 +151,8 @@ TEST_F(CheckByDamage, EveryDamageOutsideAWriteIsRefusedAndWhatItNamesMayChange)
     const QByteArray converted = fileBytes(images + QStringLiteral("converted-gps.png"));
     const damage::Copies texts = damage::copiesOf(converted, named);
     EXPECT_FALSE(texts.allowed.empty());
-    expectRefusedOrPassed(QStringLiteral("converted-gps.png"), converted, converted, texts, request);
+    expectRefusedOrPassed(QStringLiteral("converted-gps.png"), converted, converted, texts,
+        engine::write::writeRequest(values, false));
 }
 
 TEST_F(CheckByDamage, AThermalCamerasGpsRecordMayChangeWithACleanOfThePositionAndNoOtherRecord)
@@ -150,12 +166,47 @@ TEST_F(CheckByDamage, AThermalCamerasGpsRecordMayChangeWithACleanOfThePositionAn
     });
     engine::edits::ClearChoices gps;
     gps.gps = true;
-    const engine::check::WriteRequest request = engine::write::cleanRequest(gps);
+    engine::check::WriteRequest request = engine::write::cleanRequest(gps);
     EXPECT_FALSE(engine::check::refusal(span(original), span(made), request).has_value());
     // The written file's GPS record is emptied and its entry marked free:
     // the original's is changed, as a clean of the position may.
     const damage::Copies copies = damage::thermalCopies(original);
+    // The original's own Exif position stays in these copies, as though the
+    // writing listed it.
+    request.listed = { "gps" };
     EXPECT_EQ(copies.damaged.size(), 1u);
     EXPECT_FALSE(copies.allowed.empty());
     expectRefusedOrPassed(QStringLiteral("FLIR_Vue_Pro_640.jpg"), original, original, copies, request);
+}
+
+TEST_F(CheckByDamage, AWrittenFileThatLeavesACopyWithTheOldValueIsRefusedUnlessItIsListed)
+{
+    const QString pages = m_dir.filePath(QStringLiteral("titled-pages.tif"));
+    ASSERT_TRUE(testsupport::writePages(pages, { Qt::red, Qt::green }, false, "Old Name"));
+    const std::vector<damage::StaleCopy> copies
+        = damage::staleCopies(testsupport::testDataDir() + QStringLiteral("/images/"), fileBytes(pages));
+    for (const damage::StaleCopy &copy : copies) {
+        SCOPED_TRACE(qPrintable(copy.what));
+        ASSERT_FALSE(copy.original.isEmpty());
+        engine::check::WriteRequest request
+            = engine::write::writeRequest({ { copy.key, copy.value } }, false);
+        const std::optional<std::string> why
+            = engine::check::refusal(span(copy.original), span(copy.stale), request);
+        EXPECT_TRUE(why.has_value());
+        if (!why)
+            continue;
+        for (const char *word : { "0x", "Exif.", "Iptc.", "Xmp.", "directory" })
+            EXPECT_EQ(why->find(word), std::string::npos) << *why;
+        std::cout << qPrintable(copy.what) << ": " << *why << std::endl;
+        if (!copy.inStep.isEmpty()) {
+            const std::optional<std::string> inStep
+                = engine::check::refusal(span(copy.original), span(copy.inStep), request);
+            EXPECT_FALSE(inStep.has_value()) << *inStep;
+        }
+        // Listed by the writing, the copy may stay.
+        request.listed = { copy.key.toStdString() };
+        const std::optional<std::string> listed
+            = engine::check::refusal(span(copy.original), span(copy.stale), request);
+        EXPECT_FALSE(listed.has_value()) << *listed;
+    }
 }

@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "WrittenDamages.h"
 
+#include <QBuffer>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QtEndian>
 
@@ -727,6 +731,187 @@ Copies thermalCopies(const QByteArray &written)
             copies.allowed.push_back({ QStringLiteral("a byte of the GPS record flipped"), copy });
         else if (kind != 0 && copies.damaged.empty())
             copies.damaged.push_back({ QStringLiteral("a byte of another record flipped"), copy });
+    }
+    return copies;
+}
+
+} // namespace damage
+
+namespace damage {
+
+namespace {
+
+QByteArray sampleBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The same number of bytes put in place of what stood at at.
+QByteArray overwritten(QByteArray bytes, qsizetype at, const QByteArray &with)
+{
+    if (at >= 0 && at + with.size() <= bytes.size())
+        bytes.replace(at, with.size(), with);
+    return bytes;
+}
+
+// The first text after the mark, where it lies.
+qsizetype after(const QByteArray &bytes, const QByteArray &mark, const QByteArray &text, qsizetype from = 0)
+{
+    const qsizetype marked = bytes.indexOf(mark, from);
+    return marked < 0 ? -1 : bytes.indexOf(text, marked);
+}
+
+// Where the value of a tag of a page's directory lies, in the TIFF
+// structure at tiff; -1 where the page holds none.
+qsizetype tagValueAt(const QByteArray &file, qsizetype tiff, quint16 tag, int page = 1)
+{
+    const bool big = file.mid(tiff, 2) == "MM";
+    const auto number = [&](qsizetype at, int width) -> quint32 {
+        if (at < 0 || at + width > file.size())
+            return 0;
+        quint32 value = 0;
+        for (int i = 0; i < width; ++i)
+            value = value << 8 | quint8(file[at + (big ? i : width - 1 - i)]);
+        return value;
+    };
+    qsizetype directory = tiff + number(tiff + 4, 4);
+    for (int p = 1; p < page && directory > tiff; ++p)
+        directory = tiff + number(directory + 2 + 12 * qsizetype(number(directory, 2)), 4);
+    const quint32 count = number(directory, 2);
+    for (quint32 i = 0; i < count && i < 512; ++i) {
+        const qsizetype entry = directory + 2 + 12 * qsizetype(i);
+        if (number(entry, 2) != tag)
+            continue;
+        const quint64 size = typeSize(quint16(number(entry + 2, 2))) * number(entry + 4, 4);
+        return size <= 4 ? entry + 8 : tiff + number(entry + 8, 4);
+    }
+    return -1;
+}
+
+quint32 chunkSum(const QByteArray &bytes)
+{
+    quint32 sum = 0xffffffffu;
+    for (const char c : bytes) {
+        sum ^= quint8(c);
+        for (int k = 0; k < 8; ++k)
+            sum = sum & 1 ? 0xedb88320u ^ (sum >> 1) : sum >> 1;
+    }
+    return ~sum;
+}
+
+QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
+{
+    QByteArray chunk(4, '\0');
+    qToBigEndian(quint32(data.size()), chunk.data());
+    QByteArray sum(4, '\0');
+    qToBigEndian(chunkSum(type + data), sum.data());
+    return chunk + type + data + sum;
+}
+
+// A PNG of a title as a text of its own and in its XMP.
+QByteArray titledPng(const QByteArray &text, const QByteArray &xmp)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkGreen);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QByteArray png = buffer.data();
+    const QByteArray packet
+        = "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF "
+          "xmlns:rdf=\"http://www.w3.org/1999/02/22-rdf-syntax-ns#\"><rdf:Description "
+          "rdf:about=\"\" xmlns:dc=\"http://purl.org/dc/elements/1.1/\"><dc:title><rdf:Alt>"
+          "<rdf:li xml:lang=\"x-default\">"
+        + xmp + "</rdf:li></rdf:Alt></dc:title></rdf:Description></rdf:RDF></x:xmpmeta>";
+    // After the header chunk.
+    png.insert(33,
+        pngChunk("tEXt", QByteArray("Title\0", 6) + text)
+            + pngChunk("iTXt", QByteArray("XML:com.adobe.xmp\0\0\0\0\0", 22) + packet));
+    return png;
+}
+
+// The data of the first Photoshop resource of the number, where it lies.
+std::pair<qsizetype, qsizetype> resourceData(const QByteArray &file, quint16 id)
+{
+    const qsizetype at = file.indexOf(QByteArray("8BIM") + char(id >> 8) + char(id & 0xff));
+    if (at < 0)
+        return { -1, 0 };
+    const qsizetype name = 1 + quint8(file[at + 6]);
+    const qsizetype sizeAt = at + 6 + name + (name % 2);
+    return { sizeAt + 4, qsizetype(qFromBigEndian<quint32>(file.constData() + sizeAt)) };
+}
+
+} // namespace
+
+std::vector<StaleCopy> staleCopies(const QString &images, const QByteArray &twoPages)
+{
+    std::vector<StaleCopy> copies;
+    const QByteArray exifHeader("Exif\0\0", 6);
+
+    // The modify date, and its copy in the XMP at seconds, in the zone of
+    // an hour east.
+    const QByteArray reagan = sampleBytes(images + QStringLiteral("Reagan.jpg"));
+    {
+        const qsizetype date = tagValueAt(reagan, reagan.indexOf(exifHeader) + 6, 0x0132);
+        const QByteArray stale = overwritten(reagan, date + 11, "12");
+        const QByteArray inStep
+            = overwritten(stale, after(stale, "xmp:ModifyDate=", "2016-09-13T11") + 11, "12");
+        copies.push_back({ QStringLiteral("an XMP modify date"), reagan, stale, inStep,
+            QStringLiteral("Exif.Image.DateTime"), QStringLiteral("2016:09:13 12:58:16") });
+    }
+    // A PNG's title, its XMP's and its text's.
+    copies.push_back({ QStringLiteral("a PNG text"), titledPng("Old title", "Old title"),
+        titledPng("Old title", "New title"), titledPng("New title", "New title"),
+        QStringLiteral("Xmp.dc.title"), QStringLiteral("New title") });
+    // Two Photoshop segments of one credit.
+    {
+        QByteArray twice = sampleBytes(images + QStringLiteral("iptc-psAPP13-wIPTC1-psAPP13-wIPTC2.jpg"));
+        twice = overwritten(twice, twice.indexOf("credit number two") + 14, "one");
+        const QByteArray stale = overwritten(twice, twice.indexOf("credit number one") + 14, "six");
+        const QByteArray inStep = overwritten(stale, stale.indexOf("credit number one") + 14, "six");
+        copies.push_back({ QStringLiteral("an IPTC block"), twice, stale, inStep,
+            QStringLiteral("Iptc.Application2.Credit"), QStringLiteral("This is credit number six") });
+    }
+    // The IPTC's city changed with its XMP copy, and the digest that summed
+    // the IPTC left.
+    {
+        QByteArray stale = overwritten(reagan, after(reagan, "\x1c\x02\x5a", "Magellan") + 6, "en");
+        stale = overwritten(stale, after(stale, "photoshop:City=", "Magellan") + 6, "en");
+        const auto [iptcAt, iptcSize] = resourceData(stale, 0x0404);
+        const QByteArray sum = QCryptographicHash::hash(stale.mid(iptcAt, iptcSize), QCryptographicHash::Md5);
+        const QByteArray inStep = overwritten(stale, resourceData(stale, 0x0425).first, sum);
+        copies.push_back({ QStringLiteral("an IPTC digest"), reagan, stale, inStep,
+            QStringLiteral("Iptc.Application2.City"), QStringLiteral("Straits of Magellen") });
+    }
+    // A document's second page.
+    {
+        const QByteArray stale = overwritten(twoPages, tagValueAt(twoPages, 0, 0x013b, 1), "New");
+        const QByteArray inStep = overwritten(stale, tagValueAt(stale, 0, 0x013b, 2), "New");
+        copies.push_back({ QStringLiteral("a second page"), twoPages, stale, inStep,
+            QStringLiteral("Exif.Image.Artist"), QStringLiteral("New Name") });
+    }
+    // A JPEG's Exif in a further segment, which stays as it is.
+    {
+        QByteArray twice = sampleBytes(images + QStringLiteral("GPS.jpg"));
+        const qsizetype at = twice.indexOf(exifHeader) - 4;
+        const qsizetype length = 2 + qFromBigEndian<quint16>(twice.constData() + at + 2);
+        twice.insert(at + length, twice.mid(at, length));
+        const QByteArray stale = overwritten(twice, tagValueAt(twice, at + 10, 0x0132) + 11, "14");
+        copies.push_back({ QStringLiteral("a further Exif segment"), twice, stale, {},
+            QStringLiteral("Exif.Image.DateTime"), QStringLiteral("2002:07:19 14:28:10") });
+    }
+    // A JPEG 2000's Exif in a further box, which stays as it is.
+    {
+        QByteArray twice = sampleBytes(images + QStringLiteral("Reagan.jp2"));
+        const qsizetype at = twice.indexOf("JpgTiffExif->JP2") - 8;
+        const qsizetype length = qFromBigEndian<quint32>(twice.constData() + at);
+        twice.insert(at + length, twice.mid(at, length));
+        const qsizetype tiff = at + 8 + 16 + (twice.mid(at + 24, 6) == exifHeader ? 6 : 0);
+        QByteArray stale = overwritten(twice, tagValueAt(twice, tiff, 0x0132) + 11, "12");
+        stale = overwritten(stale, after(stale, "xmp:ModifyDate=", "2016-09-13T11") + 11, "12");
+        copies.push_back({ QStringLiteral("a further Exif box"), twice, stale, {},
+            QStringLiteral("Exif.Image.DateTime"), QStringLiteral("2016:09:13 12:58:16") });
     }
     return copies;
 }

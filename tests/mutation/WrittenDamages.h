@@ -50,4 +50,25 @@ Copies copiesOf(const QByteArray &written, const Named &named);
 // clean of the position allows, and one of its other records' changed.
 Copies thermalCopies(const QByteArray &written);
 
+// A photo holding a copy of a field in step with the field (an XMP date, a
+// PNG text, an IPTC block, an IPTC digest, a TIFF's second page, a further
+// Exif segment or box), and a written file that changes the field and
+// leaves the copy with the old value: the check must refuse it unless the
+// writing lists the key. Where the check lets the copy change, a written
+// file with the copy in step too, which it must pass.
+struct StaleCopy
+{
+    QString what;
+    QByteArray original;
+    QByteArray stale;
+    QByteArray inStep;
+    // The key the write names, its new value.
+    QString key;
+    QString value;
+};
+
+// Made from the samples in the folder given, and a document of two pages
+// whose each page gives the artist "Old Name".
+std::vector<StaleCopy> staleCopies(const QString &images, const QByteArray &twoPages);
+
 } // namespace damage

@@ -16,7 +16,8 @@ using TiffFile = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
 
 } // namespace
 
-bool writePages(const QString &path, const QList<QColor> &colours, bool bigEndian)
+bool writePages(const QString &path, const QList<QColor> &colours, bool bigEndian, const QByteArray &artist,
+    const QByteArray &iptc, const QByteArray &photoshop)
 {
     const TiffFile tiff(TIFFOpen(QFile::encodeName(path).constData(), bigEndian ? "wb" : "wl"), TIFFClose);
     constexpr uint32_t width = 64;
@@ -34,6 +35,16 @@ bool writePages(const QString &path, const QList<QColor> &colours, bool bigEndia
         TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
         TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
         TIFFSetField(t, TIFFTAG_PAGENUMBER, int(page), int(colours.size()));
+        if (!artist.isEmpty())
+            TIFFSetField(t, TIFFTAG_ARTIST, artist.constData());
+        // The IPTC in whole 4-byte numbers, as readers take it, counted in
+        // bytes as this library takes it.
+        QByteArray datasets = iptc;
+        datasets.append(QByteArray((4 - datasets.size() % 4) % 4, '\0'));
+        if (!datasets.isEmpty())
+            TIFFSetField(t, TIFFTAG_RICHTIFFIPTC, uint32_t(datasets.size()), datasets.constData());
+        if (!photoshop.isEmpty())
+            TIFFSetField(t, TIFFTAG_PHOTOSHOP, uint32_t(photoshop.size()), photoshop.constData());
         std::vector<uint8_t> row;
         for (uint32_t x = 0; x < width; ++x)
             row.insert(row.end(),

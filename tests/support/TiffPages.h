@@ -11,8 +11,10 @@
 namespace testsupport {
 
 // One page a colour, each in strips, compressed, turned as it stands; in
-// the byte order of Motorola's processors where bigEndian says so.
-bool writePages(const QString &path, const QList<QColor> &colours, bool bigEndian = false);
+// the byte order of Motorola's processors where bigEndian says so; each
+// page with the artist, the IPTC and the Photoshop resources given, if any.
+bool writePages(const QString &path, const QList<QColor> &colours, bool bigEndian = false,
+    const QByteArray &artist = {}, const QByteArray &iptc = {}, const QByteArray &photoshop = {});
 
 // Each page's pixels, as libtiff decodes them.
 QList<QByteArray> pagesOf(const QString &path);
