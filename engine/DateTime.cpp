@@ -2,7 +2,7 @@
 #include "engine/DateTime.h"
 
 #include "engine/DateTexts.h"
-#include "engine/PropertyList.h"
+#include "engine/edits/PropertyList.h"
 #include "platform/Calendar.h"
 
 #include <array>

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/FileProperties.h"
 
+#include "engine/formats/Containers.h"
 #include "engine/formats/jpeg/HeadThumbnail.h"
 #include "engine/formats/jpeg/JpegHead.h"
 #include "engine/read/OpenedFile.h"
-#include "engine/walks/DecoderInput.h"
 #include "platform/ImageIO.h"
 #include "platform/RegularFile.h"
 #include <exiv2/error.hpp>
@@ -73,7 +73,7 @@ std::optional<QDateTime> fileCreationDate(const QString &path)
 std::optional<std::pair<QString, QString>> imagePixelSize(const QString &path)
 {
     const auto size
-        = platform::ImageIO::pixelSize(path, engine::read::libraryMayRead, engine::walks::decoderMayRead);
+        = platform::ImageIO::pixelSize(path, engine::read::libraryMayRead, engine::formats::decoderMayRead);
     if (!size)
         return std::nullopt;
     return std::pair(QString::number(size->width()), QString::number(size->height()));
@@ -82,7 +82,7 @@ std::optional<std::pair<QString, QString>> imagePixelSize(const QString &path)
 QImage thumbnail(const QString &path, const QSize &maxPixelSize)
 {
     return platform::ImageIO::thumbnail(path, std::max(maxPixelSize.width(), maxPixelSize.height()),
-        engine::read::libraryMayRead, engine::walks::decoderMayRead);
+        engine::read::libraryMayRead, engine::formats::decoderMayRead);
 }
 
 QImage exifThumbnail(const QString &path, const QSize &maxPixelSize)
@@ -132,5 +132,5 @@ QImage openedThumbnail(
 
 QImage picture(const QString &path)
 {
-    return platform::ImageIO::image(path, engine::read::libraryMayRead, engine::walks::decoderMayRead);
+    return platform::ImageIO::image(path, engine::read::libraryMayRead, engine::formats::decoderMayRead);
 }

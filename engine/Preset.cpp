@@ -2,7 +2,7 @@
 #include "engine/Preset.h"
 
 #include "engine/NameOrder.h"
-#include "engine/PropertyList.h"
+#include "engine/edits/PropertyList.h"
 #include "platform/Calendar.h"
 #include "platform/Settings.h"
 

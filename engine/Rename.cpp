@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/Rename.h"
 
-#include "engine/PropertyList.h"
+#include "engine/edits/PropertyList.h"
 
 #include <array>
 #include <utility>

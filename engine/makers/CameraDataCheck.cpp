@@ -3,7 +3,6 @@
 
 #include "engine/edits/FailureWords.h"
 #include "engine/records/tiff/TiffDirectories.h"
-#include "engine/walks/ExifContainers.h"
 
 #include <exiv2/error.hpp>
 
@@ -13,7 +12,6 @@
 namespace engine::makers {
 
 using namespace engine::edits;
-using namespace engine::records::exif;
 using namespace engine::records::tiff;
 using namespace engine::walks;
 
@@ -25,14 +23,13 @@ void checkCameraData(std::span<const Exiv2::byte> written, const ImageKind &kind
     // A note that is gone, or reads otherwise, the check of the whole file
     // tells.
     const MakerNoteReading &was = carried->reading;
-    const std::optional<ExifInFile> after = exifOfImage(written, kind);
+    const std::optional<ExifInFile> after = kind.format().exifOf(written);
     const std::optional<std::pair<std::size_t, std::size_t>> note
         = after ? makerNoteEntry(after->tiff) : std::nullopt;
     const std::optional<MakerNoteReading> is = note
         ? readCarriedMakerNote(was, after->tiff,
-            { after->offsetInFile, after->fileEnd(written.size()),
-                kind.jpeg && !after->decoded ? written : std::span<const Exiv2::byte>() },
-            note->first, note->second, budget)
+            { after->offsetInFile, after->fileEnd(written.size()), after->around }, note->first, note->second,
+            budget)
         : std::nullopt;
     if (!is && budget.spent())
         failInWords(cameraDataLost, noteOverBudget);

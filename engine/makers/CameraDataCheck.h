@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/edits/ImageKind.h"
 #include "engine/makers/MakerNotes.h"
-#include "engine/records/exif/ExifTagRules.h"
 
 #include <exiv2/exif.hpp>
 
@@ -19,7 +19,7 @@ namespace engine::makers {
 // the written note (writtenExif) differs from its decoding of the original
 // but for the offsets the write moved with the note. Reading the written
 // note spends the file's budget; one that runs out fails too.
-void checkCameraData(std::span<const Exiv2::byte> written, const records::exif::ImageKind &kind,
+void checkCameraData(std::span<const Exiv2::byte> written, const edits::ImageKind &kind,
     const CarriedMakerNote *carried, const Exiv2::ExifData &writtenExif, walks::WalkBudget &budget);
 
 } // namespace engine::makers

@@ -2,9 +2,7 @@
 #include "engine/makers/MakerNotes.h"
 
 #include "engine/edits/FailureWords.h"
-#include "engine/formats/jpeg/JpegPlaces.h"
 #include "engine/records/tiff/TiffDirectories.h"
-#include "engine/walks/ExifContainers.h"
 
 #include <exiv2/error.hpp>
 #include <exiv2/exif.hpp>
@@ -16,8 +14,6 @@
 namespace engine::makers {
 
 using namespace engine::edits;
-using namespace engine::formats::jpeg;
-using namespace engine::records::exif;
 using namespace engine::records::tiff;
 using namespace engine::walks;
 
@@ -119,7 +115,7 @@ std::optional<CarriedMakerNote> keepMakerNotesAsStored(
         return std::nullopt;
     Exiv2::IoCloser closer(io);
     const std::span<const Exiv2::byte> file(io.mmap(false), std::size_t(io.size()));
-    const std::optional<ExifInFile> exifFound = exifOfImage(file, kind);
+    const std::optional<ExifInFile> exifFound = kind.format().exifOf(file);
     if (!exifFound) {
         io.munmap();
         return std::nullopt;
@@ -145,9 +141,8 @@ std::optional<CarriedMakerNote> keepMakerNotesAsStored(
             *tiff.slice(note->first, note->second));
     } else if (note && holdsNote) {
         std::optional<MakerNoteReading> reading = readMakerNote(tiff,
-            { exifFound->offsetInFile, exifFound->fileEnd(file.size()),
-                kind.jpeg && !exifFound->decoded ? file : std::span<const Exiv2::byte>() },
-            note->first, note->second, cameraMake(exif), budget);
+            { exifFound->offsetInFile, exifFound->fileEnd(file.size()), exifFound->around }, note->first,
+            note->second, cameraMake(exif), budget);
         if (!reading) {
             io.munmap();
             cannotCarry(budget);
@@ -179,7 +174,7 @@ void placeCarriedMakerNote(const CarriedMakerNote &carried, std::span<const Exiv
     Exiv2::byte *written, long size, const ImageKind &kind, WalkBudget &budget)
 {
     const std::span<Exiv2::byte> file(written, std::size_t(std::max(size, 0L)));
-    const std::optional<ExifInFile> exif = exifOfImage(file, kind);
+    const std::optional<ExifInFile> exif = kind.format().exifOf(file);
     const std::optional<std::pair<std::size_t, std::size_t>> note
         = exif && !exif->decoded ? makerNoteEntry(exif->tiff) : std::nullopt;
     const MakerNoteReading &reading = carried.reading;
@@ -229,12 +224,12 @@ void placeCarriedMakerNote(const CarriedMakerNote &carried, std::span<const Exiv
         addToNumber(block + *at, movedInFile + moves, reading.order);
     }
     // What lies outside the Exif is where the write left it.
-    std::optional<PlacesAfterWrite> places;
+    edits::Container::PlacesAfterWrite places;
     if (!reading.outside.empty())
-        places.emplace(original, file, budget);
+        places = kind.format().placesAfterWrite(original, file, budget);
     for (const OutsideValue &value : reading.outside) {
         const std::optional<std::size_t> standsAt
-            = places->place(carried.offsetInFile + std::size_t(value.at), value.size);
+            = places(carried.offsetInFile + std::size_t(value.at), value.size);
         const std::optional<std::size_t> at = field(value.offsetAt);
         if (!standsAt || !at)
             continue;
@@ -246,7 +241,7 @@ void placeCarriedMakerNote(const CarriedMakerNote &carried, std::span<const Exiv
     }
     if (budget.spent())
         overBudget();
-    exifBytesChanged(file, kind);
+    kind.format().exifBytesChanged(file);
 }
 
 std::vector<int64_t> carriedMoves(const CarriedMakerNote &carried, std::size_t writtenAt)
@@ -255,6 +250,24 @@ std::vector<int64_t> carriedMoves(const CarriedMakerNote &carried, std::size_t w
     for (const CarriedStretch &stretch : carried.stretches)
         moves.push_back(int64_t(writtenAt + stretch.inBlock) - int64_t(stretch.from));
     return moves;
+}
+
+bool isMakerNote(const Exiv2::Exifdatum &datum)
+{
+    const std::string group = datum.groupName();
+    return (group == "Photo" && datum.tag() == makerNoteTiffTag) || group == "MakerNote"
+        || Exiv2::ExifTags::isMakerGroup(group);
+}
+
+bool hasMakerNote(const Exiv2::ExifData &exif)
+{
+    return std::any_of(exif.begin(), exif.end(), [](const Exiv2::Exifdatum &d) { return isMakerNote(d); });
+}
+
+std::string cameraMake(const Exiv2::ExifData &exif)
+{
+    const auto make = exif.findKey(Exiv2::ExifKey("Exif.Image.Make"));
+    return make != exif.end() ? make->toString() : std::string();
 }
 
 } // namespace engine::makers

@@ -1,9 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/edits/ImageKind.h"
 #include "engine/makers/DecodedMakerNote.h"
 #include "engine/makers/MakerNoteWalk.h"
-#include "engine/records/exif/ExifTagRules.h"
 
 #include <exiv2/image.hpp>
 
@@ -64,8 +64,8 @@ struct CarriedMakerNote
 // file's structure stays where it stands, the note does not move, and goes
 // to the library as only the bytes its entry counts, which the finished
 // file does not take from the library.
-std::optional<CarriedMakerNote> keepMakerNotesAsStored(Exiv2::Image &image,
-    const records::exif::ImageKind &kind, walks::WalkBudget &budget, bool inPlace = false);
+std::optional<CarriedMakerNote> keepMakerNotesAsStored(
+    Exiv2::Image &image, const edits::ImageKind &kind, walks::WalkBudget &budget, bool inPlace = false);
 
 // After the write: moves the carried note's offsets that count from the
 // Exif's start (or the file's) by exactly as far as the write moved it, so
@@ -73,10 +73,17 @@ std::optional<CarriedMakerNote> keepMakerNotesAsStored(Exiv2::Image &image,
 // finding where its values outside the Exif now stand takes more reading
 // than the file's budget holds.
 void placeCarriedMakerNote(const CarriedMakerNote &carried, std::span<const Exiv2::byte> original,
-    Exiv2::byte *written, long size, const records::exif::ImageKind &kind, walks::WalkBudget &budget);
+    Exiv2::byte *written, long size, const edits::ImageKind &kind, walks::WalkBudget &budget);
 
 // How far each stretch of the carried note moved, where the written Exif
 // holds its block at writtenAt: the differences its offsets may show.
 std::vector<int64_t> carriedMoves(const CarriedMakerNote &carried, std::size_t writtenAt);
+
+// Whether a datum is a maker note, or a value the library decoded of one.
+bool isMakerNote(const Exiv2::Exifdatum &datum);
+// Whether the Exif holds a maker note, whose layout depends on the make.
+bool hasMakerNote(const Exiv2::ExifData &exif);
+// The camera's make as the Exif holds it; empty without one.
+std::string cameraMake(const Exiv2::ExifData &exif);
 
 } // namespace engine::makers

@@ -2,8 +2,7 @@
 #include "engine/makers/NoteRotations.h"
 
 #include "engine/makers/MakerNoteWalk.h"
-#include "engine/records/exif/ExifTagRules.h"
-#include "engine/walks/ExifContainers.h"
+#include "engine/makers/MakerNotes.h"
 
 #include <QString>
 
@@ -16,7 +15,7 @@
 
 namespace engine::makers {
 
-using namespace engine::records::exif;
+using namespace engine::edits;
 using namespace engine::records::tiff;
 using namespace engine::walks;
 
@@ -87,23 +86,21 @@ constexpr std::size_t canonAutoRotateAt = 27 * 2;
 } // namespace
 
 std::optional<long> canonRotation(
-    const Exiv2::Image &image, const Exiv2::byte *data, long size, WalkBudget &budget)
+    const Exiv2::Image &image, const ImageKind &kind, const Exiv2::byte *data, long size, WalkBudget &budget)
 {
     const std::string make = cameraMake(image.exifData());
     if (!data || size <= 0
         || !QString::fromStdString(make).startsWith(QLatin1String("Canon"), Qt::CaseInsensitive))
         return std::nullopt;
-    const ImageKind kind = imageKind(image);
     const std::span<const Exiv2::byte> file(data, std::size_t(size));
-    const std::optional<ExifInFile> exif = exifOfImage(file, kind);
+    const std::optional<ExifInFile> exif = kind.format().exifOf(file);
     const std::optional<std::pair<std::size_t, std::size_t>> note
         = exif ? makerNoteEntry(exif->tiff) : std::nullopt;
     if (!note)
         return std::nullopt;
-    const std::optional<MakerNoteReading> reading = readMakerNote(exif->tiff,
-        { exif->offsetInFile, exif->fileEnd(file.size()),
-            kind.jpeg && !exif->decoded ? file : std::span<const Exiv2::byte>() },
-        note->first, note->second, make, budget);
+    const std::optional<MakerNoteReading> reading
+        = readMakerNote(exif->tiff, { exif->offsetInFile, exif->fileEnd(file.size()), exif->around },
+            note->first, note->second, make, budget);
     if (!reading || !reading->layout || reading->layout->make != "Canon")
         return std::nullopt;
     for (const MakerNoteValue &value : reading->values) {

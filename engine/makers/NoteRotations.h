@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/edits/ImageKind.h"
 #include "engine/walks/WalkBudget.h"
 
 #include <exiv2/exif.hpp>
@@ -26,8 +27,8 @@ std::optional<uint16_t> rotationOf(const Exiv2::Exifdatum &datum, const std::str
 // the note without its offsets, the library reads another number from where
 // they say (none, or a turn the camera never made). None where the file's
 // bytes hold no Canon note whose shot information reads.
-std::optional<long> canonRotation(
-    const Exiv2::Image &image, const Exiv2::byte *data, long size, walks::WalkBudget &budget);
+std::optional<long> canonRotation(const Exiv2::Image &image, const edits::ImageKind &kind,
+    const Exiv2::byte *data, long size, walks::WalkBudget &budget);
 // The orientation Canon's rotation number stands for; none for a number it
 // does not name.
 std::optional<uint16_t> canonOrientation(long stored);

@@ -3,13 +3,10 @@
 
 #include "engine/edits/FailureWords.h"
 #include "engine/edits/LibraryCalls.h"
-#include "engine/formats/jpeg/ExifSegments.h"
+#include "engine/formats/Containers.h"
 #include "engine/formats/jpeg/JpegHead.h"
-#include "engine/formats/png/PngExifText.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/xmp/ToolkitCost.h"
-#include "engine/walks/DecoderInput.h"
-#include "engine/walks/LibraryCost.h"
 #include "platform/ImageIO.h"
 #include "platform/RegularFile.h"
 #include "platform/XmpToolkit.h"
@@ -24,8 +21,6 @@
 namespace engine::read {
 
 using namespace engine::edits;
-using namespace engine::formats::jpeg;
-using namespace engine::formats::png;
 using namespace engine::records::exif;
 using namespace engine::records::xmp;
 using namespace engine::walks;
@@ -42,8 +37,8 @@ std::optional<std::string> beyondTheLibrary(const Exiv2::Image &image, WalkBudge
     if (io.open() != 0)
         return std::nullopt;
     Exiv2::IoCloser closer(io);
-    const std::optional<std::string> beyond = beyondTheLibrary(
-        std::span<const Exiv2::byte>(io.mmap(), std::size_t(io.size())), imageKind(image), budget);
+    const std::optional<std::string> beyond = formats::beyondTheLibrary(
+        std::span<const Exiv2::byte>(io.mmap(), std::size_t(io.size())), formats::imageKind(image), budget);
     io.munmap();
     return beyond;
 }
@@ -56,29 +51,6 @@ void requireWithinTheLibrary(Exiv2::Image &image, WalkBudget &budget)
         failInWords("the file is left unread: " + *beyond);
 }
 
-// The library reads a JPEG's Exif from its first segment alone: where the
-// Exif goes on into further segments, as readers take it, the library is
-// given it whole.
-void readWholeExif(Exiv2::Image &image)
-{
-    if (image.imageType() != Exiv2::ImageType::jpeg)
-        return;
-    Exiv2::BasicIo &io = image.io();
-    if (io.open() != 0)
-        return;
-    Exiv2::IoCloser closer(io);
-    const std::optional<JpegExif> exif
-        = jpegExifOf(std::span<const Exiv2::byte>(io.mmap(), std::size_t(io.size())));
-    if (exif && exif->continued()) {
-        Exiv2::ExifData whole;
-        const Exiv2::ByteOrder order
-            = Exiv2::ExifParser::decode(whole, exif->tiff.data(), uint32_t(exif->tiff.size()));
-        image.exifData() = whole;
-        image.setByteOrder(order);
-    }
-    io.munmap();
-}
-
 } // namespace
 
 void readMetadataOf(Exiv2::Image &image, WalkBudget &budget)
@@ -87,8 +59,12 @@ void readMetadataOf(Exiv2::Image &image, WalkBudget &budget)
     const records::xmp::FileBeingRead file(budget);
     withTheLibrarysReason("the library could not read the file", [&] {
         platform::XmpToolkit::readMetadata(image);
-        readWholeExifText(image);
-        readWholeExif(image);
+        // What the library's reading of the format leaves out, read whole.
+        readFileBytes(image, [&](const Exiv2::byte *data, long size) {
+            if (data)
+                formats::containerOf(image).readWhole(
+                    image, std::span<const Exiv2::byte>(data, std::size_t(std::max(size, 0L))));
+        });
     });
     file.addKeptValues(image.xmpData());
 }
@@ -130,7 +106,7 @@ ShownFile openForShowing(const QString &path, std::optional<QSize> *pixelSize)
         if (!shown.head.empty())
             *pixelSize = platform::ImageIO::jpegFrameSize(shown.head.data(), qint64(shown.head.size()));
         if (!*pixelSize)
-            *pixelSize = platform::ImageIO::pixelSize(*file, path, libraryMayRead, decoderMayRead);
+            *pixelSize = platform::ImageIO::pixelSize(*file, path, libraryMayRead, formats::decoderMayRead);
     }
     if (shown.head.empty()) {
         // The image reads through the descriptor the file holds.

@@ -6,9 +6,9 @@
 #include "engine/OperationGuard.h"
 #include "engine/edits/FailureWords.h"
 #include "engine/edits/Splices.h"
+#include "engine/formats/Containers.h"
 #include "engine/formats/jpeg/SpacedXmpHeader.h"
 #include "engine/read/OpenedFile.h"
-#include "engine/walks/CutShort.h"
 #include "engine/write/WriteSteps.h"
 #include "engine/write/WrittenFile.h"
 #include "platform/XmpToolkit.h"
@@ -117,7 +117,8 @@ EditedImage openForEditing(const QString &path, XmpValues xmp)
         edited.image.reset(opened.release());
     } catch (const Exiv2::AnyError &) {
         // A file cut short is said to be so, not in the library's words.
-        if (const std::optional<std::string> cut = cutShortReason(edited.bytes.bytes(), *edited.budget))
+        if (const std::optional<std::string> cut
+            = formats::cutShortReason(edited.bytes.bytes(), *edited.budget))
             failInWords(*cut);
         throw;
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/write/ForeignCopies.h"
 
+#include "engine/formats/Containers.h"
+
 #include "engine/formats/jpeg/CameraSegments.h"
 #include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
@@ -249,7 +251,7 @@ ForeignCopies foreignCopiesOf(
             copies.subImageXmp.emplace_back(reinterpret_cast<const char *>(packet.data()), packet.size());
         }
     }
-    if (const std::optional<long> canon = canonRotation(image, data, size, budget))
+    if (const std::optional<long> canon = canonRotation(image, formats::imageKind(image), data, size, budget))
         rotation = canonOrientation(*canon);
     if (rotation && *rotation != orientation)
         copies.makerNoteRotation = rotation;

@@ -2,6 +2,7 @@
 #include "engine/MetadataOperation.h"
 
 #include "engine/OperationGuard.h"
+#include "engine/formats/Containers.h"
 
 #include "engine/edits/FailureWords.h"
 #include "engine/formats/jpeg/CameraSegments.h"
@@ -133,7 +134,7 @@ bool clearXmpCopies(Exiv2::Image &image, const ClearChoices &clear)
         return copy;
     });
     if (!changed) {
-        keepXmpAsItIs(image);
+        keepXmpAsItIs(image, formats::containerOf(image));
         return false;
     }
     dropEmptyContainers(xmp, image.xmpData());
@@ -264,7 +265,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         EditedImage edited = openForEditing(path, clear.xmp ? XmpValues::PacketOnly : XmpValues::Read);
         showOpened(edited, opened);
         Exiv2::Image *image = edited.image.get();
-        const ImageKind kind = imageKind(*image);
+        const ImageKind kind = formats::imageKind(*image);
         // Whether the file holds anything the clear takes.
         bool changed = false;
 
@@ -290,12 +291,12 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             image->setExifData(data);
         }
         // A camera's own segments go with the maker note.
-        if (clear.exif && kind.jpeg)
-            changed = holdsCameraSegment(edited.bytes.get(), edited.size, *edited.budget) || changed;
+        if (clear.exif)
+            changed = kind.format().holdsCameraData(edited.bytes.bytes(), *edited.budget) || changed;
         // A thermal camera's own GPS record goes with the position, and
         // with the rest of the camera's data.
-        if ((clear.gps || clear.exif) && kind.jpeg)
-            changed = thermalSegmentsOf(edited.bytes.get(), edited.size, *edited.budget).position || changed;
+        if (clear.gps || clear.exif)
+            changed = kind.format().holdsThermalPosition(edited.bytes.bytes(), *edited.budget) || changed;
         if (clear.comment && supports(*image, Exiv2::mdComment)) {
             changed = changed || !image->comment().empty();
             image->clearComment();
@@ -307,7 +308,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
                 changed = changed || !image->iptcData().empty();
                 image->clearIptcData();
             } else {
-                const std::vector<StoredDataset> stored = storedIptc(*image);
+                const std::vector<StoredDataset> stored = storedIptc(*image, kind);
                 keepStoredDatesAndTimes(image->iptcData(), stored, {});
             }
         }
@@ -318,9 +319,9 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
                 changed = changed || !image->xmpData().empty() || holdsXmpPacket(*image);
                 removeXmp(*image);
             } else if (!clear.anyExif()) {
-                keepXmpAsItIs(*image);
+                keepXmpAsItIs(*image, kind.format());
             } else if (hasUnreadableXmp(*image)) {
-                keepXmpAsItIs(*image);
+                keepXmpAsItIs(*image, kind.format());
                 forEachChoice(exifSide(clear), [&](const char *choice) {
                     kept.append({ Shortfall::Kind::Kept, QLatin1String(choice),
                         QStringLiteral("any copies in the file's XMP stay, as the XMP cannot be read") });
@@ -340,8 +341,8 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             changed = true;
             exifKept = false;
         }
-        changed = changed
-            || !withoutResources(edited.bytes.get(), edited.size, image->imageType(), resources).isNull();
+        changed
+            = changed || !kind.format().withoutResources(edited.bytes.get(), edited.size, resources).isNull();
         const PngTexts texts = textsOf(*image, edited.bytes.get(), edited.size, clear);
         if (!changed && !texts.found.any()) {
             // Nothing to take: the file stays as it is, byte for byte.
@@ -373,7 +374,10 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
                 readFileBytes(written, [&](const Exiv2::byte *data, long size) {
                     left = textsOf(written, data, size, clear);
                     copies = foreignCopiesOf(written, data, size, *edited.budget);
-                    cameraSegment = clear.exif && kind.jpeg && holdsCameraSegment(data, size, *edited.budget);
+                    cameraSegment = clear.exif
+                        && kind.format().holdsCameraData(
+                            std::span<const Exiv2::byte>(data, std::size_t(std::max(size, 0L))),
+                            *edited.budget);
                 });
                 if (written.imageType() != Exiv2::ImageType::pgf && left.found.any())
                     stillThere(left.found.comment ? "the comment" : "a copy of the cleared values");

@@ -2,11 +2,13 @@
 #include "engine/MetadataOperation.h"
 
 #include "engine/OperationGuard.h"
+#include "engine/formats/Containers.h"
 
 #include "engine/FileDates.h"
 #include "engine/MetadataTag.h"
 #include "engine/edits/ValueConversions.h"
 #include "engine/formats/png/PngTextCopies.h"
+#include "engine/makers/MakerNotes.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/MisplacedExif.h"
 #include "engine/records/iptc/IptcAsRead.h"
@@ -185,7 +187,7 @@ std::optional<QString> refusalOf(
         return QStringLiteral("the maker note depends on it and would no longer be readable");
     if (isRemoval(given))
         return std::nullopt;
-    if (key == compressionKey && kind.jpeg)
+    if (key == compressionKey && kind.format().exifStandard() == edits::ExifStandard::Compressed)
         return QStringLiteral("a JPEG file may not hold it");
     if (key == chromaticitiesKey && !sixChromaticities(exif))
         return QStringLiteral("the tag holds six values and the file has none to keep");
@@ -424,12 +426,12 @@ bool setXmp(Exiv2::Image &image, const QVariantMap &values, bool empty,
         refuseAll(report, values, Group::Xmp,
             QStringLiteral("the file's XMP cannot be read, so it stays as it is"));
         report.copiesNotUpdated(withXmpCopies(exifWritten, iptcWritten));
-        keepXmpAsItIs(image);
+        keepXmpAsItIs(image, formats::containerOf(image));
         return false;
     }
     if (!empty && !writesXmp && !dates.changesXmp()
         && !holdsCopies(image.xmpData(), exifWritten, iptcWritten)) {
-        keepXmpAsItIs(image);
+        keepXmpAsItIs(image, formats::containerOf(image));
         return true;
     }
     xmpWritten = keysOf(givenKeys(values, Group::Xmp));
@@ -523,7 +525,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         EditedImage edited = openForEditing(path);
         showOpened(edited, opened);
         Exiv2::Image *image = edited.image.get();
-        const ImageKind kind = imageKind(*image);
+        const ImageKind kind = formats::imageKind(*image);
         WriteReport report(path);
         const QString format = formatName(*image, path);
 
@@ -531,7 +533,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         std::vector<std::string> iptcWritten;
         const bool holdsIptc = supports(*image, Exiv2::mdIptc);
         const std::vector<StoredDataset> stored
-            = holdsIptc ? storedIptc(*image) : std::vector<StoredDataset>();
+            = holdsIptc ? storedIptc(*image, kind) : std::vector<StoredDataset>();
         const DateCopies dates(values, *image, stored, empty);
         const engine::write::CopiesLeftBehind copiesBefore(values, *image, kind.tiffBased);
         if (supports(*image, Exiv2::mdExif))

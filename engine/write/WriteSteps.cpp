@@ -2,6 +2,7 @@
 #include "engine/write/WriteSteps.h"
 
 #include "engine/edits/FailureWords.h"
+#include "engine/formats/Containers.h"
 #include "engine/formats/jp2/Jp2InPlace.h"
 #include "engine/formats/jpeg/CameraSegments.h"
 #include "engine/formats/jpeg/ExifSegments.h"
@@ -9,6 +10,7 @@
 #include "engine/formats/jpeg/JpegInPlace.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/MultiPicture.h"
+#include "engine/formats/jpeg/PhotoshopSegments.h"
 #include "engine/formats/jpeg/SpacedXmpHeader.h"
 #include "engine/formats/jpeg/ThermalSegments.h"
 #include "engine/formats/pgf/PgfInPlace.h"
@@ -96,7 +98,7 @@ void takeWhatOnlyOthersRead(const EditedImage &edited, const SavedContent &conte
     const int type = edited.image->imageType();
     if (type == Exiv2::ImageType::jpeg && edited.spacedXmp)
         mend(withoutSpacedXmp(data, size));
-    mend(withoutResources(data, size, type, resourcesTakenBy(content.taken)));
+    mend(formats::containerOf(type).withoutResources(data, size, resourcesTakenBy(content.taken)));
 }
 
 } // namespace
@@ -110,8 +112,9 @@ Plan plan(const EditedImage &edited, const SavedContent &content)
 {
     const Exiv2::Image &image = *edited.image;
     Plan planned;
-    planned.kind = imageKind(image);
-    planned.refreshDigest = content.iptc != IptcContent::Changed && hasCurrentIptcDigest(image);
+    planned.kind = formats::imageKind(image);
+    planned.refreshDigest
+        = content.iptc != IptcContent::Changed && hasCurrentIptcDigest(image, planned.kind.format());
     planned.request = content.request;
     planned.exifNamed = !content.exifKept;
     planned.iptcNamed = content.iptc != IptcContent::Kept;
@@ -147,7 +150,7 @@ Rebuild rebuild(const EditedImage &edited, const Plan &planned)
     // The packet edited in its own text, where it can be, is what the
     // library writes.
     const auto editedXmp = records::xmp::writtenXmp(
-        image, planned.xmpChanged, planned.kind.tiffBased, planned.xmpEmptied, *edited.budget);
+        image, planned.kind.format(), planned.xmpChanged, planned.xmpEmptied, *edited.budget);
     withTheLibrarysReason(
         "the library could not write the file", [&] { platform::XmpToolkit::writeMetadata(image); });
     Exiv2::BasicIo &io = image.io();
@@ -229,11 +232,10 @@ std::optional<Finished> editInPlace(
             size = long(finished.owned.size());
         },
         data, size);
-    if (planned.kind.jpeg)
-        placeFurtherPictures(rebuilt.asRead(),
-            std::span<Exiv2::byte>(
-                reinterpret_cast<Exiv2::byte *>(finished.owned.data()), std::size_t(finished.owned.size())),
-            *edited.budget);
+    planned.kind.format().placeFurtherParts(rebuilt.asRead(),
+        std::span<Exiv2::byte>(
+            reinterpret_cast<Exiv2::byte *>(finished.owned.data()), std::size_t(finished.owned.size())),
+        *edited.budget);
     // Only what changed is written; the rest of the file goes from the
     // original's file to the written one, and the finished bytes are let
     // go before the written file is read back.
@@ -287,7 +289,7 @@ Finished mendRebuild(
     if (rebuilt.carried)
         mend(rebuilt.carried->place(rebuilt.original, data, size, budget));
     if (planned.refreshDigest)
-        refreshIptcDigest(data, size, image.imageType());
+        refreshIptcDigest(data, size, planned.kind.format());
     Finished finished;
     finished.owned = std::move(mended);
     finished.bytes = std::span<const std::uint8_t>(data, std::size_t(size));

@@ -8,7 +8,7 @@
 #include "engine/FileProperties.h"
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
-#include "engine/walks/DecoderInput.h"
+#include "engine/formats/Containers.h"
 #include "support/CostlyShapes.h"
 #include "support/TestEnvironment.h"
 #include "support/Watchdog.h"
@@ -206,8 +206,8 @@ TEST(HostileFiles, APictureWhosePiecesClaimMoreThanTheFileIsDecodedByNone)
             return std::span(
                 reinterpret_cast<const Exiv2::byte *>(bytes.constData()), std::size_t(bytes.size()));
         };
-        EXPECT_FALSE(engine::walks::decoderMayRead(bytesOf(lying)));
-        EXPECT_TRUE(engine::walks::decoderMayRead(bytesOf(whole)));
+        EXPECT_FALSE(engine::formats::decoderMayRead(bytesOf(lying)));
+        EXPECT_TRUE(engine::formats::decoderMayRead(bytesOf(whole)));
         const QString path = writeFile(dir, QLatin1String(name), lying);
         EXPECT_TRUE(thumbnail(path, QSize(160, 160)).isNull());
         EXPECT_TRUE(picture(path).isNull());

@@ -8,6 +8,7 @@
 // whether a picture decoder may be handed the file.
 // Only the formats Calvorn lets the library parse are parsed.
 #include "engine/OperationGuard.h"
+#include "engine/formats/Containers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/pgf/PgfUserData.h"
 #include "engine/makers/CameraDataCheck.h"
@@ -15,9 +16,6 @@
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/iptc/IptcAsRead.h"
 #include "engine/records/photoshop/PhotoshopResources.h"
-#include "engine/walks/CutShort.h"
-#include "engine/walks/DecoderInput.h"
-#include "engine/walks/LibraryCost.h"
 #include "engine/write/ForeignCopies.h"
 #include "platform/Exiv2Setup.h"
 #include "platform/SupportedImages.h"
@@ -35,9 +33,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // What tells a file cut short where the library cannot read it.
     {
         engine::walks::WalkBudget budget = engine::walks::WalkBudget::forFile(size);
-        engine::walks::cutShortReason(bytes, budget);
+        engine::formats::cutShortReason(bytes, budget);
     }
-    engine::walks::decoderMayRead(bytes);
+    engine::formats::decoderMayRead(bytes);
     // As the application runs an operation: an exception ends it, as the
     // library throws its own errors and standard exceptions (an overflow, a
     // size no vector holds) alike on damaged files.
@@ -48,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         // One budget for the file, as a write spends it; the library reads
         // only what it reads in proportion to its bytes.
         engine::walks::WalkBudget budget = engine::walks::WalkBudget::forFile(size);
-        if (engine::walks::beyondTheLibrary(bytes, engine::records::exif::imageKind(*image), budget))
+        if (engine::formats::beyondTheLibrary(bytes, engine::formats::imageKind(*image), budget))
             return;
         platform::XmpToolkit::readMetadata(*image);
         engine::records::iptc::storedIptc(*image);
@@ -65,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         engine::write::reportKeptCopies(copies, { true, true, true, true, true, true }, told);
         engine::formats::jpeg::jfifDensity(bytes.data(), long(size));
         // As a write that moved nothing would leave the file.
-        const engine::records::exif::ImageKind kind = engine::records::exif::imageKind(*image);
+        const engine::records::exif::ImageKind kind = engine::formats::imageKind(*image);
         const Exiv2::ExifData asRead = image->exifData();
         const engine::edits::FileBytes noCopy;
         engine::records::exif::CarriedStructures carried

@@ -7,6 +7,7 @@
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/ThermalSegments.h"
 #include "engine/records/exif/ExifBlockEdit.h"
+#include "engine/records/iptc/IptcResources.h"
 #include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/records/photoshop/ResourceBlock.h"
 #include "engine/walks/ByteCursor.h"
@@ -23,6 +24,7 @@ namespace engine::formats::jpeg {
 
 using namespace engine::edits;
 using namespace engine::records::exif;
+using namespace engine::records::iptc;
 using namespace engine::records::photoshop;
 using namespace engine::walks;
 

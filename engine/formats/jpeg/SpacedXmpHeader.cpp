@@ -34,7 +34,7 @@ bool isSpaced(const JpegSegment &segment)
 bool adoptSpacedXmp(Exiv2::Image &image, const Exiv2::byte *data, long size)
 {
     // The const packet: asking the image for it otherwise encodes its values anew.
-    if (image.imageType() != Exiv2::ImageType::jpeg || !std::as_const(image).xmpPacket().empty())
+    if (!std::as_const(image).xmpPacket().empty())
         return false;
     std::optional<std::string> packet;
     bool usual = false;

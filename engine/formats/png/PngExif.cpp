@@ -2,6 +2,7 @@
 #include "engine/formats/png/PngExif.h"
 
 #include "engine/records/iptc/CleanedResources.h"
+#include "engine/records/iptc/IptcResources.h"
 
 #include "engine/formats/png/PngTextCopies.h"
 #include "engine/formats/png/RawProfile.h"
@@ -14,7 +15,6 @@
 namespace engine::formats::png {
 
 using namespace engine::edits;
-using namespace engine::formats::jpeg;
 using namespace engine::records::iptc;
 using namespace engine::records::photoshop;
 

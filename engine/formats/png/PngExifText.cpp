@@ -36,16 +36,9 @@ std::optional<QByteArray> exifTextStatedShort(const Exiv2::byte *data, long size
     return profile->bytes.startsWith(header) ? profile->bytes.mid(header.size()) : profile->bytes;
 }
 
-void readWholeExifText(Exiv2::Image &image)
+void readWholeExifText(Exiv2::Image &image, std::span<const Exiv2::byte> file)
 {
-    if (image.imageType() != Exiv2::ImageType::png)
-        return;
-    Exiv2::BasicIo &io = image.io();
-    if (io.open() != 0)
-        return;
-    Exiv2::IoCloser closer(io);
-    const std::optional<QByteArray> exif = exifTextStatedShort(io.mmap(), long(io.size()));
-    io.munmap();
+    const std::optional<QByteArray> exif = exifTextStatedShort(file.data(), long(file.size()));
     if (!exif)
         return;
     image.exifData().clear();

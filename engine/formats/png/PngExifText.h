@@ -6,6 +6,7 @@
 #include <exiv2/image.hpp>
 
 #include <optional>
+#include <span>
 
 // The library reads a PNG's Exif text (a raw profile) only as far as the
 // length the text states, and some writers state it a few bytes short: a
@@ -17,8 +18,8 @@ namespace engine::formats::png {
 // only, and the text states fewer bytes than it holds; none otherwise.
 std::optional<QByteArray> exifTextStatedShort(const Exiv2::byte *data, long size);
 
-// Where the library read a PNG's Exif text short, reads its Exif again
-// from every byte the text holds.
-void readWholeExifText(Exiv2::Image &image);
+// Where the library read the Exif text of a PNG (the file's bytes) short,
+// reads its Exif again from every byte the text holds.
+void readWholeExifText(Exiv2::Image &image, std::span<const Exiv2::byte> file);
 
 } // namespace engine::formats::png

@@ -12,7 +12,6 @@
 namespace engine::formats::png {
 
 using namespace engine::edits;
-using namespace engine::formats::jpeg;
 using namespace engine::records::iptc;
 using namespace engine::records::photoshop;
 

@@ -2,6 +2,7 @@
 #include "engine/formats/psd/PsdInPlace.h"
 
 #include "engine/records/exif/ExifBlockEdit.h"
+#include "engine/records/iptc/IptcResources.h"
 #include "engine/records/photoshop/ResourceBlock.h"
 
 #include <QtEndian>
@@ -12,8 +13,8 @@
 namespace engine::formats::psd {
 
 using namespace engine::edits;
-using namespace engine::formats::jpeg;
 using namespace engine::records::exif;
+using namespace engine::records::iptc;
 using namespace engine::records::photoshop;
 using namespace engine::walks;
 

@@ -2,17 +2,10 @@
 #include "engine/records/exif/CarriedStructures.h"
 
 #include "engine/edits/FailureWords.h"
-#include "engine/formats/jpeg/ExifSegments.h"
-#include "engine/formats/jpeg/JpegMarkers.h"
-#include "engine/formats/jpeg/JpegSegments.h"
-#include "engine/formats/jpeg/MultiPicture.h"
 #include "engine/records/exif/ThumbnailBytes.h"
-#include "engine/walks/ExifContainers.h"
 
-#include <exiv2/cr2image.hpp>
 #include <exiv2/error.hpp>
 #include <exiv2/exif.hpp>
-#include <exiv2/jp2image.hpp>
 
 #include <algorithm>
 #include <cstring>
@@ -23,7 +16,6 @@
 namespace engine::records::exif {
 
 using namespace engine::edits;
-using namespace engine::formats::jpeg;
 using namespace engine::makers;
 using namespace engine::records::tiff;
 using namespace engine::walks;
@@ -51,7 +43,7 @@ std::string nameOf(const DirectoryPath &path)
 void throwWhereTheLibraryReadsNothing(
     std::span<const Exiv2::byte> file, const ImageKind &kind, WalkBudget &budget)
 {
-    const std::optional<ExifInFile> exif = exifOfImage(file, kind);
+    const std::optional<ExifInFile> exif = kind.format().exifOf(file);
     if (!exif)
         return;
     for (const PlacedDirectory &placed : libraryDirectories(exif->tiff, budget)) {
@@ -65,21 +57,6 @@ void throwWhereTheLibraryReadsNothing(
     }
 }
 
-// The written JPEG with segments in its Exif's segments' place.
-QByteArray withExifSegments(
-    const JpegExif &exif, std::span<const Exiv2::byte> written, const QByteArray &segments)
-{
-    const auto *bytes = reinterpret_cast<const char *>(written.data());
-    const std::size_t start = exif.segments.front().start;
-    const std::size_t end = exif.end();
-    QByteArray finished;
-    finished.reserve(qsizetype(written.size() - (end - start)) + segments.size());
-    finished.append(bytes, qsizetype(start));
-    finished.append(segments);
-    finished.append(bytes + end, qsizetype(written.size() - end));
-    return finished;
-}
-
 } // namespace
 
 CarriedStructures CarriedStructures::keep(Exiv2::Image &image, std::span<const Exiv2::byte> original,
@@ -90,7 +67,7 @@ CarriedStructures CarriedStructures::keep(Exiv2::Image &image, std::span<const E
     throwWhereTheLibraryReadsNothing(original, kind, budget);
     if (kind.tiffBased)
         carried.m_inPlace = ExifInPlace::of(original, { 0, original.size() },
-            std::numeric_limits<uint32_t>::max(), kind.imageType == Exiv2::ImageType::cr2, budget);
+            std::numeric_limits<uint32_t>::max(), kind.format().headerNamesRawDirectory(), budget);
     if (carried.m_inPlace) {
         // Nothing moves but what the write changed: the maker note goes to
         // the library only so that it writes nothing of its own there, and
@@ -114,25 +91,17 @@ CarriedStructures CarriedStructures::keep(Exiv2::Image &image, std::span<const E
     // A JPEG's Exif that goes on into further segments is edited whole;
     // what it names past its end is read as past the file's.
     const std::optional<ExifInFile> exif
-        = containerEditsInPlace && !image.exifData().empty() ? exifOfImage(original, kind) : std::nullopt;
-    std::optional<JpegExif> joined = exif && exif->decoded && kind.jpeg ? jpegExifOf(original) : std::nullopt;
-    if (exif && (!exif->decoded || joined)) {
+        = containerEditsInPlace && !image.exifData().empty() ? kind.format().exifOf(original) : std::nullopt;
+    if (exif && (!exif->decoded || exif->joined)) {
         const StructurePlace place { exif->offsetInFile,
-            original.size() - std::min(original.size(), exif->offsetInFile),
-            kind.jpeg && !joined ? original : std::span<const Exiv2::byte>() };
-        // A joined one's segments but the last keep their shares, and the
-        // last takes what grows, as one segment holds it; what it no longer
-        // names at its end goes.
-        std::size_t room = kind.jpeg ? jpegExifRoom : std::numeric_limits<uint32_t>::max();
-        for (std::size_t p = 0; joined && p + 1 < joined->parts.size(); ++p)
-            room += joined->parts[p];
+            original.size() - std::min(original.size(), exif->offsetInFile), exif->around };
         // The joined bytes the block reads live as long as it does.
         std::optional<ExifInPlace> block
-            = ExifInPlace::of(joined ? joined->tiff : exif->tiff.bytes(), place, room, false, budget);
+            = ExifInPlace::of(exif->tiff.bytes(), place, kind.format().blockRoom(original), false, budget);
         if (block && !block->namesPastItsEnd()) {
             keepMakerNotesAsStored(image, kind, budget, true);
             carried.m_block = std::move(block);
-            carried.m_joined = std::move(joined);
+            carried.m_joined = exif->decoded;
             return carried;
         }
     }
@@ -184,35 +153,19 @@ QByteArray CarriedStructures::place(
 {
     if (m_block) {
         // The container's editor put the block edited in place where it
-        // stands; where the library's rebuild serves instead, a JPEG's
-        // segment takes it.
-        if (!m_kind.jpeg || m_edited.isNull())
+        // stands; where the library's rebuild serves instead, the container
+        // puts it where the library's block stands, where it keeps it so.
+        if (m_edited.isNull())
             return QByteArray();
-        const std::span<const Exiv2::byte> file(written, std::size_t(std::max(size, 0L)));
-        const std::optional<JpegExif> exif = jpegExifOf(file);
-        if (!exif
-            || (exif->tiff.size() == std::size_t(m_edited.size())
-                && std::memcmp(exif->tiff.data(), m_edited.constData(), exif->tiff.size()) == 0))
-            return QByteArray();
-        std::optional<QByteArray> segments = m_joined ? exifSegmentsOf(m_edited, *m_joined) : std::nullopt;
-        if (!segments)
-            segments = exifSegmentsOf(m_edited, { std::size_t(m_edited.size()) });
-        if (!segments)
-            return QByteArray();
-        QByteArray finished = withExifSegments(*exif, file, *segments);
-        placeFurtherPictures(original,
-            std::span<Exiv2::byte>(
-                reinterpret_cast<Exiv2::byte *>(finished.data()), std::size_t(finished.size())),
-            budget);
-        return finished;
+        return m_kind.format().withExifBlock(original,
+            std::span<const Exiv2::byte>(written, std::size_t(std::max(size, 0L))), m_edited, budget);
     }
     if (m_makerNote)
         placeCarriedMakerNote(*m_makerNote, original, written, size, m_kind, budget);
     placeFirstDirectoryPointers(m_pointers, written, size, m_kind);
     restoreFromStandIns(m_standIns, written, size, m_kind);
-    if (m_kind.jpeg)
-        placeFurtherPictures(
-            original, std::span<Exiv2::byte>(written, std::size_t(std::max(size, 0L))), budget);
+    m_kind.format().placeFurtherParts(
+        original, std::span<Exiv2::byte>(written, std::size_t(std::max(size, 0L))), budget);
     return QByteArray();
 }
 

@@ -2,7 +2,6 @@
 #pragma once
 
 #include "engine/edits/FileBytes.h"
-#include "engine/formats/jpeg/ExifSegments.h"
 #include "engine/makers/MakerNotes.h"
 #include "engine/records/exif/ExifInPlace.h"
 #include "engine/records/exif/ExifTagRules.h"
@@ -13,6 +12,7 @@
 
 #include <exiv2/image.hpp>
 
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -81,9 +81,9 @@ private:
     // A container's Exif block, and the last it was edited into.
     std::optional<ExifInPlace> m_block;
     mutable QByteArray m_edited;
-    // A JPEG's Exif joined from the segments it goes on into, whose bytes
-    // the block reads.
-    std::optional<formats::jpeg::JpegExif> m_joined;
+    // The Exif's bytes where they were joined from the parts its container
+    // keeps apart, which the block reads.
+    std::shared_ptr<const std::vector<Exiv2::byte>> m_joined;
     std::optional<makers::CarriedMakerNote> m_makerNote;
     std::vector<FirstDirectoryPointer> m_pointers;
     std::vector<StandIn> m_standIns;

@@ -18,7 +18,6 @@
 namespace engine::records::exif {
 
 using namespace engine::edits;
-using namespace engine::formats::jpeg;
 using namespace engine::makers;
 using namespace engine::records::photoshop;
 using namespace engine::records::tiff;

@@ -2,14 +2,11 @@
 #include "engine/records/exif/ExifTagRules.h"
 
 #include "engine/edits/LibraryCalls.h"
-#include "engine/formats/jpeg/JpegSegments.h"
+#include "engine/makers/MakerNotes.h"
 #include "engine/records/tiff/TiffDirectories.h"
 
-#include <exiv2/cr2image.hpp>
 #include <exiv2/jpgimage.hpp>
-#include <exiv2/orfimage.hpp>
 #include <exiv2/tags.hpp>
-#include <exiv2/tiffimage.hpp>
 
 #include <algorithm>
 #include <iterator>
@@ -18,7 +15,7 @@
 namespace engine::records::exif {
 
 using namespace engine::edits;
-using namespace engine::formats::jpeg;
+using namespace engine::makers;
 using namespace engine::records::tiff;
 using namespace engine::walks;
 
@@ -149,13 +146,6 @@ bool isPointer(const Exiv2::Exifdatum &datum)
         || (group == "Photo" && tag == interoperabilityPointerTag);
 }
 
-bool isMakerNote(const Exiv2::Exifdatum &datum)
-{
-    const std::string group = datum.groupName();
-    return (group == "Photo" && datum.tag() == makerNoteTiffTag) || group == "MakerNote"
-        || Exiv2::ExifTags::isMakerGroup(group);
-}
-
 bool isPictureTag(const Exiv2::Exifdatum &datum)
 {
     return datum.groupName() == "Photo" && contains(pictureTags, datum.tag());
@@ -212,16 +202,13 @@ bool isPage(const Exiv2::ExifData &exif, const char *subfileTypeKey)
 
 } // namespace
 
-ImageKind imageKind(const Exiv2::Image &image)
+ImageKind imageKind(const Exiv2::Image &image, const edits::Container &container)
 {
     ImageKind kind;
-    const int type = image.imageType();
-    const bool rawType = type == Exiv2::ImageType::cr2 || type == Exiv2::ImageType::orf;
-    kind.tiffBased = rawType || dynamic_cast<const Exiv2::TiffImage *>(&image) != nullptr;
-    kind.raw = rawType || (kind.tiffBased && holdsRawData(image.exifData()));
-    kind.jpeg = type == Exiv2::ImageType::jpeg;
+    kind.container = &container;
+    kind.tiffBased = container.tiffBased();
+    kind.raw = container.raw() || (kind.tiffBased && holdsRawData(image.exifData()));
     kind.paged = kind.tiffBased && isPage(image.exifData(), "Exif.Thumbnail.NewSubfileType");
-    kind.imageType = type;
     return kind;
 }
 
@@ -354,10 +341,13 @@ void addRequiredTags(Exiv2::ExifData &exif, const Exiv2::ExifData &before,
     // A JPEG's Exif always has a first directory, which needs these even
     // when the write gives it nothing of its own; its resolution is the
     // JFIF header's where the file has one.
-    if (kind.jpeg && !hasGroup(before, "Image") && !exif.empty()) {
-        JfifDensity density { 1, 72, 72 };
+    const bool compressed = kind.format().exifStandard() == edits::ExifStandard::Compressed;
+    if (compressed && !hasGroup(before, "Image") && !exif.empty()) {
+        edits::PictureDensity density;
         readFileBytes(image, [&](const Exiv2::byte *data, long size) {
-            density = jfifDensity(const_cast<Exiv2::byte *>(data), size).value_or(density);
+            density = kind.format()
+                          .pictureDensity(std::span<const Exiv2::byte>(data, std::size_t(std::max(size, 0L))))
+                          .value_or(density);
         });
         // JFIF counts its units from none, Exif from 1 for none.
         addIfAbsent(
@@ -370,11 +360,11 @@ void addRequiredTags(Exiv2::ExifData &exif, const Exiv2::ExifData &before,
     }
     if (isNew("Photo")) {
         addIfAbsent(exif, "Exif.Photo.ExifVersion", Exiv2::undefined, "48 50 51 50"); // "0232"
-        if (kind.jpeg || kind.tiffBased) {
+        if (kind.format().exifStandard() != edits::ExifStandard::None) {
             addIfAbsent(exif, "Exif.Photo.FlashpixVersion", Exiv2::undefined, "48 49 48 48"); // "0100"
             addIfAbsent(exif, "Exif.Photo.ColorSpace", Exiv2::unsignedShort, "65535"); // uncalibrated
         }
-        if (kind.jpeg) {
+        if (compressed) {
             addIfAbsent(exif, "Exif.Photo.ComponentsConfiguration", Exiv2::undefined, "1 2 3 0"); // Y Cb Cr
             if (image.pixelWidth() > 0 && image.pixelHeight() > 0) {
                 addIfAbsent(exif, "Exif.Photo.PixelXDimension", Exiv2::unsignedLong,
@@ -416,17 +406,6 @@ QString noTypeReason()
 {
     return QStringLiteral(
         "its entry has no type other programs know, and they would stop reading the Exif at it");
-}
-
-bool hasMakerNote(const Exiv2::ExifData &exif)
-{
-    return std::any_of(exif.begin(), exif.end(), [](const Exiv2::Exifdatum &d) { return isMakerNote(d); });
-}
-
-std::string cameraMake(const Exiv2::ExifData &exif)
-{
-    const auto make = exif.findKey(Exiv2::ExifKey("Exif.Image.Make"));
-    return make != exif.end() ? make->toString() : std::string();
 }
 
 } // namespace engine::records::exif

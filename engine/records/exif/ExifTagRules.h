@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/edits/ImageKind.h"
+
 #include <QString>
 
 #include <exiv2/exif.hpp>
@@ -14,23 +16,10 @@
 // the Exif standard requires of a directory a write creates.
 namespace engine::records::exif {
 
-struct ImageKind
-{
-    // TIFF and the raw formats built on it: their Exif directories are the
-    // file's own structure and point at its image data.
-    bool tiffBased = false;
-    // A TIFF-based file of camera sensor data, which raw converters decode
-    // with the camera's make, model and maker note.
-    bool raw = false;
-    bool jpeg = false;
-    // A TIFF-based file whose second directory is a page of its own (a
-    // scanned document's), not a smaller copy of the first: what it holds
-    // describes that page, as a sub-image's holds describe the sub-image.
-    bool paged = false;
-    // The library's type of the image (Exiv2::ImageType).
-    int imageType = 0;
-};
-ImageKind imageKind(const Exiv2::Image &image);
+using edits::ImageKind;
+
+// The photo's kind, in its format's container: what its Exif says it is.
+ImageKind imageKind(const Exiv2::Image &image, const edits::Container &container);
 
 // A tag that a clear of the Exif keeps: the structure of each directory a
 // TIFF-based file's image data needs (sizes, samples, strips and tiles,
@@ -68,10 +57,5 @@ void addRequiredTags(Exiv2::ExifData &exif, const Exiv2::ExifData &before,
 std::vector<std::string> dropEntriesOfNoType(Exiv2::ExifData &exif);
 // Why such an entry is left out, as the photo's listing says it.
 QString noTypeReason();
-
-// Whether the Exif holds a maker note, whose layout depends on the make.
-bool hasMakerNote(const Exiv2::ExifData &exif);
-// The camera's make as the Exif holds it; empty without one.
-std::string cameraMake(const Exiv2::ExifData &exif);
 
 } // namespace engine::records::exif

@@ -4,8 +4,8 @@
 #include "engine/edits/FailureWords.h"
 #include "engine/edits/LibraryCalls.h"
 #include "engine/makers/MakerNotes.h"
+#include "engine/records/exif/FirstDirectoryInFile.h"
 #include "engine/records/tiff/TiffDirectories.h"
-#include "engine/walks/ExifContainers.h"
 #include "engine/walks/WalkBudget.h"
 
 #include <exiv2/error.hpp>
@@ -76,7 +76,7 @@ std::vector<FirstDirectoryPointer> keepFirstDirectoryPointers(Exiv2::Image &imag
         std::optional<std::vector<Exiv2::byte>> bytes;
         readFileBytes(image, [&](const Exiv2::byte *data, long size) {
             const std::optional<ExifInFile> found
-                = exifOfImage(std::span<const Exiv2::byte>(data, std::size_t(std::max(size, 0L))), kind);
+                = kind.format().exifOf(std::span<const Exiv2::byte>(data, std::size_t(std::max(size, 0L))));
             const std::optional<TiffDirectory> first
                 = found ? exifDirectories(found->tiff).image : std::nullopt;
             const std::optional<TiffDirectory> directory

@@ -1,14 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/exif/StandInTags.h"
 
+#include "engine/records/exif/FirstDirectoryInFile.h"
 #include "engine/records/tiff/TiffDirectories.h"
-#include "engine/walks/ExifContainers.h"
 
 #include <exiv2/exif.hpp>
-#include <exiv2/jpgimage.hpp>
-#include <exiv2/pngimage.hpp>
-#include <exiv2/psdimage.hpp>
-#include <exiv2/webpimage.hpp>
 
 #include <algorithm>
 #include <array>
@@ -25,27 +21,12 @@ constexpr uint16_t unrecordedTags[] = { 0x0106, 0x0116 }; // photometric interpr
 constexpr uint16_t standInBase = 0xfd00;
 constexpr std::size_t entrySize = 12;
 
-// The formats whose Exif the library writes as a compressed picture's.
-bool recordsNoStrips(const ImageKind &kind)
-{
-    switch (kind.imageType) {
-    case Exiv2::ImageType::jpeg:
-    case Exiv2::ImageType::exv:
-    case Exiv2::ImageType::png:
-    case Exiv2::ImageType::psd:
-    case Exiv2::ImageType::webp:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 std::vector<StandIn> carryUnderStandIns(Exiv2::Image &image, const ImageKind &kind)
 {
     std::vector<StandIn> carried;
-    if (!recordsNoStrips(kind))
+    if (!kind.format().libraryDropsStripTags())
         return carried;
     Exiv2::ExifData &exif = image.exifData();
     for (const uint16_t tag : unrecordedTags) {

@@ -27,7 +27,7 @@ std::optional<std::span<const Exiv2::byte>> thumbnailBytes(
 
 void keepThumbnailAsStored(Exiv2::Image &image, const ImageKind &kind)
 {
-    if (!kind.jpeg)
+    if (!kind.format().thumbnailMayLiePastTheExif())
         return;
     Exiv2::ExifData &exif = image.exifData();
     const auto thumbnail = exif.findKey(Exiv2::ExifKey("Exif.Thumbnail.JPEGInterchangeFormat"));
@@ -38,7 +38,7 @@ void keepThumbnailAsStored(Exiv2::Image &image, const ImageKind &kind)
         return;
     Exiv2::IoCloser closer(io);
     const std::span<const Exiv2::byte> file(io.mmap(false), std::size_t(io.size()));
-    const std::optional<ExifInFile> found = exifInFile(file, false);
+    const std::optional<ExifInFile> found = kind.format().exifOf(file);
     if (const std::optional<std::span<const Exiv2::byte>> bytes
         = found ? thumbnailBytes(file, *found) : std::nullopt)
         thumbnail->setDataArea(bytes->data(), long(bytes->size()));

@@ -27,11 +27,6 @@ std::vector<uint16_t> resourcesTakenBy(const edits::ClearChoices &clear);
 std::optional<QByteArray> resourcesWithout(
     std::span<const Exiv2::byte> block, const std::vector<uint16_t> &ids);
 
-// The JPEG or Photoshop file without those resources (a JPEG's segment
-// left with none goes); null where it holds none of them, or holds them
-// where they do not read whole.
-QByteArray withoutResources(Exiv2::byte *data, long size, int imageType, const std::vector<uint16_t> &ids);
-
 // A TIFF's block of resources in its first directory, without them;
 // whether it held any.
 bool takeResources(Exiv2::ExifData &exif, const std::vector<uint16_t> &ids);

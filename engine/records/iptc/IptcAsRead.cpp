@@ -1,14 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/iptc/IptcAsRead.h"
 
-#include "engine/formats/jpeg/JpegSegments.h"
-#include "engine/records/exif/ExifTagRules.h"
+#include "engine/edits/LibraryCalls.h"
 #include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/walks/ByteCursor.h"
 
 #include <exiv2/exif.hpp>
-#include <exiv2/jpgimage.hpp>
-#include <exiv2/psdimage.hpp>
 
 #include <algorithm>
 #include <map>
@@ -18,68 +15,10 @@
 
 namespace engine::records::iptc {
 
-using namespace engine::formats::jpeg;
-using namespace engine::records::exif;
 using namespace engine::records::photoshop;
 using namespace engine::walks;
 
 namespace {
-
-// The IPTC of every IPTC resource among Photoshop resources, one after the
-// other, as the library reads them.
-Exiv2::Blob iptcOfResources(const Exiv2::byte *resources, long size)
-{
-    Exiv2::Blob iptc;
-    for (std::optional<ResourceData> found = findResource(resources, size, 0, Exiv2::Photoshop::iptc_); found;
-         found = findResource(resources, size, found->next, Exiv2::Photoshop::iptc_))
-        iptc.insert(iptc.end(), resources + found->start, resources + found->start + found->size);
-    return iptc;
-}
-
-// A JPEG's Photoshop segments up to the first whole block of resources,
-// as the library joins them.
-Exiv2::Blob jpegIptc(Exiv2::byte *data, long size)
-{
-    Exiv2::Blob resources;
-    JoinedResources joined;
-    bool complete = false;
-    forEachJpegSegment(data, size, [&](const JpegSegment &segment) {
-        const std::optional<std::span<Exiv2::byte>> block = photoshopResourcesOf(segment);
-        if (complete || !block)
-            return;
-        resources.insert(resources.end(), block->begin(), block->end());
-        complete = joined.whole(resources);
-    });
-    return resources.empty() ? resources : iptcOfResources(resources.data(), long(resources.size()));
-}
-
-Exiv2::Blob photoshopIptc(Exiv2::byte *data, long size)
-{
-    Exiv2::Blob iptc;
-    forEachResourceBlock(data, size, Exiv2::ImageType::psd,
-        [&](Exiv2::byte *block, long blockSize) { iptc = iptcOfResources(block, blockSize); });
-    return iptc;
-}
-
-// The first directory's IPTC tag, else its Photoshop resources' IPTC.
-Exiv2::Blob tiffIptc(const Exiv2::Image &image)
-{
-    const Exiv2::ExifData &exif = image.exifData();
-    const auto bytesOf = [&](const char *key) {
-        Exiv2::Blob bytes;
-        const auto datum = exif.findKey(Exiv2::ExifKey(key));
-        if (datum != exif.end() && datum->size() > 0) {
-            bytes.resize(std::size_t(datum->size()));
-            datum->copy(bytes.data(), image.byteOrder());
-        }
-        return bytes;
-    };
-    const Exiv2::Blob naa = bytesOf("Exif.Image.IPTCNAA");
-    if (!naa.empty())
-        return naa;
-    const Exiv2::Blob resources = bytesOf("Exif.Image.ImageResources");
-    return resources.empty() ? resources : iptcOfResources(resources.data(), long(resources.size()));
-}
 
 // The datasets of an IPTC stream, read as the library reads them: while
 // six bytes remain, bytes up to a marker are skipped; a size that runs
@@ -118,22 +57,32 @@ std::vector<StoredDataset> datasetsOf(const Exiv2::Blob &iptc)
 
 } // namespace
 
-std::vector<StoredDataset> storedIptc(Exiv2::Image &image)
+Exiv2::Blob tiffIptc(const Exiv2::Image &image)
+{
+    const Exiv2::ExifData &exif = image.exifData();
+    const auto bytesOf = [&](const char *key) {
+        Exiv2::Blob bytes;
+        const auto datum = exif.findKey(Exiv2::ExifKey(key));
+        if (datum != exif.end() && datum->size() > 0) {
+            bytes.resize(std::size_t(datum->size()));
+            datum->copy(bytes.data(), image.byteOrder());
+        }
+        return bytes;
+    };
+    const Exiv2::Blob naa = bytesOf("Exif.Image.IPTCNAA");
+    if (!naa.empty())
+        return naa;
+    const Exiv2::Blob resources = bytesOf("Exif.Image.ImageResources");
+    return resources.empty() ? resources : iptcOfResources(resources.data(), long(resources.size()));
+}
+
+std::vector<StoredDataset> storedIptc(const Exiv2::Image &image, const edits::ImageKind &kind)
 {
     Exiv2::Blob iptc;
-    if (imageKind(image).tiffBased) {
-        iptc = tiffIptc(image);
-    } else if (image.imageType() == Exiv2::ImageType::jpeg || image.imageType() == Exiv2::ImageType::exv
-        || image.imageType() == Exiv2::ImageType::psd) {
-        Exiv2::BasicIo &io = image.io();
-        if (io.open() != 0)
-            return {};
-        Exiv2::IoCloser closer(io);
-        Exiv2::byte *data = io.mmap(false);
-        const long size = long(io.size());
-        iptc = image.imageType() == Exiv2::ImageType::psd ? photoshopIptc(data, size) : jpegIptc(data, size);
-        io.munmap();
-    }
+    edits::readFileBytes(image, [&](const Exiv2::byte *data, long size) {
+        iptc = kind.format().storedIptc(
+            image, std::span<const Exiv2::byte>(data, std::size_t(std::max(size, 0L))));
+    });
     return datasetsOf(iptc);
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/edits/ImageKind.h"
+
 #include <exiv2/image.hpp>
 #include <exiv2/iptc.hpp>
 
@@ -22,9 +24,14 @@ struct StoredDataset
 };
 
 // The IPTC datasets of the file in their order, as the library finds them
-// in a JPEG's Photoshop segments, a Photoshop file's resources or a
-// TIFF-based file's first directory; none for other formats.
-std::vector<StoredDataset> storedIptc(Exiv2::Image &image);
+// where its format keeps them (a JPEG's Photoshop segments, a Photoshop
+// file's resources, a TIFF-based file's first directory); none for a format
+// that keeps none the library writes anew.
+std::vector<StoredDataset> storedIptc(const Exiv2::Image &image, const edits::ImageKind &kind);
+
+// A TIFF-based file's IPTC as the library reads it: its first directory's
+// IPTC tag, else its Photoshop resources' IPTC.
+Exiv2::Blob tiffIptc(const Exiv2::Image &image);
 
 // The datasets that follow one another from the bytes' start, each whole
 // and of a plain size, up to the first byte that does not start one: an

@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/photoshop/PhotoshopResources.h"
 
-#include "engine/formats/jpeg/JpegMarkers.h"
-#include "engine/records/iptc/IptcVersions.h"
 #include "engine/walks/ByteCursor.h"
 
 #include <QCryptographicHash>
@@ -21,17 +19,12 @@
 
 namespace engine::records::photoshop {
 
-using namespace engine::formats::jpeg;
-using namespace engine::records::iptc;
 using namespace engine::walks;
 
 namespace {
 
 constexpr uint16_t digestResource = 0x0425;
 constexpr uint32_t digestSize = 16;
-
-constexpr char photoshop[] = "Photoshop 3.0";
-constexpr long largestSegment = 0xffff;
 
 struct Digest
 {
@@ -40,10 +33,10 @@ struct Digest
 };
 
 // The stored digest and that of the IPTC beside it, when a block holds both.
-Digest findDigest(Exiv2::byte *data, long size, int imageType)
+Digest findDigest(Exiv2::byte *data, long size, const edits::Container &format)
 {
     Digest found;
-    forEachResourceBlock(data, size, imageType, [&](Exiv2::byte *block, long blockSize) {
+    format.forEachResourceBlock(data, size, [&](Exiv2::byte *block, long blockSize) {
         const std::optional<ResourceData> digest = findResource(block, blockSize, 0, digestResource);
         if (!digest || digest->size != digestSize)
             return;
@@ -58,28 +51,19 @@ Digest findDigest(Exiv2::byte *data, long size, int imageType)
     return found;
 }
 
-// The block without its IPTC resources, as the library makes it. After each
-// IPTC resource it skips, the library looks for the next within the size the
-// block had left before the skip, so it reads up to as far past the block's
-// end as it has skipped, however the block ends. It is handed a copy
-// followed by that many zero bytes and more, where no resource starts.
+} // namespace
+
 Exiv2::DataBuf withoutIptcResources(std::span<const Exiv2::byte> block)
 {
+    // After each IPTC resource it skips, the library looks for the next
+    // within the size the block had left before the skip, so it reads up to
+    // as far past the block's end as it has skipped, however the block ends.
+    // It is handed a copy followed by that many zero bytes and more, where
+    // no resource starts.
     constexpr std::size_t signatureAndPadding = 16;
     std::vector<Exiv2::byte> roomy(2 * block.size() + signatureAndPadding, 0);
     std::copy(block.begin(), block.end(), roomy.begin());
     return Exiv2::Photoshop::setIptcIrb(roomy.data(), long(block.size()), Exiv2::IptcData());
-}
-
-} // namespace
-
-std::optional<std::span<Exiv2::byte>> photoshopResourcesOf(const JpegSegment &segment)
-{
-    ByteCursor payload(segment.payload, segment.payloadSize);
-    if (segment.marker != app13 || payload.remaining() <= sizeof photoshop
-        || !payload.startsWith(std::string_view(photoshop, sizeof photoshop)))
-        return std::nullopt;
-    return std::span<Exiv2::byte>(segment.payload + sizeof photoshop, payload.remaining() - sizeof photoshop);
 }
 
 bool JoinedResources::whole(std::span<const Exiv2::byte> block)
@@ -162,166 +146,33 @@ std::optional<std::vector<Resource>> resourcesOf(std::span<const Exiv2::byte> bl
     return resources;
 }
 
-QByteArray withIptcResource(
-    std::span<const Exiv2::byte> block, const std::vector<Resource> &resources, const Exiv2::IptcData &iptc)
-{
-    const auto isIptc = [](const Resource &r) { return r.id == Exiv2::Photoshop::iptc_; };
-    const auto first = std::find_if(resources.begin(), resources.end(), isIptc);
-    if (first == resources.end())
-        return QByteArray();
-    const auto bytesOf = [&](std::size_t from, std::size_t to) {
-        return QByteArray(reinterpret_cast<const char *>(block.data() + from), qsizetype(to - from));
-    };
-    const Exiv2::DataBuf library = Exiv2::IptcParser::encode(iptc);
-    const QByteArray encoded = withVersionsKept(block.subspan(first->start, first->size),
-        QByteArray(reinterpret_cast<const char *>(library.pData_), library.size_));
-    QByteArray rebuilt = bytesOf(0, first->at);
-    if (!encoded.isEmpty()) {
-        // Its signature, id and name as they were, then the new data.
-        rebuilt.append(bytesOf(first->at, first->start - 4));
-        const auto size = quint32(encoded.size());
-        char sizeBytes[4];
-        qToBigEndian(size, sizeBytes);
-        rebuilt.append(sizeBytes, 4);
-        rebuilt.append(encoded);
-        if (size & 1)
-            rebuilt.append('\0');
-    }
-    for (auto resource = first; resource != resources.end(); ++resource) {
-        if (!isIptc(*resource))
-            rebuilt.append(bytesOf(resource->at, resource->next));
-    }
-    return rebuilt.append(bytesOf(resources.back().next, block.size()));
-}
-
-void forEachResourceBlock(Exiv2::byte *data, long size, int imageType,
-    const std::function<void(Exiv2::byte *block, long blockSize)> &visit)
-{
-    if (imageType == Exiv2::ImageType::psd) {
-        // The header, then the colour mode's data and the image resources,
-        // each after its length.
-        constexpr std::size_t header = 26;
-        ByteCursor psd(data, size);
-        if (!psd.skip(header))
-            return;
-        const std::optional<uint32_t> colourMode = psd.uint32();
-        if (!colourMode || !psd.skip(*colourMode))
-            return;
-        const std::optional<uint32_t> resources = psd.uint32();
-        const std::size_t start = psd.position();
-        if (resources && psd.skip(*resources))
-            visit(data + start, long(*resources));
-        return;
-    }
-    if (imageType != Exiv2::ImageType::jpeg)
-        return;
-    forEachJpegSegment(data, size, [&](const JpegSegment &segment) {
-        if (const auto resources = photoshopResourcesOf(segment))
-            visit(resources->data(), long(resources->size()));
-    });
-}
-
-bool hasCurrentIptcDigest(const Exiv2::Image &image)
+bool hasCurrentIptcDigest(const Exiv2::Image &image, const edits::Container &format)
 {
     Exiv2::BasicIo &io = image.io();
     if (io.open() != 0)
         return false;
     Exiv2::IoCloser closer(io);
-    const Digest digest = findDigest(io.mmap(), long(io.size()), image.imageType());
+    const Digest digest = findDigest(io.mmap(), long(io.size()), format);
     const bool current = digest.stored
         && std::memcmp(digest.stored, digest.current.constData(), size_t(digest.current.size())) == 0;
     io.munmap();
     return current;
 }
 
-void refreshIptcDigest(Exiv2::byte *data, long size, int imageType)
+void refreshIptcDigest(Exiv2::byte *data, long size, const edits::Container &format)
 {
-    const Digest digest = findDigest(data, size, imageType);
+    const Digest digest = findDigest(data, size, format);
     if (digest.stored)
         std::memcpy(digest.stored, digest.current.constData(), size_t(digest.current.size()));
 }
 
-namespace {
-
-// The whole segments of a JPEG that hold Photoshop resources, in order.
-std::vector<std::span<const Exiv2::byte>> photoshopSegmentsOf(Exiv2::byte *data, long size)
+Exiv2::Blob iptcOfResources(const Exiv2::byte *resources, long size)
 {
-    std::vector<std::span<const Exiv2::byte>> segments;
-    forEachJpegSegment(data, size, [&](const JpegSegment &segment) {
-        if (photoshopResourcesOf(segment))
-            segments.emplace_back(data + segment.start, std::size_t(segment.length));
-    });
-    return segments;
-}
-
-} // namespace
-
-QByteArray withStoredPhotoshopSegments(std::span<const Exiv2::byte> original, Exiv2::byte *data, long size)
-{
-    // The walk reads the bytes only.
-    const auto stored
-        = photoshopSegmentsOf(const_cast<Exiv2::byte *>(original.data()), long(original.size()));
-    const auto written = photoshopSegmentsOf(data, size);
-    const auto same = [](std::span<const Exiv2::byte> a, std::span<const Exiv2::byte> b) {
-        return std::equal(a.begin(), a.end(), b.begin(), b.end());
-    };
-    if (stored.empty() || written.empty()
-        || std::equal(stored.begin(), stored.end(), written.begin(), written.end(), same))
-        return QByteArray();
-    const auto bytes = [](std::span<const Exiv2::byte> span) {
-        return QByteArray(reinterpret_cast<const char *>(span.data()), qsizetype(span.size()));
-    };
-    QByteArray kept;
-    std::size_t copiedTo = 0;
-    for (std::size_t i = 0; i < written.size(); ++i) {
-        const std::size_t start = std::size_t(written[i].data() - data);
-        kept.append(reinterpret_cast<const char *>(data) + copiedTo, qsizetype(start - copiedTo));
-        if (i == 0) {
-            for (const std::span<const Exiv2::byte> segment : stored)
-                kept.append(bytes(segment));
-        }
-        copiedTo = start + written[i].size();
-    }
-    kept.append(reinterpret_cast<const char *>(data) + copiedTo, qsizetype(std::size_t(size) - copiedTo));
-    return kept;
-}
-
-QByteArray withoutLeftoverIptc(Exiv2::byte *data, long size)
-{
-    QByteArray kept;
-    long copiedTo = 0;
-    bool first = true;
-    bool changed = false;
-    forEachJpegSegment(data, size, [&](const JpegSegment &segment) {
-        const std::optional<std::span<Exiv2::byte>> resources = photoshopResourcesOf(segment);
-        if (!resources)
-            return;
-        const long resourcesSize = long(resources->size());
-        const bool holdsIptc
-            = findResource(resources->data(), resourcesSize, 0, Exiv2::Photoshop::iptc_).has_value();
-        if (std::exchange(first, false) || !holdsIptc)
-            return;
-        const Exiv2::DataBuf rest = withoutIptcResources(*resources);
-        const long segmentLength = 2 + long(sizeof photoshop) + rest.size_;
-        // What no segment can hold stays as it was.
-        if (segmentLength > largestSegment)
-            return;
-        kept.append(reinterpret_cast<const char *>(data) + copiedTo, segment.start - copiedTo);
-        copiedTo = segment.start + segment.length;
-        changed = true;
-        if (rest.size_ == 0)
-            return;
-        kept.append(char(0xff))
-            .append(char(app13))
-            .append(char(segmentLength >> 8))
-            .append(char(segmentLength & 0xff));
-        kept.append(photoshop, sizeof photoshop);
-        kept.append(reinterpret_cast<const char *>(rest.pData_), rest.size_);
-    });
-    if (!changed)
-        return QByteArray();
-    kept.append(reinterpret_cast<const char *>(data) + copiedTo, size - copiedTo);
-    return kept;
+    Exiv2::Blob iptc;
+    for (std::optional<ResourceData> found = findResource(resources, size, 0, Exiv2::Photoshop::iptc_); found;
+         found = findResource(resources, size, found->next, Exiv2::Photoshop::iptc_))
+        iptc.insert(iptc.end(), resources + found->start, resources + found->start + found->size);
+    return iptc;
 }
 
 } // namespace engine::records::photoshop

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/formats/jpeg/JpegSegments.h"
+#include "engine/edits/Container.h"
 
 #include <exiv2/image.hpp>
 
@@ -14,16 +14,10 @@
 #include <span>
 #include <vector>
 
-// The Photoshop resources beside a JPEG or Photoshop file's IPTC.
+// Photoshop's image resources, a record several formats carry: a JPEG's
+// Photoshop segments, a Photoshop file's resources, a TIFF's block of them,
+// a PNG's profile text. Each resource is read within its block's bounds.
 namespace engine::records::photoshop {
-
-// Calls visit with each block of Photoshop resources in the file: the
-// APP13 segments of a JPEG, the image resources of a Photoshop file.
-void forEachResourceBlock(Exiv2::byte *data, long size, int imageType,
-    const std::function<void(Exiv2::byte *block, long blockSize)> &visit);
-
-// The resources a JPEG segment holds when it is a Photoshop segment.
-std::optional<std::span<Exiv2::byte>> photoshopResourcesOf(const formats::jpeg::JpegSegment &segment);
 
 // Where a resource's data lies in a block of resources, as offsets from the
 // block's start, and where the next resource may start.
@@ -69,12 +63,13 @@ struct Resource
 // Every resource of the block, in order; none when the block does not
 // parse, record after record, to its end (zero bytes may pad it).
 std::optional<std::vector<Resource>> resourcesOf(std::span<const Exiv2::byte> block);
-// The block with its IPTC resources in step with iptc: the first of them
-// holds the IPTC as the library encodes it, with the versions of its
-// records as it held them, the others go, and with no IPTC, all go. Other resources stay byte for byte. Null
-// when the block holds no IPTC resource.
-QByteArray withIptcResource(
-    std::span<const Exiv2::byte> block, const std::vector<Resource> &resources, const Exiv2::IptcData &iptc);
+
+// The IPTC of every IPTC resource among the resources, one after the
+// other, as the library reads them.
+Exiv2::Blob iptcOfResources(const Exiv2::byte *resources, long size);
+
+// The block without its IPTC resources, as the library makes it.
+Exiv2::DataBuf withoutIptcResources(std::span<const Exiv2::byte> block);
 
 // Photoshop keeps a digest of the IPTC, by which other programs tell
 // whether the XMP still matches the IPTC. The library writes IPTC in its
@@ -82,22 +77,10 @@ QByteArray withIptcResource(
 // that leaves the IPTC's content as it was would otherwise leave a digest
 // that no longer matches.
 //
-// True when the image's file holds a digest that matches its IPTC.
-bool hasCurrentIptcDigest(const Exiv2::Image &image);
+// True when the image's file holds a digest that matches its IPTC, in the
+// resources its format keeps.
+bool hasCurrentIptcDigest(const Exiv2::Image &image, const edits::Container &format);
 // Sets the digest in a written file's bytes to that of the IPTC they hold.
-void refreshIptcDigest(Exiv2::byte *data, long size, int imageType);
-
-// The library reads and writes the IPTC of a JPEG's first Photoshop
-// segment; IPTC in a later, complete one stays as it was and other readers
-// take it instead. A written JPEG without that IPTC; null when it has none.
-QByteArray withoutLeftoverIptc(Exiv2::byte *data, long size);
-
-// The library writes a JPEG's IPTC anew from what it decoded, which loses
-// what it does not keep (a second coded character set, the datasets'
-// order and sizes as stored) even where the write leaves the IPTC alone.
-// Then the written JPEG with the original's Photoshop segments, byte for
-// byte, where the library's stood; null where they are the same already,
-// or where either file has none.
-QByteArray withStoredPhotoshopSegments(std::span<const Exiv2::byte> original, Exiv2::byte *data, long size);
+void refreshIptcDigest(Exiv2::byte *data, long size, const edits::Container &format);
 
 } // namespace engine::records::photoshop

@@ -2,21 +2,15 @@
 #include "engine/records/photoshop/ResourceBlock.h"
 
 #include "engine/edits/ContainerEdit.h"
-#include "engine/records/iptc/IptcInPlace.h"
 
-#include <QCryptographicHash>
 #include <QtEndian>
 
 namespace engine::records::photoshop {
 
 using namespace engine::edits;
-using namespace engine::formats::jpeg;
-using namespace engine::records::iptc;
 using namespace engine::walks;
 
 namespace {
-
-constexpr std::uint32_t digestSize = 16;
 
 QByteArray sizedData(const QByteArray &data)
 {
@@ -65,68 +59,6 @@ QByteArray editedResourceBlock(
     for (; added < edit.added.size(); ++added)
         edited.append(resourceRecord(edit.added[added].first, edit.added[added].second));
     return edited.append(edits::stretchOf(block, from, block.size()));
-}
-
-std::optional<std::vector<ResourceEdit>> iptcResourceEdits(
-    const std::vector<std::pair<std::span<const std::uint8_t>, std::vector<Resource>>> &blocks,
-    const edits::ValuesAsRead &asRead, const Exiv2::IptcData &now, bool digest)
-{
-    std::vector<std::span<const std::uint8_t>> streams;
-    std::vector<std::pair<std::size_t, std::size_t>> where;
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        const auto &[block, resources] = blocks[b];
-        for (std::size_t r = 0; r < resources.size(); ++r) {
-            if (resources[r].id != iptcResource)
-                continue;
-            streams.push_back(block.subspan(resources[r].start, resources[r].size));
-            where.emplace_back(b, r);
-        }
-    }
-    const std::optional<std::vector<QByteArray>> edited = iptcEditedInPlace(streams, asRead, now);
-    if (!edited)
-        return std::nullopt;
-    std::vector<ResourceEdit> edits(blocks.size());
-    if (streams.empty()) {
-        if (!edited->empty() && !blocks.empty())
-            edits.front().added.emplace_back(iptcResource, edited->front());
-        else if (!edited->empty())
-            return std::nullopt;
-    }
-    for (std::size_t s = 0; s < streams.size(); ++s) {
-        const QByteArray &bytes = (*edited)[s];
-        if (bytes
-            == QByteArrayView(
-                reinterpret_cast<const char *>(streams[s].data()), qsizetype(streams[s].size())))
-            continue;
-        // A resource left without a dataset goes, as the library leaves it out.
-        edits[where[s].first].replaced[where[s].second]
-            = bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(bytes);
-    }
-    if (!digest)
-        return edits;
-    // The digest of the first IPTC resource that stands in its block.
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
-        const auto &[block, resources] = blocks[b];
-        std::optional<QByteArray> iptc;
-        for (const auto &[added, data] : edits[b].added) {
-            if (added == iptcResource)
-                iptc = data;
-        }
-        for (std::size_t r = 0; r < resources.size() && !iptc; ++r) {
-            if (resources[r].id != iptcResource)
-                continue;
-            const auto replaced = edits[b].replaced.find(r);
-            if (replaced == edits[b].replaced.end())
-                iptc = edits::stretchOf(block, resources[r].start, resources[r].start + resources[r].size);
-            else if (replaced->second)
-                iptc = *replaced->second;
-        }
-        for (std::size_t r = 0; r < resources.size() && iptc; ++r) {
-            if (resources[r].id == iptcDigestResource && resources[r].size == digestSize)
-                edits[b].replaced[r] = QCryptographicHash::hash(*iptc, QCryptographicHash::Md5);
-        }
-    }
-    return edits;
 }
 
 } // namespace engine::records::photoshop

@@ -1,13 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include "engine/edits/ValuesAsRead.h"
-
 #include "engine/records/photoshop/PhotoshopResources.h"
 
 #include <QByteArray>
-
-#include <exiv2/iptc.hpp>
 
 #include <cstdint>
 #include <map>
@@ -41,14 +37,5 @@ QByteArray editedResourceBlock(
 
 // A resource record of its own: its mark, id, an empty name, and data.
 QByteArray resourceRecord(std::uint16_t id, const QByteArray &data);
-
-// The IPTC of the blocks (each given with its resources) edited in place:
-// per block, the edit of its IPTC resources, and of its digest of the IPTC
-// where digest is set and it held one. Where no block holds IPTC and now
-// holds some, the first block takes a resource of it. None where the IPTC
-// cannot be edited soundly.
-std::optional<std::vector<ResourceEdit>> iptcResourceEdits(
-    const std::vector<std::pair<std::span<const std::uint8_t>, std::vector<Resource>>> &blocks,
-    const edits::ValuesAsRead &asRead, const Exiv2::IptcData &now, bool digest);
 
 } // namespace engine::records::photoshop

@@ -1,15 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/tiff/TiffDirectories.h"
 
-#include "engine/formats/jpeg/ExifSegments.h"
-#include "engine/formats/jpeg/JpegMarkers.h"
-#include "engine/formats/jpeg/JpegSegments.h"
-
 #include <string_view>
 
 namespace engine::records::tiff {
 
-using namespace engine::formats::jpeg;
 using namespace engine::walks;
 
 namespace {
@@ -156,18 +151,24 @@ std::optional<TiffBytes> TiffBytes::ofRawFile(std::span<const Exiv2::byte> bytes
     return withHeader(bytes);
 }
 
-std::optional<ExifInFile> exifInFile(std::span<const Exiv2::byte> file, bool tiffBased)
+std::optional<ExifInFile> exifOfRawFile(std::span<const Exiv2::byte> file)
 {
-    if (tiffBased) {
-        const std::optional<TiffBytes> tiff = TiffBytes::ofRawFile(file);
-        return tiff ? std::optional<ExifInFile>(ExifInFile { *tiff, 0 }) : std::nullopt;
-    }
-    // A JPEG's, joined where it goes on into further segments.
-    const std::optional<JpegExif> jpeg = jpegExifOf(file);
-    const std::optional<TiffBytes> tiff = jpeg ? TiffBytes::withHeader(jpeg->tiff) : std::nullopt;
-    if (!tiff)
+    const std::optional<TiffBytes> tiff = TiffBytes::ofRawFile(file);
+    return tiff ? std::optional<ExifInFile>(ExifInFile { *tiff, 0 }) : std::nullopt;
+}
+
+std::optional<ExifInFile> exifAt(std::span<const Exiv2::byte> file, std::size_t offset, std::size_t size)
+{
+    constexpr std::string_view exifName("Exif\0\0", 6);
+    if (offset > file.size() || size > file.size() - offset)
         return std::nullopt;
-    return ExifInFile { *tiff, jpeg->offsetInFile, jpeg->joined };
+    std::span<const Exiv2::byte> bytes = file.subspan(offset, size);
+    if (ByteCursor(bytes).startsWith(exifName)) {
+        bytes = bytes.subspan(exifName.size());
+        offset += exifName.size();
+    }
+    const std::optional<TiffBytes> tiff = TiffBytes::withHeader(bytes);
+    return tiff ? std::optional<ExifInFile>(ExifInFile { *tiff, offset }) : std::nullopt;
 }
 
 std::optional<TiffDirectory> pointedDirectory(const TiffBytes &tiff, const TiffDirectory *in, uint16_t tag)

@@ -102,8 +102,9 @@ private:
     Exiv2::ByteOrder m_order = Exiv2::littleEndian;
 };
 
-// Where an image file's Exif lies: a TIFF-based file's own structure, or a
-// JPEG's Exif segment; with the structure's offset in the file.
+// Where an image file's Exif lies: a TIFF-based file's own structure, or
+// the block a container keeps it in (a JPEG's Exif segment, a PNG's chunk);
+// with the structure's offset in the file.
 struct ExifInFile
 {
     TiffBytes tiff;
@@ -112,6 +113,13 @@ struct ExifInFile
     // PNG text chunk's, read from their hexadecimal digits; a JPEG's Exif
     // joined from the segments it goes on into).
     std::shared_ptr<const std::vector<Exiv2::byte>> decoded = {};
+    // Decoded as joined from parts the container keeps apart (a JPEG's
+    // segments), which a write puts back where they were: edited where it
+    // stands as a structure in the file's own bytes is.
+    bool joined = false;
+    // The file around the structure, where readers find values its offsets
+    // name outside it (a JPEG's); empty where they find none.
+    std::span<const Exiv2::byte> around = {};
 
     // Where the file ends, as an offset from the structure's start.
     uint64_t fileEnd(std::size_t fileSize) const
@@ -119,7 +127,11 @@ struct ExifInFile
         return decoded ? tiff.bytes().size() : fileSize - std::min(fileSize, offsetInFile);
     }
 };
-std::optional<ExifInFile> exifInFile(std::span<const Exiv2::byte> file, bool tiffBased);
+// A TIFF-based file's own structure as its Exif.
+std::optional<ExifInFile> exifOfRawFile(std::span<const Exiv2::byte> file);
+// The TIFF structure in size bytes at offset in the file, after the "Exif"
+// name some containers put first; none where no TIFF header stands there.
+std::optional<ExifInFile> exifAt(std::span<const Exiv2::byte> file, std::size_t offset, std::size_t size);
 
 // The directories of a file's Exif that a write leaves as they were: the
 // first, the Exif directory, the thumbnail's and the interoperability

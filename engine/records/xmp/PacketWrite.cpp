@@ -89,7 +89,8 @@ bool readsAs(const std::string &text, const std::vector<PropertyName> &changed, 
 }
 
 std::unique_ptr<platform::XmpToolkit::GivenPacket> editedInText(Exiv2::Image &image,
-    const std::vector<edits::ValuesAsRead::Property> &named, bool emptied, walks::WalkBudget &budget)
+    const edits::Container &format, const std::vector<edits::ValuesAsRead::Property> &named, bool emptied,
+    walks::WalkBudget &budget)
 {
     // The packet read stays beside the values the write leaves.
     const std::string &text = image.xmpData().xmpPacket();
@@ -116,10 +117,9 @@ std::unique_ptr<platform::XmpToolkit::GivenPacket> editedInText(Exiv2::Image &im
         return nullptr;
     if (utf16 && !(edited = recoded(*edited, QStringConverter::Utf8, *utf16)))
         return nullptr;
-    // A JPEG holds its packet in one segment, which the library's packet
-    // without padding may still fit.
-    constexpr std::size_t mostInAJpeg = 65535 - 2 - 29;
-    if (image.imageType() == Exiv2::ImageType::jpeg && edited->size() > mostInAJpeg)
+    // A format that holds its packet in one piece of a size (a JPEG's
+    // segment) may still fit the library's packet without padding.
+    if (edited->size() > format.mostXmpBytes())
         return nullptr;
     return std::make_unique<platform::XmpToolkit::GivenPacket>(image.xmpData(), std::move(*edited));
 }
@@ -127,10 +127,11 @@ std::unique_ptr<platform::XmpToolkit::GivenPacket> editedInText(Exiv2::Image &im
 } // namespace
 
 std::unique_ptr<platform::XmpToolkit::GivenPacket> writtenXmp(Exiv2::Image &image,
-    const std::vector<edits::ValuesAsRead::Property> &changed, bool tiffBased, bool emptied,
+    const edits::Container &format, const std::vector<edits::ValuesAsRead::Property> &changed, bool emptied,
     walks::WalkBudget &budget)
 {
-    std::unique_ptr<platform::XmpToolkit::GivenPacket> given = editedInText(image, changed, emptied, budget);
+    std::unique_ptr<platform::XmpToolkit::GivenPacket> given
+        = editedInText(image, format, changed, emptied, budget);
     if (given)
         return given;
     // Made anew, the packet goes through the toolkit, as a packet read
@@ -138,7 +139,7 @@ std::unique_ptr<platform::XmpToolkit::GivenPacket> writtenXmp(Exiv2::Image &imag
     if (!image.writeXmpFromPacket() && !toolkitMayWrite(image.xmpData(), image.xmpData().xmpPacket().size()))
         throw Exiv2::Error(Exiv2::kerErrorMessage,
             "its XMP cannot be edited where it stands, and writing it anew would take too long");
-    records::xmp::keepPacketNames(image, tiffBased);
+    records::xmp::keepPacketNames(image, format);
     return given;
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/edits/Container.h"
 #include "engine/edits/ValuesAsRead.h"
 #include "engine/walks/WalkBudget.h"
 #include "platform/XmpToolkit.h"
@@ -27,7 +28,7 @@ namespace engine::records::xmp {
 
 // changed: the properties the write changed, by their prefix and name.
 std::unique_ptr<platform::XmpToolkit::GivenPacket> writtenXmp(Exiv2::Image &image,
-    const std::vector<edits::ValuesAsRead::Property> &changed, bool tiffBased, bool emptied,
+    const edits::Container &format, const std::vector<edits::ValuesAsRead::Property> &changed, bool emptied,
     walks::WalkBudget &budget);
 
 } // namespace engine::records::xmp

@@ -77,24 +77,21 @@ std::vector<std::string> namespacesWithoutEnd(const std::string &packet)
 
 } // namespace
 
-void keepPacketNames(Exiv2::Image &image, bool tiffBased)
+void keepPacketNames(Exiv2::Image &image, const edits::Container &format)
 {
-    // This format's writer always writes the parsed values anew.
-    if (image.writeXmpFromPacket() || image.xmpData().empty()
-        || dynamic_cast<const Exiv2::PsdImage *>(&image))
+    const bool tiffBased = format.tiffBased();
+    // A format whose writer always writes the parsed values anew.
+    if (image.writeXmpFromPacket() || image.xmpData().empty() || format.writesXmpFromValues())
         return;
     const std::string &read = packetOf(std::as_const(image));
     const std::optional<std::string> subject = subjectOf(read);
     const std::vector<std::string> unended = namespacesWithoutEnd(read);
     if (!subject && unended.empty())
         return;
-    // As the library would write it: a JPEG's and a WebP's without padding.
-    const int type = image.imageType();
-    const uint16_t format = type == Exiv2::ImageType::jpeg || type == Exiv2::ImageType::webp
-        ? Exiv2::XmpParser::useCompactFormat | Exiv2::XmpParser::omitAllFormatting
-        : Exiv2::XmpParser::useCompactFormat;
+    // As the library would write it in this format (a JPEG's and a WebP's
+    // without padding).
     std::string packet;
-    if (Exiv2::XmpParser::encode(packet, image.xmpData(), format) != 0)
+    if (Exiv2::XmpParser::encode(packet, image.xmpData(), format.xmpLayout()) != 0)
         return;
     bool renamed = false;
     const auto replaceAll = [&](std::string_view from, const std::string &to) {
@@ -139,11 +136,11 @@ bool hasUnreadableXmp(const Exiv2::Image &image)
     return Exiv2::XmpParser::decode(parsed, packet) != 0;
 }
 
-void keepXmpAsItIs(Exiv2::Image &image)
+void keepXmpAsItIs(Exiv2::Image &image, const edits::Container &format)
 {
-    // This format's writer drops a packet it is told to keep; it writes the
+    // A format whose writer drops a packet it is told to keep writes the
     // parsed values again instead, which an unreadable packet has none of.
-    if (dynamic_cast<const Exiv2::PsdImage *>(&image)) {
+    if (format.writesXmpFromValues()) {
         if (hasUnreadableXmp(image))
             throw Exiv2::Error(Exiv2::kerErrorMessage, "the file's XMP cannot be read and would be lost");
         return;

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/edits/Container.h"
+
 #include <exiv2/image.hpp>
 #include <exiv2/xmp_exiv2.hpp>
 
@@ -15,7 +17,7 @@ bool hasUnreadableXmp(const Exiv2::Image &image);
 // True when the file holds an XMP packet, readable or not.
 bool holdsXmpPacket(const Exiv2::Image &image);
 // The write puts the packet back byte for byte, parsed or not.
-void keepXmpAsItIs(Exiv2::Image &image);
+void keepXmpAsItIs(Exiv2::Image &image, const edits::Container &format);
 // Removes the values the predicate names, in one pass: the library's list
 // moves every later value at each removal, so that removing thousands one
 // at a time takes time growing as the square of their number.
@@ -28,7 +30,7 @@ void dropEmptyContainers(Exiv2::XmpData &xmp, const Exiv2::XmpData &read);
 // nothing (rdf:about, a drone's "DJI Meta Data") and ends each namespace
 // it learns with a slash. tiffBased: the format takes its packet from the
 // XMP data.
-void keepPacketNames(Exiv2::Image &image, bool tiffBased);
+void keepPacketNames(Exiv2::Image &image, const edits::Container &format);
 // The write leaves no XMP at all, whichever way the format writes it.
 void removeXmp(Exiv2::Image &image);
 

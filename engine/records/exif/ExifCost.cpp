@@ -1,14 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/walks/LibraryCost.h"
+#include "engine/records/exif/ExifCost.h"
 
-#include "engine/formats/jpeg/JpegMarkers.h"
-#include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/makers/MakerNoteWalk.h"
 #include "engine/walks/ByteCursor.h"
-#include "engine/walks/ExifContainers.h"
-
-#include <exiv2/image.hpp>
-#include <exiv2/webpimage.hpp>
 
 #include <QString>
 
@@ -16,59 +10,20 @@
 #include <set>
 #include <string_view>
 
-namespace engine::walks {
+namespace engine::records::exif {
 
-using namespace engine::formats::jpeg;
 using namespace engine::makers;
-using namespace engine::records::exif;
 using namespace engine::records::tiff;
+using namespace engine::walks;
 
 namespace {
 
-constexpr std::string_view photoshopSegment("Photoshop 3.0\0", 14);
-// Photoshop data over 64 KB takes a few segments (a large preview, a
-// clipping path); at this many, of the largest size, joining them takes
-// the library a few tenths of a second.
-constexpr int mostPhotoshopSegments = 64;
-// A WebP holds one EXIF and one XMP chunk.
-constexpr int mostWebpMetadataChunks = 8;
 constexpr uint16_t makeTag = 0x010f;
 constexpr int deepestDirectory = 8;
 
 QString megabytes(uint64_t bytes)
 {
     return QString::number(double(bytes) / double(1 << 20), 'f', 1);
-}
-
-int photoshopSegments(std::span<const Exiv2::byte> file)
-{
-    int count = 0;
-    forEachJpegSegment(
-        const_cast<Exiv2::byte *>(file.data()), long(file.size()), [&](const JpegSegment &segment) {
-            if (segment.marker == app13
-                && ByteCursor(segment.payload, segment.payloadSize).startsWith(photoshopSegment))
-                ++count;
-        });
-    return count;
-}
-
-int webpMetadataChunks(std::span<const Exiv2::byte> file)
-{
-    int count = 0;
-    ByteCursor cursor(file);
-    if (!cursor.skip(12))
-        return 0;
-    while (cursor.remaining() >= 8) {
-        const std::span<const Exiv2::byte> type = *cursor.bytes(4);
-        const uint32_t size = *cursor.uint32(Exiv2::littleEndian);
-        const std::string_view name(reinterpret_cast<const char *>(type.data()), type.size());
-        if (name == "EXIF" || name == "XMP ")
-            ++count;
-        // Chunks are padded to an even length.
-        if (!cursor.skip(uint64_t(size) + (size & 1u)))
-            break;
-    }
-    return count;
 }
 
 // The bytes a TIFF structure's directories name in all: each entry's value
@@ -147,33 +102,9 @@ private:
 
 } // namespace
 
-std::optional<std::string> beyondTheLibrary(
-    std::span<const Exiv2::byte> file, const ImageKind &kind, WalkBudget &budget)
+std::optional<std::string> beyondTheLibrary(const ExifInFile &exif, std::size_t fileSize, WalkBudget &budget)
 {
-    if (kind.jpeg) {
-        if (const int segments = photoshopSegments(file); segments > mostPhotoshopSegments)
-            return QStringLiteral(
-                "its IPTC and Photoshop data are split over %1 parts, more than a photo has, "
-                "which would take too long to read")
-                .arg(segments)
-                .toStdString();
-    }
-    if (kind.imageType == Exiv2::ImageType::webp) {
-        if (const int chunks = webpMetadataChunks(file); chunks > mostWebpMetadataChunks)
-            return QStringLiteral(
-                "it holds %1 copies of its Exif and XMP where a WebP holds one of each, which would take "
-                "too long to read")
-                .arg(chunks)
-                .toStdString();
-    }
-    // What the walks over the file before spent of its budget, they spent
-    // on structures that name the same bytes over and over.
-    if (budget.spent())
-        return "its structures name the same data over and over, more than a photo of its size does";
-    const std::optional<ExifInFile> exif = exifOfImage(file, kind);
-    if (!exif)
-        return std::nullopt;
-    const TiffBytes &tiff = exif->tiff;
+    const TiffBytes &tiff = exif.tiff;
     NamedBytes named(tiff, budget);
     if (const std::optional<uint32_t> first = tiff.firstDirectory(); first && *first >= 8)
         named.directory(*first, 0);
@@ -182,13 +113,13 @@ std::optional<std::string> beyondTheLibrary(
     // Nor more than the walks over the file may read, which would refuse
     // the file once the library had read, copied and written all it names.
     const uint64_t most = std::min<uint64_t>(
-        4 * uint64_t(tiff.bytes().size()) + (uint64_t(16) << 20), WalkBudget::allowanceFor(file.size()));
+        4 * uint64_t(tiff.bytes().size()) + (uint64_t(16) << 20), WalkBudget::allowanceFor(fileSize));
     if (budget.spent() || named.total() > most)
         return QStringLiteral("its Exif names the same data over and over, %1 MB in all in a file of %2 MB, "
                               "which would take too long and too much memory to read")
-            .arg(megabytes(named.total()), megabytes(file.size()))
+            .arg(megabytes(named.total()), megabytes(fileSize))
             .toStdString();
     return std::nullopt;
 }
 
-} // namespace engine::walks
+} // namespace engine::records::exif

@@ -1,15 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/walks/CutShort.h"
+#include "engine/formats/tiff/TiffContainer.h"
 
-#include "engine/formats/jpeg/JpegSegments.h"
+#include "engine/records/iptc/IptcAsRead.h"
 #include "engine/records/tiff/LibraryDirectories.h"
 #include "engine/records/tiff/TiffDirectories.h"
 #include "engine/walks/ByteCursor.h"
 
-namespace engine::walks {
+#include <QFileInfo>
 
-using namespace engine::formats::jpeg;
+namespace engine::formats::tiff {
+
 using namespace engine::records::tiff;
+using namespace engine::walks;
 
 namespace {
 
@@ -25,10 +27,28 @@ bool directoryPastTheEnd(const TiffBytes &tiff, uint32_t at)
 
 } // namespace
 
-std::optional<std::string> cutShortReason(std::span<const Exiv2::byte> file, WalkBudget &budget)
+QString TiffContainer::name(const QString &path) const
 {
-    if (jpegSegmentsRunPastTheEnd(file.data(), long(file.size())))
-        return "the file is cut short: its metadata runs past its end";
+    if (!m_name.isEmpty())
+        return m_name;
+    const QString suffix = QFileInfo(path).suffix().toUpper();
+    if (suffix.isEmpty() || suffix.startsWith(u"TIF"))
+        return QStringLiteral("TIFF");
+    return suffix;
+}
+
+bool TiffContainer::opens(std::span<const std::uint8_t> file) const
+{
+    return TiffBytes::ofRawFile(file).has_value();
+}
+
+std::optional<ExifInFile> TiffContainer::exifOf(std::span<const std::uint8_t> file) const
+{
+    return exifOfRawFile(file);
+}
+
+std::optional<std::string> TiffContainer::cutShort(std::span<const std::uint8_t> file, WalkBudget &budget) const
+{
     const std::optional<TiffBytes> tiff = TiffBytes::ofRawFile(file);
     if (!tiff)
         return std::nullopt;
@@ -52,4 +72,9 @@ std::optional<std::string> cutShortReason(std::span<const Exiv2::byte> file, Wal
     return std::nullopt;
 }
 
-} // namespace engine::walks
+Exiv2::Blob TiffContainer::storedIptc(const Exiv2::Image &image, std::span<const std::uint8_t>) const
+{
+    return records::iptc::tiffIptc(image);
+}
+
+} // namespace engine::formats::tiff

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
-#include "engine/PropertyList.h"
+#include "engine/edits/PropertyList.h"
 
 #include <cmath>
 #include <limits>

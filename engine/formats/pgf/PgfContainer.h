@@ -1,0 +1,17 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "engine/edits/Container.h"
+
+// A PGF file as the write and the rooms below see it: its metadata lives in
+// a small PNG in its header's user data.
+namespace engine::formats::pgf {
+
+class PgfContainer final : public edits::Container
+{
+public:
+    QString name(const QString &path) const override;
+    bool opens(std::span<const std::uint8_t> file) const override;
+};
+
+} // namespace engine::formats::pgf

@@ -1,0 +1,73 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/formats/png/PngContainer.h"
+
+#include "engine/formats/png/PngChunks.h"
+#include "engine/formats/png/PngExifText.h"
+#include "engine/formats/png/RawProfile.h"
+#include "engine/walks/ByteCursor.h"
+
+#include <exiv2/types.hpp>
+
+#include <memory>
+#include <string_view>
+#include <vector>
+
+namespace engine::formats::png {
+
+using namespace engine::records::tiff;
+using namespace engine::walks;
+
+QString PngContainer::name(const QString &) const
+{
+    return QStringLiteral("PNG");
+}
+
+bool PngContainer::opens(std::span<const std::uint8_t> file) const
+{
+    return ByteCursor(file).startsWith(std::string_view("\x89PNG", 4));
+}
+
+std::optional<ExifInFile> PngContainer::exifOf(std::span<const std::uint8_t> file) const
+{
+    std::optional<ExifInFile> found;
+    std::optional<ExifInFile> fromText;
+    forEachPngChunk(file.data(), long(file.size()), [&](const PngChunk &chunk) {
+        if (!found && chunk.type == "eXIf")
+            found = exifAt(file, std::size_t(chunk.data.data() - reinterpret_cast<const char *>(file.data())),
+                chunk.data.size());
+        if (fromText || !chunk.isText() || chunk.keyword() != "Raw profile type exif")
+            return;
+        const std::optional<QByteArray> text = pngChunkText(chunk);
+        const std::optional<RawProfile> profile = text ? rawProfileOf(*text) : std::nullopt;
+        if (!profile)
+            return;
+        auto bytes = std::make_shared<std::vector<Exiv2::byte>>(profile->bytes.begin(), profile->bytes.end());
+        fromText = exifAt(*bytes, 0, bytes->size());
+        if (fromText)
+            fromText->decoded = std::move(bytes);
+    });
+    return found ? found : fromText;
+}
+
+void PngContainer::exifBytesChanged(std::span<std::uint8_t> file) const
+{
+    forEachPngChunk(file.data(), long(file.size()), [&](const PngChunk &chunk) {
+        if (chunk.type != "eXIf")
+            return;
+        const QByteArray typeAndData(
+            reinterpret_cast<const char *>(file.data()) + chunk.at + 4, qsizetype(4 + chunk.data.size()));
+        Exiv2::ul2Data(file.data() + chunk.end - 4, pngChunkCrc(typeAndData), Exiv2::bigEndian);
+    });
+}
+
+bool PngContainer::decoderMayRead(std::span<const std::uint8_t> file) const
+{
+    return forEachPngChunk(file.data(), long(file.size()), [](const PngChunk &) {});
+}
+
+void PngContainer::readWhole(Exiv2::Image &image, std::span<const std::uint8_t> file) const
+{
+    readWholeExifText(image, file);
+}
+
+} // namespace engine::formats::png
