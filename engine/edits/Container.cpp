@@ -84,6 +84,29 @@ Container::PlacesAfterWrite Container::placesAfterWrite(
     return [](std::size_t, std::size_t) { return std::optional<std::size_t>(); };
 }
 
+std::optional<Splices> Container::edit(const ContainerEdit &) const
+{
+    return std::nullopt;
+}
+
+void Container::mendRebuild(RebuiltBytes &rebuilt, const RebuildMend &asked) const
+{
+    takeWhatOnlyOthersRead(rebuilt, asked);
+}
+
+void Container::takeWhatOnlyOthersRead(RebuiltBytes &, const RebuildMend &) const { }
+
+TextsFound Container::textsFound(
+    const Exiv2::Image &, std::span<const std::uint8_t>, const WriteAsked &) const
+{
+    return {};
+}
+
+PartsOthersKeep Container::partsOthersKeep(std::span<const std::uint8_t>, walks::WalkBudget &) const
+{
+    return {};
+}
+
 bool Container::adoptsXmpFromElsewhere(Exiv2::Image &, std::span<const std::uint8_t>) const
 {
     return false;

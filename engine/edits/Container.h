@@ -1,6 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/edits/ContainerEdit.h"
+#include "engine/edits/PartsOthersKeep.h"
+#include "engine/edits/RebuiltBytes.h"
+#include "engine/edits/WriteAsked.h"
 #include "engine/records/tiff/TiffDirectories.h"
 #include "engine/walks/WalkBudget.h"
 
@@ -76,6 +80,10 @@ public:
     // most bytes of it the format holds in one piece.
     virtual std::uint16_t xmpLayout() const;
     virtual std::size_t mostXmpBytes() const { return std::numeric_limits<std::uint32_t>::max(); }
+    // The library's reading of the format keeps its XMP packet's text in
+    // the image (a JPEG's does; a TIFF's shows the XMP by its values only),
+    // so that a write that needs only the packet need not parse it.
+    virtual bool keepsPacketText() const { return false; }
     // The library's writer of the format writes the XMP from its values
     // alone: a packet kept as read is not written at all.
     virtual bool writesXmpFromValues() const { return false; }
@@ -130,6 +138,39 @@ public:
     // Exif over several segments, a PNG's Exif text of a length a few bytes
     // off).
     virtual void readWhole(Exiv2::Image &image, std::span<const std::uint8_t> file) const;
+    // Whether the format's room edits a file of it where it stands (edit);
+    // else the library's rebuild of it is written, mended.
+    virtual bool editsInPlace() const { return false; }
+    // The edit's changes over the original: only the pieces of metadata the
+    // write names change, where they stand; none where the file cannot be
+    // edited soundly, where the library's rebuild serves and the check
+    // decides.
+    virtual std::optional<Splices> edit(const ContainerEdit &edit) const;
+    // Where the editor takes its pieces from the library's rebuild: whether
+    // from the rebuild once mended (whole chunks with what was carried
+    // placed in them) rather than as the library wrote it.
+    virtual bool editsFromMended() const { return false; }
+    // The library's rebuild mended where the library leaves what it should
+    // not (a JPEG's Exif copied behind its own, a PNG's Exif in a text, a
+    // PGF's old metadata), and without what only other readers read of what
+    // the write takes.
+    virtual void mendRebuild(RebuiltBytes &rebuilt, const RebuildMend &asked) const;
+    // The edited file without what only other readers read of what the write
+    // takes (a JPEG's XMP under another header, the Photoshop resources that
+    // repeat a group a clean takes).
+    virtual void takeWhatOnlyOthersRead(RebuiltBytes &edited, const RebuildMend &asked) const;
+    // What the format's own texts hold of what a write or a clean asks (a
+    // JPEG's comment segments, a PNG's texts and Photoshop profile).
+    virtual TextsFound textsFound(
+        const Exiv2::Image &image, std::span<const std::uint8_t> file, const WriteAsked &asked) const;
+    // What other programs keep in the format's own parts, which a write or a
+    // clean leaves as they stand.
+    virtual PartsOthersKeep partsOthersKeep(
+        std::span<const std::uint8_t> file, walks::WalkBudget &budget) const;
+    // The format keeps its texts where a write or a clean cannot take them
+    // soundly (a PGF's small PNG), and says so rather than failing.
+    virtual bool keepsItsTexts() const { return false; }
+
     // For a file the library rebuilt: the written file with the Exif block
     // the original's edited where it stands in place of the library's, where
     // the format keeps the block so (a JPEG's segments, cut where they were);

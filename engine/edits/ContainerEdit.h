@@ -3,10 +3,12 @@
 
 #include "engine/edits/Splices.h"
 #include "engine/edits/ValuesAsRead.h"
+#include "engine/edits/WriteAsked.h"
 #include "engine/walks/WalkBudget.h"
 
 #include <QByteArray>
 
+#include <exiv2/image.hpp>
 #include <exiv2/iptc.hpp>
 
 #include <cstdint>
@@ -32,11 +34,16 @@ struct IptcEdit
 struct ContainerEdit
 {
     std::span<const std::uint8_t> original;
+    // Where the pieces the write names come from. The edited metadata, which
+    // the format's room encodes block by block as the library's writer of
+    // the format encodes it (its Exif, its XMP packet); or, where none is
+    // given, the file the library rebuilt from it, whose pieces are taken.
+    const Exiv2::Image *metadata = nullptr;
     std::span<const std::uint8_t> rebuilt;
     // The Exif block as the library encodes it replaces the original's;
     // without, the Exif stays where it stands.
     bool exifNamed = true;
-    // The XMP packet as the rebuild wrote it replaces the original's.
+    // The XMP packet as the library writes it replaces the original's.
     bool xmpNamed = true;
     // The IPTC's datasets edited where they stand; none keeps it.
     std::optional<IptcEdit> iptc;
@@ -52,8 +59,14 @@ struct ContainerEdit
     bool takeThermalPosition = false;
     walks::WalkBudget *budget = nullptr;
     // Edits the original's Exif block where it stands to hold what the
-    // rebuild's holds; none where the write does not edit it so.
+    // library's holds; none where the write does not edit it so.
     std::function<QByteArray(std::span<const std::uint8_t> rebuilt)> exifInPlace = {};
+    // Where the pieces are encoded: what else the write asks of the file's
+    // own parts (the Photoshop resources a clean takes), and whether the XMP
+    // was read from where the library does not look for it, and goes from
+    // there.
+    const WriteAsked *asked = nullptr;
+    bool xmpFromElsewhere = false;
 };
 
 // The bytes [from, to) of a file, as a splice takes them.

@@ -34,6 +34,8 @@ public:
         return suffix.isEmpty() ? QStringLiteral("image") : suffix;
     }
     bool opens(std::span<const std::uint8_t>) const override { return false; }
+    // Nothing is known of how the library writes it: it gets a copy.
+    bool libraryWritesApart() const override { return false; }
 };
 
 const jpeg::JpegContainer jpegFormat;

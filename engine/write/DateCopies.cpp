@@ -13,7 +13,6 @@
 namespace engine::write {
 
 using namespace engine::edits;
-using namespace engine::formats::png;
 using namespace engine::records::iptc;
 using namespace engine::records::xmp;
 using namespace engine::walks;

@@ -26,7 +26,6 @@ namespace engine::write {
 
 using namespace engine::edits;
 using namespace engine::formats::jpeg;
-using namespace engine::formats::png;
 using namespace engine::makers;
 using namespace engine::read;
 using namespace engine::records::exif;
@@ -35,37 +34,9 @@ using namespace engine::walks;
 
 namespace {
 
-// Whether the library writes a file of this content into a buffer of its
-// own, never into the bytes it read: the containers whose writers copy
-// what they keep into a new file.
-bool libraryWritesApart(std::span<const std::uint8_t> bytes)
-{
-    switch (Exiv2::ImageFactory::getType(bytes.data(), long(bytes.size()))) {
-    case Exiv2::ImageType::jpeg:
-    case Exiv2::ImageType::png:
-    case Exiv2::ImageType::webp:
-    case Exiv2::ImageType::jp2:
-    case Exiv2::ImageType::psd:
-    case Exiv2::ImageType::pgf:
-        return true;
-    default:
-        return false;
-    }
-}
-
 using platform::SupportedImages::Use;
 
 } // namespace
-
-PngTextEdit pngTextEdit(const Exiv2::Image &image, const SavedContent &content)
-{
-    PngTextEdit edit { content.taken, image.imageType() == Exiv2::ImageType::pgf, std::nullopt,
-        content.pngWrite };
-    edit.write.comment = content.comment;
-    if (content.iptc != IptcContent::Kept)
-        edit.iptc = image.iptcData();
-    return edit;
-}
 
 void showOpened(const EditedImage &edited, const MetadataOperation::Opened &opened)
 {
@@ -98,7 +69,9 @@ EditedImage openForEditing(const QString &path, XmpValues xmp)
     // container into a buffer of its own; a TIFF-based file it may change
     // in place, and the write hides its pictures from it, so it gets a copy.
     Exiv2::byte *libraryData = edited.bytes.get();
-    if (!libraryWritesApart(edited.bytes.bytes())) {
+    const edits::Container &format
+        = formats::containerOf(Exiv2::ImageFactory::getType(edited.bytes.get(), long(edited.bytes.size())));
+    if (!format.libraryWritesApart()) {
         std::optional<edits::FileBytes> library = edited.bytes.editableCopy(fd);
         if (!library)
             failInWords(photoFileWords(errno).toStdString());
@@ -108,10 +81,10 @@ EditedImage openForEditing(const QString &path, XmpValues xmp)
     Exiv2::BasicIo::AutoPtr io(new Exiv2::MemIo(libraryData, long(size)));
     try {
         Exiv2::Image::AutoPtr opened = platform::SupportedImages::open(std::move(io), name, Use::Writing);
-        // A JPEG's reading keeps its packet's text in the image (a TIFF's
-        // does not: only its values show the XMP it holds).
+        // Where the format's reading keeps its packet's text in the image,
+        // a write that needs only the packet does not have it parsed.
         std::optional<platform::XmpToolkit::PacketKept> unparsed;
-        if (xmp == XmpValues::PacketOnly && opened->imageType() == Exiv2::ImageType::jpeg)
+        if (xmp == XmpValues::PacketOnly && formats::containerOf(*opened).keepsPacketText())
             unparsed.emplace();
         readMetadataOf(*opened, *edited.budget);
         edited.image.reset(opened.release());
@@ -122,7 +95,8 @@ EditedImage openForEditing(const QString &path, XmpValues xmp)
             failInWords(*cut);
         throw;
     }
-    edited.spacedXmp = adoptSpacedXmp(*edited.image, edited.bytes.get(), long(size));
+    edited.spacedXmp
+        = formats::containerOf(*edited.image).adoptsXmpFromElsewhere(*edited.image, edited.bytes.bytes());
     edited.asRead = edits::ValuesAsRead::of(edited.image->iptcData(), edited.image->xmpData());
     return edited;
 }
@@ -147,17 +121,23 @@ void saveEdits(EditedImage &edited, const QString &path, const SavedContent &con
     std::optional<write::WrittenFile> written;
     try {
         const write::Plan planned = write::plan(edited, content);
-        write::Rebuild rebuilt = write::rebuild(edited, planned);
-        std::optional<write::Finished> finished = write::editInPlace(edited, content, planned, rebuilt);
-        if (!finished)
-            finished = write::mendRebuild(edited, content, planned, rebuilt);
+        write::Kept kept = write::keep(edited, planned);
+        std::optional<write::Finished> finished = write::editWhereItStands(edited, content, planned, kept);
+        std::optional<write::Rebuild> rebuilt;
+        if (!finished) {
+            rebuilt.emplace(write::rebuild(edited));
+            finished = write::editFromRebuild(edited, content, planned, kept, *rebuilt);
+            if (!finished)
+                finished = write::mendRebuild(edited, content, planned, kept, *rebuilt);
+        }
+        kept.xmp.reset();
         // Where nothing asked had a place in the file (an IPTC value in a
         // WebP), the edit changes no byte of it.
         leftAsItWasOnThisThread() = finished->splices && finished->splices->empty();
         // The finished file, written out but not yet in the original's
         // place, must read back and pass the checks first.
         written.emplace(write::writeOut(edited, path, *finished, into));
-        write::check(edited, path, planned, rebuilt, *finished, *written, wholeFile, check);
+        write::check(edited, path, planned, kept, *finished, *written, wholeFile, check);
     } catch (...) {
         // A step that failed on zeroes read for a file cut short meanwhile
         // says so rather than what it made of them.

@@ -8,7 +8,7 @@
 #include "engine/edits/FileBytes.h"
 #include "engine/edits/LibraryCalls.h"
 #include "engine/edits/ValuesAsRead.h"
-#include "engine/formats/png/PngExif.h"
+#include "engine/edits/WriteAsked.h"
 #include "engine/walks/WalkBudget.h"
 #include "engine/write/FileReplace.h"
 #include "platform/SupportedImages.h"
@@ -85,16 +85,14 @@ void showOpened(const EditedImage &edited, const MetadataOperation::Opened &open
 // It gives what the result screen will list of the photo, which the
 // check of the whole file takes for copies the write leaves on purpose.
 using WrittenCheck = std::function<Shortfalls(const Exiv2::Image &written)>;
-enum class IptcContent { Kept, ChangedWithXmp, Changed };
 struct SavedContent
 {
-    IptcContent iptc = IptcContent::Kept;
-    edits::ClearChoices taken;
-    // The comment a write gives the file, when it names one: a JPEG keeps
-    // only the library's comment segment, and a PNG's comment texts follow.
-    std::optional<QString> comment = {};
-    // What else a write asks of a PNG's texts.
-    formats::png::PngTextWrite pngWrite = {};
+    // What the write or the clean asks of every part of the file, beyond
+    // the values it hands the library: the IPTC's state, the groups a clean
+    // takes, the comment a write gives the file when it names one (a JPEG
+    // keeps only the library's comment segment, and a PNG's comment texts
+    // follow), the keys it wrote.
+    edits::WriteAsked asked;
     // What the user asked, as the check of the written file reads it.
     check::WriteRequest request = {};
     // The write leaves every Exif value as it was read, so that the Exif
@@ -114,10 +112,6 @@ void saveEdits(EditedImage &edited, const QString &path, const SavedContent &con
 // they do not read.
 Exiv2::Image::AutoPtr readWritten(
     std::span<const Exiv2::byte> written, const QString &path, walks::WalkBudget &budget);
-
-// What the edit asks of a PNG's texts, or of those of the PNG that holds a
-// PGF's metadata.
-formats::png::PngTextEdit pngTextEdit(const Exiv2::Image &image, const SavedContent &content);
 
 // For an edit that changes nothing: the file stays as it is, and a copy in
 // the making takes its bytes as they are.

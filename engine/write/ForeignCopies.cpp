@@ -3,10 +3,6 @@
 
 #include "engine/formats/Containers.h"
 
-#include "engine/formats/jpeg/CameraSegments.h"
-#include "engine/formats/jpeg/JpegMarkers.h"
-#include "engine/formats/jpeg/JpegSegments.h"
-#include "engine/formats/jpeg/JpegTrailers.h"
 #include "engine/makers/NoteRotations.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/MisplacedExif.h"
@@ -28,7 +24,6 @@
 namespace engine::write {
 
 using namespace engine::edits;
-using namespace engine::formats::jpeg;
 using namespace engine::makers;
 using namespace engine::records::exif;
 using namespace engine::records::iptc;
@@ -40,15 +35,6 @@ namespace {
 constexpr uint16_t xmpPacketTag = 0x02bc;
 // An IPTC stream starts with its application record's version.
 constexpr std::string_view iptcStart("\x1c\x02\x00\x00\x02", 5);
-constexpr std::string_view unicodeComment("UNICODE\0", 8);
-constexpr std::string_view infiRay("IJPEG\0", 6);
-constexpr std::string_view ducky("Ducky", 5);
-constexpr std::string_view exifId("Exif\0\0", 6);
-constexpr std::string_view littleEndianTiff("II*\0", 4);
-constexpr std::string_view bigEndianTiff("MM\0*", 4);
-// The picture editor's tags in its "Ducky" segment that hold texts.
-constexpr uint16_t duckyComment = 2;
-constexpr uint16_t duckyCopyright = 3;
 
 QString inMakerNote()
 {
@@ -119,65 +105,6 @@ std::vector<StoredDataset> iptcIn(const Exiv2::Exifdatum &datum)
     return leadingDatasets(std::span(bytes).subspan(start));
 }
 
-// A picture editor's "Ducky" segment: tags of a number and a size, each
-// text a count then its characters, up to a tag 0.
-void readDucky(const JpegSegment &segment, ForeignCopies &copies)
-{
-    ByteCursor tags(segment.payload, segment.payloadSize);
-    if (!tags.startsWith(ducky))
-        return;
-    tags.skip(ducky.size());
-    for (;;) {
-        const std::optional<uint16_t> tag = tags.uint16();
-        const std::optional<uint16_t> size = tag && *tag != 0 ? tags.uint16() : std::nullopt;
-        const std::optional<std::span<const Exiv2::byte>> data = size ? tags.bytes(*size) : std::nullopt;
-        if (!data)
-            return;
-        const bool holdsText = data->size() > 4;
-        if (*tag == duckyComment && holdsText)
-            copies.commentSegment = QStringLiteral("APP12");
-        if (*tag == duckyCopyright && holdsText)
-            copies.copyrightSegment = QStringLiteral("APP12");
-    }
-}
-
-void readSegments(const Exiv2::byte *data, long size, ForeignCopies &copies, WalkBudget &budget)
-{
-    long imageStart = 0;
-    int exifCopies = 0;
-    const bool jpeg
-        = forEachJpegSegment(const_cast<Exiv2::byte *>(data), size, [&](const JpegSegment &segment) {
-              imageStart = segment.start + segment.length;
-              // A copy opens with a TIFF header of its own; a segment without
-              // one continues the Exif before it.
-              ByteCursor exif(segment.payload, segment.payloadSize);
-              if (segment.marker == app1 && exif.startsWith(exifId) && exif.skip(exifId.size())
-                  && (exif.startsWith(littleEndianTiff) || exif.startsWith(bigEndianTiff)))
-                  copies.furtherExif = ++exifCopies > 1;
-              if (segment.marker == app12)
-                  readDucky(segment, copies);
-              const ByteCursor payload(segment.payload, segment.payloadSize);
-              if (segment.marker == app10 && payload.startsWith(unicodeComment)
-                  && payload.remaining() > unicodeComment.size())
-                  copies.commentSegment = QStringLiteral("APP10");
-              if (cameraSegmentOf(segment, budget) == CameraSegment::Unreadable)
-                  copies.unreadableCameraSegments << markerName(segment.marker);
-              // An InfiRay thermal camera's segments open with its version
-              // and "IJPEG" in APP2.
-              ByteCursor afterVersion = payload;
-              if (segment.marker == app2 && afterVersion.skip(4) && afterVersion.startsWith(infiRay))
-                  copies.thermalData = true;
-          });
-    if (!jpeg)
-        return;
-    copies.thermalSegments = thermalSegmentsOf(data, size, budget);
-    JpegTrailers trailers
-        = jpegTrailers(std::span(data, std::size_t(size)), std::size_t(std::max(imageStart, 2L)), budget);
-    copies.trailerIptc = std::move(trailers.iptc);
-    copies.cameraTrailer = trailers.cameraData;
-    copies.unreadableTrailer = trailers.unreadable;
-}
-
 // A value in another directory whose bytes differ from its own.
 void checkMisplaced(
     const Exiv2::Exifdatum &datum, const std::string &key, const Exiv2::ExifData &exif, ForeignCopies &copies)
@@ -194,6 +121,13 @@ bool holdsDataset(const std::vector<StoredDataset> &datasets, const Exiv2::IptcK
 {
     return std::any_of(datasets.begin(), datasets.end(),
         [&](const StoredDataset &d) { return d.record == key.record() && d.number == key.tag(); });
+}
+
+bool holdsDataset(
+    const std::vector<std::pair<std::uint16_t, std::uint16_t>> &datasets, const Exiv2::IptcKey &key)
+{
+    return std::any_of(datasets.begin(), datasets.end(),
+        [&](const auto &d) { return d.first == key.record() && d.second == key.tag(); });
 }
 
 // The sub-images' XMP, as one set of values; what does not parse holds
@@ -258,8 +192,9 @@ ForeignCopies foreignCopiesOf(
     const Exiv2::XmpData &xmp = image.xmpData();
     copies.ownXmpPosition = std::any_of(
         xmp.begin(), xmp.end(), [](const Exiv2::Xmpdatum &datum) { return isOwnXmpPosition(datum.key()); });
-    if (image.imageType() == Exiv2::ImageType::jpeg && data && size > 0)
-        readSegments(data, size, copies, budget);
+    if (data && size > 0)
+        static_cast<PartsOthersKeep &>(copies) = formats::containerOf(image).partsOthersKeep(
+            std::span<const Exiv2::byte>(data, std::size_t(size)), budget);
     return copies;
 }
 
@@ -274,7 +209,7 @@ void reportKeptCopies(const ForeignCopies &copies, const ClearChoices &clear, co
                 QStringLiteral("a part of the file that begins as a camera's own data cannot be read, so it "
                                "stays"));
     }
-    if (clear.exif && copies.thermalSegments.present)
+    if (clear.exif && copies.thermalSegments)
         kept("exif",
             QStringLiteral("a thermal camera's own data stays, as thermal software reads the picture's "
                            "temperatures from it, and with it the camera's model, serial numbers and "
@@ -283,7 +218,7 @@ void reportKeptCopies(const ForeignCopies &copies, const ClearChoices &clear, co
         kept("exif",
             QStringLiteral("a thermal camera's own data stays, as thermal software reads the picture's "
                            "temperatures from it, and with it the camera's settings"));
-    if ((clear.gps || clear.exif) && copies.thermalSegments.present && !copies.thermalSegments.readable)
+    if ((clear.gps || clear.exif) && copies.thermalSegments && !copies.thermalReadable)
         kept(clear.gps ? "gps" : "exif",
             QStringLiteral("a thermal camera's own data cannot be read within its bounds, so any "
                            "position in it stays"));
@@ -297,7 +232,7 @@ void reportKeptCopies(const ForeignCopies &copies, const ClearChoices &clear, co
         kept("comment", inSegment());
     if (clear.iptc && !copies.makerNoteIptc.empty())
         kept("iptc", inMakerNote());
-    if (clear.iptc && !copies.trailerIptc.empty())
+    if (clear.iptc && !copies.trailerDatasets.empty())
         kept("iptc", inTrailer());
     if (clear.iptc && copies.unreadableTrailer)
         kept("iptc", inUnreadableTrailer("any IPTC"));
@@ -314,7 +249,7 @@ void reportOlderCopies(
             const Exiv2::IptcKey iptcKey(key);
             if (holdsDataset(copies.makerNoteIptc, iptcKey))
                 stays(key, inMakerNote());
-            if (holdsDataset(copies.trailerIptc, iptcKey))
+            if (holdsDataset(copies.trailerDatasets, iptcKey))
                 stays(key, inTrailer());
             else if (copies.unreadableTrailer)
                 stays(key, inUnreadableTrailer("any copy"));
@@ -325,7 +260,7 @@ void reportOlderCopies(
             stays(key, inMakerNoteRotation(*copies.makerNoteRotation));
         if (isPositionKey(key) && copies.ownXmpPosition)
             stays(key, QStringLiteral("a drone's or a camera's own XMP keeps its position"));
-        if (isPositionKey(key) && copies.thermalSegments.position)
+        if (isPositionKey(key) && copies.thermalPosition)
             stays(key, QStringLiteral("a thermal camera's own GPS record keeps its position"));
         for (const auto &[home, directory] : copies.misplacedApart) {
             if (home == key)

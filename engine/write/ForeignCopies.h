@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/edits/ClearChoices.h"
-#include "engine/formats/jpeg/ThermalSegments.h"
+#include "engine/edits/PartsOthersKeep.h"
 #include "engine/records/iptc/IptcAsRead.h"
 
 #include <QString>
@@ -33,35 +33,14 @@
 // another directory that is not in step with it.
 namespace engine::write {
 
-struct ForeignCopies
+struct ForeignCopies : edits::PartsOthersKeep
 {
     // The IPTC datasets the maker note holds.
     std::vector<records::iptc::StoredDataset> makerNoteIptc;
-    // The segment ("APP12") another program keeps a comment, or a
-    // copyright, in; empty when none does.
-    QString commentSegment;
-    QString copyrightSegment;
     // The XMP packets of the sub-images.
     std::vector<std::string> subImageXmp;
-    // The IPTC datasets trailers after the picture hold, and whether one
-    // cannot be read.
-    std::vector<records::iptc::StoredDataset> trailerIptc;
-    bool unreadableTrailer = false;
-    // Whether a camera keeps its own data in a trailer there, which holds
-    // more than metadata (a second picture, a video).
-    bool cameraTrailer = false;
-    // The segments that begin as a camera's own but do not parse ("APP0").
-    QStringList unreadableCameraSegments;
-    // A thermal camera's own segments, which hold its data beside the
-    // thermal picture and may hold a GPS record of its own; another's,
-    // which hold its data and settings.
-    formats::jpeg::ThermalSegments thermalSegments;
-    bool thermalData = false;
     // The XMP holds a position in a drone's or a camera's own namespace.
     bool ownXmpPosition = false;
-    // A JPEG holds another copy of its Exif after the first, which the
-    // library neither reads nor writes; a clean of the Exif takes it.
-    bool furtherExif = false;
     // The rotation the maker note keeps of its own, as the orientation it
     // stands for, where it says other than the first directory's
     // orientation (or, without one, other than none).

@@ -57,30 +57,13 @@ constexpr const char *xmpOrientationKey = "Xmp.tiff.Orientation";
 constexpr const char *xmpUserCommentKey = "Xmp.exif.UserComment";
 
 // What the file's texts hold of what the clear takes, beyond what the
-// library reads: a JPEG's comment segments, a PNG's texts and Photoshop
-// profile, or those of the small PNG that holds a PGF's metadata, which the
-// library leaves out when it writes that PNG anew.
-PngTexts textsOf(const Exiv2::Image &image, const Exiv2::byte *data, long size, const ClearChoices &clear)
+// library reads (a JPEG's comment segments, a PNG's texts and Photoshop
+// profile, those of the small PNG that holds a PGF's metadata).
+TextsFound textsOf(const Exiv2::Image &image, const Exiv2::byte *data, long size, const ClearChoices &clear)
 {
-    PngTexts texts;
-    const SavedContent content { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear };
-    switch (image.imageType()) {
-    case Exiv2::ImageType::jpeg:
-        texts.found.comment = clear.comment && holdsJpegComment(const_cast<Exiv2::byte *>(data), size);
-        break;
-    case Exiv2::ImageType::png:
-        texts = findPngTexts(data, size, pngTextEdit(image, content));
-        break;
-    case Exiv2::ImageType::pgf: {
-        const QByteArray png = pgfUserData(image);
-        texts = findPngTexts(reinterpret_cast<const Exiv2::byte *>(png.constData()), long(png.size()),
-            pngTextEdit(image, content));
-        break;
-    }
-    default:
-        break;
-    }
-    return texts;
+    const WriteAsked asked { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear };
+    return formats::containerOf(image).textsFound(
+        image, std::span<const Exiv2::byte>(data, std::size_t(std::max(size, 0L))), asked);
 }
 
 bool startsWith(const std::string &text, const char *prefix)
@@ -189,7 +172,7 @@ ClearChoices exifSide(const ClearChoices &clear)
 // What the texts keep that the clear names: a Photoshop profile that
 // cannot be read, and a readable one's copies of other groups, which would
 // have to be taken apart to reach.
-void keepWhatTextsKeep(const PngTexts &texts, const ClearChoices &clear,
+void keepWhatTextsKeep(const TextsFound &texts, const ClearChoices &clear,
     const std::function<void(std::string_view, const QString &)> &keep)
 {
     if (texts.unreadableProfile && clear.iptc)
@@ -343,7 +326,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         }
         changed
             = changed || !kind.format().withoutResources(edited.bytes.get(), edited.size, resources).isNull();
-        const PngTexts texts = textsOf(*image, edited.bytes.get(), edited.size, clear);
+        const TextsFound texts = textsOf(*image, edited.bytes.get(), edited.size, clear);
         if (!changed && !texts.found.any()) {
             // Nothing to take: the file stays as it is, byte for byte.
             keepWhatTextsKeep(texts, clear, keep);
@@ -352,8 +335,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             keepAsItIs(edited, into);
             return;
         }
-        if (supports(*image, Exiv2::mdExif)
-            && (!exifKept || !engine::write::editsInPlace(image->imageType()))) {
+        if (supports(*image, Exiv2::mdExif) && (!exifKept || !kind.format().editsInPlace())) {
             WriteReport leftOut(path);
             for (const std::string &key : dropEntriesOfNoType(image->exifData()))
                 leftOut.leftOut(key, noTypeReason());
@@ -361,14 +343,14 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             kept.append(leftOut.shortfalls());
             exifKept = exifKept && !leftOut.leftOutAny();
         }
-        SavedContent content { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear, {}, {},
+        SavedContent content { { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear },
             cleanRequest(clear) };
         content.exifKept = exifKept;
         saveEdits(
             edited, path, content, m_check,
             [&](const Exiv2::Image &written) {
                 checkCleared(written, clear, kind, xmpCopiesRead);
-                PngTexts left;
+                TextsFound left;
                 ForeignCopies copies;
                 bool cameraSegment = false;
                 readFileBytes(written, [&](const Exiv2::byte *data, long size) {
@@ -379,11 +361,11 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
                             std::span<const Exiv2::byte>(data, std::size_t(std::max(size, 0L))),
                             *edited.budget);
                 });
-                if (written.imageType() != Exiv2::ImageType::pgf && left.found.any())
+                if (!kind.format().keepsItsTexts() && left.found.any())
                     stillThere(left.found.comment ? "the comment" : "a copy of the cleared values");
                 if (cameraSegment)
                     stillThere("the camera's own data beside its Exif");
-                if ((clear.gps || clear.exif) && copies.thermalSegments.position)
+                if ((clear.gps || clear.exif) && copies.thermalPosition)
                     stillThere("a thermal camera's GPS record");
                 keepWhatPgfKeeps(left.found, keep);
                 keepWhatTextsKeep(left, clear, keep);

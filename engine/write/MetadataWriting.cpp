@@ -19,7 +19,6 @@
 #include "engine/write/DateCopies.h"
 #include "engine/write/EditedImage.h"
 #include "engine/write/ForeignCopies.h"
-#include "engine/write/FormatName.h"
 #include "engine/write/WriteReport.h"
 #include "engine/write/WriteSteps.h"
 #include "engine/write/WrittenFileRequest.h"
@@ -40,7 +39,6 @@ namespace {
 
 using namespace engine;
 using namespace engine::edits;
-using namespace engine::formats::jpeg;
 using namespace engine::formats::png;
 using namespace engine::makers;
 using namespace engine::records::exif;
@@ -359,7 +357,7 @@ std::vector<std::string> setExif(Exiv2::Image &image, const QVariantMap &values,
     addRequiredTags(exif, before, written, image, kind);
     // An Exif the write leaves alone stays where it stands, as other readers
     // read it, where the format is edited in place.
-    if (!written.empty() || dates.changesExif() || empty || !engine::write::editsInPlace(image.imageType())) {
+    if (!written.empty() || dates.changesExif() || empty || !formats::containerOf(image).editsInPlace()) {
         for (const std::string &key : dropEntriesOfNoType(exif))
             report.leftOut(key, noTypeReason());
     }
@@ -465,23 +463,6 @@ std::optional<QString> commentOf(const Exiv2::Image &image, const QVariantMap &v
     return isRemoval(*comment) ? QString() : textOf(*comment);
 }
 
-// Which of a PNG's text copies the write takes: a converter's copies of the
-// written values and of their XMP copies, or with the rest emptied, all.
-PngTextWrite pngTextWriteOf(const Exiv2::Image &image, bool empty, const std::vector<std::string> &written)
-{
-    PngTextWrite write;
-    if (image.imageType() != Exiv2::ImageType::png)
-        return write;
-    write.everyCopy = empty;
-    for (const std::string &key : written) {
-        for (const std::string &property : keyAndXmpCopies(key)) {
-            for (std::string &keyword : textCopyKeywords(property))
-                write.copies.push_back({ std::move(keyword), key });
-        }
-    }
-    return write;
-}
-
 // What the written file still holds of older values of the written keys,
 // beside the values themselves: a PNG's texts that could not be brought in
 // step (a Photoshop profile or a text that cannot be read), and the copies
@@ -492,9 +473,11 @@ void reportOlderValues(const Exiv2::Image &written, const SavedContent &content,
     WriteReport &report, WalkBudget &budget)
 {
     readFileBytes(written, [&](const Exiv2::byte *data, long size) {
-        if (written.imageType() == Exiv2::ImageType::png) {
-            const PngTexts texts = findPngTexts(data, size, pngTextEdit(written, content));
-            if (content.iptc != IptcContent::Kept && (texts.unreadableProfile || texts.found.iptc))
+        const edits::Container &format = formats::containerOf(written);
+        if (!format.keepsItsTexts()) {
+            const TextsFound texts = format.textsFound(
+                written, std::span<const Exiv2::byte>(data, std::size_t(std::max(size, 0L))), content.asked);
+            if (content.asked.iptc != IptcContent::Kept && (texts.unreadableProfile || texts.found.iptc))
                 report.profileCopiesNotUpdated(iptcWritten);
             for (const std::string &key : texts.oldValues)
                 report.olderCopyStays(
@@ -527,7 +510,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         Exiv2::Image *image = edited.image.get();
         const ImageKind kind = formats::imageKind(*image);
         WriteReport report(path);
-        const QString format = formatName(*image, path);
+        const QString format = formats::containerOf(*image).name(path);
 
         std::vector<std::string> exifWritten;
         std::vector<std::string> iptcWritten;
@@ -577,8 +560,8 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         written.insert(written.end(), xmpWritten.begin(), xmpWritten.end());
         const std::vector<std::string> datePlaces = dates.keysWritten();
         written.insert(written.end(), datePlaces.begin(), datePlaces.end());
-        const SavedContent content { iptc, {}, commentOf(*image, values),
-            pngTextWriteOf(*image, empty, written), writeRequest(dates.asAsked(values), empty),
+        const SavedContent content { { iptc, {}, commentOf(*image, values), written, empty },
+            writeRequest(dates.asAsked(values), empty),
             exifWritten.empty() && !dates.changesExif() && !empty && !report.leftOutAny() };
         saveEdits(
             edited, path, content, m_check,

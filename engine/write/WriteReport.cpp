@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/write/WriteReport.h"
 
+#include "engine/formats/Containers.h"
 #include "engine/write/EditedImage.h"
-#include "engine/write/FormatName.h"
 #include "platform/Console.h"
 
 #include <exiv2/exif.hpp>
@@ -11,12 +11,12 @@
 #include <exiv2/xmp_exiv2.hpp>
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 namespace engine::write {
 
 using namespace engine::edits;
-using namespace engine::formats::png;
 using namespace engine::walks;
 
 namespace {
@@ -124,9 +124,9 @@ void WriteReport::check(const Exiv2::Image &written)
 {
     // Where the Exif does not fit a JPEG segment, the library leaves out
     // the tags of more than 20 KB.
-    const bool jpegSegment
-        = written.imageType() == Exiv2::ImageType::jpeg || written.imageType() == Exiv2::ImageType::exv;
-    const QString ownValue = QStringLiteral("%1 files keep their own value").arg(formatName(written, m_path));
+    const edits::Container &format = formats::containerOf(written);
+    const bool jpegSegment = format.exifRoom() < std::numeric_limits<std::uint32_t>::max();
+    const QString ownValue = QStringLiteral("%1 files keep their own value").arg(format.name(m_path));
     for (const Expected &expected : m_expected) {
         if (valuesOf(written, expected.key) == expected.values)
             continue;

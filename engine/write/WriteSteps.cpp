@@ -3,24 +3,7 @@
 
 #include "engine/edits/FailureWords.h"
 #include "engine/formats/Containers.h"
-#include "engine/formats/jp2/Jp2InPlace.h"
-#include "engine/formats/jpeg/CameraSegments.h"
-#include "engine/formats/jpeg/ExifSegments.h"
-#include "engine/formats/jpeg/ExtendedXmp.h"
-#include "engine/formats/jpeg/JpegInPlace.h"
-#include "engine/formats/jpeg/JpegSegments.h"
-#include "engine/formats/jpeg/MultiPicture.h"
-#include "engine/formats/jpeg/PhotoshopSegments.h"
-#include "engine/formats/jpeg/SpacedXmpHeader.h"
-#include "engine/formats/jpeg/ThermalSegments.h"
-#include "engine/formats/pgf/PgfInPlace.h"
-#include "engine/formats/pgf/PgfUserData.h"
-#include "engine/formats/png/PngExif.h"
-#include "engine/formats/png/PngInPlace.h"
-#include "engine/formats/psd/PsdInPlace.h"
-#include "engine/formats/webp/WebpInPlace.h"
 #include "engine/makers/CameraDataCheck.h"
-#include "engine/records/iptc/CleanedResources.h"
 #include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/records/xmp/PacketWrite.h"
 #include "engine/records/xmp/XmpPacket.h"
@@ -29,22 +12,14 @@
 #include "platform/XmpToolkit.h"
 
 #include <exiv2/exiv2.hpp>
-#include <exiv2/webpimage.hpp>
 
 #include <utility>
 
 namespace engine::write {
 
 using namespace engine::edits;
-using namespace engine::formats::jp2;
-using namespace engine::formats::jpeg;
-using namespace engine::formats::pgf;
-using namespace engine::formats::png;
-using namespace engine::formats::psd;
-using namespace engine::formats::webp;
 using namespace engine::makers;
 using namespace engine::records::exif;
-using namespace engine::records::iptc;
 using namespace engine::records::photoshop;
 using namespace engine::records::tiff;
 using namespace engine::records::xmp;
@@ -52,139 +27,21 @@ using namespace engine::walks;
 
 namespace {
 
-// A format's in-place editor, and whether it takes its pieces from the
-// rebuild once mended (whole chunks with what was kept placed in them)
-// rather than as the library wrote it.
-struct InPlaceEditor
+// What the format's mends of the rebuild read.
+RebuildMend mendAsked(const EditedImage &edited, const SavedContent &content)
 {
-    std::optional<Splices> (*edit)(const ContainerEdit &) = nullptr;
-    bool fromMended = false;
-};
-
-// None where only the rebuild writes the format.
-InPlaceEditor inPlaceEditorOf(int imageType)
-{
-    switch (imageType) {
-    case Exiv2::ImageType::jpeg:
-        return { jpegEditedInPlace, false };
-    case Exiv2::ImageType::png:
-        return { pngEditedInPlace, true };
-    case Exiv2::ImageType::jp2:
-        return { jp2EditedInPlace, false };
-    case Exiv2::ImageType::psd:
-        return { psdEditedInPlace, false };
-    case Exiv2::ImageType::webp:
-        return { webpEditedInPlace, false };
-    case Exiv2::ImageType::pgf:
-        return { pgfEditedInPlace, true };
-    default:
-        return {};
-    }
+    return { *edited.image, edited.bytes.bytes(), content.asked, edited.spacedXmp, *edited.budget };
 }
 
-// Whether the write leaves the XMP's values as they were read.
-std::span<const std::uint8_t> spanOf(const QByteArray &bytes)
-{
-    return { reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()) };
-}
-
-// What neither the library nor an in-place editor knows to take: a JPEG's
-// XMP under a header with a space before its zero, which the write read as
-// the photo's XMP, and the Photoshop resources that repeat a group a clean
-// takes.
-void takeWhatOnlyOthersRead(const EditedImage &edited, const SavedContent &content,
-    const std::function<void(QByteArray)> &mend, Exiv2::byte *&data, long &size)
-{
-    const int type = edited.image->imageType();
-    if (type == Exiv2::ImageType::jpeg && edited.spacedXmp)
-        mend(withoutSpacedXmp(data, size));
-    mend(formats::containerOf(type).withoutResources(data, size, resourcesTakenBy(content.taken)));
-}
-
-} // namespace
-
-bool editsInPlace(int imageType)
-{
-    return inPlaceEditorOf(imageType).edit != nullptr;
-}
-
-Plan plan(const EditedImage &edited, const SavedContent &content)
+// What the format's editor is handed of the write, wherever its pieces come
+// from.
+ContainerEdit containerEdit(const EditedImage &edited, const Plan &planned, const Kept &kept)
 {
     const Exiv2::Image &image = *edited.image;
-    Plan planned;
-    planned.kind = formats::imageKind(image);
-    planned.refreshDigest
-        = content.iptc != IptcContent::Changed && hasCurrentIptcDigest(image, planned.kind.format());
-    planned.request = content.request;
-    planned.exifNamed = !content.exifKept;
-    planned.iptcNamed = content.iptc != IptcContent::Kept;
-    planned.xmpNamed = content.taken.xmp || !sameXmp(edited.asRead, image.xmpData());
-    planned.xmpEmptied = content.taken.xmp || content.request.emptiesTheRest;
-    if (planned.xmpNamed && !planned.xmpEmptied)
-        planned.xmpChanged = changedProperties(edited.asRead, image.xmpData());
-    planned.commentNamed = content.comment.has_value() || content.taken.comment;
-    if (content.comment)
-        planned.comment = content.comment->toUtf8();
-    planned.takeCameraSegments = content.taken.exif;
-    planned.takeThermalPosition = content.taken.gps || content.taken.exif;
-    return planned;
-}
-
-Rebuild rebuild(const EditedImage &edited, const Plan &planned)
-{
-    Exiv2::Image &image = *edited.image;
-    Rebuild rebuilt;
-    rebuilt.original = edited.bytes.bytes();
-    rebuilt.pgfMetadata = pgfUserData(image);
-    // Where the Exif stays where it stands, what the rebuild would lose of
-    // it is not needed, and a structure that cannot be kept does not stop
-    // the write.
-    try {
-        rebuilt.carried = CarriedStructures::keep(image, rebuilt.original, edited.libraryBytes, planned.kind,
-            editsInPlace(image.imageType()), *edited.budget);
-    } catch (const Exiv2::AnyError &error) {
-        if (planned.exifNamed || !editsInPlace(image.imageType()))
-            throw;
-        rebuilt.notKept = failureWords(error).toStdString();
-    }
-    // The packet edited in its own text, where it can be, is what the
-    // library writes.
-    const auto editedXmp = records::xmp::writtenXmp(
-        image, planned.kind.format(), planned.xmpChanged, planned.xmpEmptied, *edited.budget);
-    withTheLibrarysReason(
-        "the library could not write the file", [&] { platform::XmpToolkit::writeMetadata(image); });
-    Exiv2::BasicIo &io = image.io();
-    if (io.open() != 0)
-        throw Exiv2::Error(Exiv2::kerImageWriteFailed);
-    rebuilt.open = std::make_unique<Exiv2::IoCloser>(io);
-    rebuilt.written = std::span<std::uint8_t>(io.mmap(true), std::size_t(io.size()));
-    return rebuilt;
-}
-
-std::optional<Finished> editInPlace(
-    const EditedImage &edited, const SavedContent &content, const Plan &planned, Rebuild &rebuilt)
-{
-    const Exiv2::Image &image = *edited.image;
-    // A TIFF-based file's structure is its own container.
-    if (rebuilt.carried) {
-        std::optional<Splices> changes = rebuilt.carried->editedInPlace(
-            rebuilt.written.data(), long(rebuilt.written.size()), image.exifData(), *edited.budget);
-        if (changes) {
-            Finished finished;
-            finished.inPlace = true;
-            finished.splices = std::move(changes);
-            return finished;
-        }
-    }
-    const InPlaceEditor editor = inPlaceEditorOf(image.imageType());
-    if (!editor.edit || (planned.exifNamed && !rebuilt.carried))
-        return std::nullopt;
-    std::optional<Finished> mended;
-    if (editor.fromMended)
-        mended = mendRebuild(edited, content, planned, rebuilt);
     ContainerEdit edit {
-        .original = rebuilt.asRead(),
-        .rebuilt = mended ? mended->bytes : rebuilt.written,
+        .original = edited.bytes.bytes(),
+        .metadata = nullptr,
+        .rebuilt = {},
         .exifNamed = planned.exifNamed,
         .xmpNamed = planned.xmpNamed,
         .iptc = std::nullopt,
@@ -196,103 +53,178 @@ std::optional<Finished> editInPlace(
     };
     if (planned.iptcNamed)
         edit.iptc = IptcEdit { &edited.asRead, &image.iptcData(), planned.refreshDigest };
-    if (rebuilt.carried && rebuilt.carried->editsExifBlock())
-        edit.exifInPlace = [&](std::span<const std::uint8_t> block) {
-            return rebuilt.carried->exifBlockFrom(block, image.exifData(), *edited.budget);
+    if (kept.carried && kept.carried->editsExifBlock())
+        edit.exifInPlace = [&edited, &kept](std::span<const std::uint8_t> block) {
+            return kept.carried->exifBlockFrom(block, edited.image->exifData(), *edited.budget);
         };
-    const std::optional<Splices> splices = editor.edit(edit);
+    return edit;
+}
+
+std::span<const std::uint8_t> spanOf(const QByteArray &bytes)
+{
+    return { reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()) };
+}
+
+} // namespace
+
+Plan plan(const EditedImage &edited, const SavedContent &content)
+{
+    const Exiv2::Image &image = *edited.image;
+    Plan planned;
+    planned.kind = formats::imageKind(image);
+    const WriteAsked &asked = content.asked;
+    planned.refreshDigest
+        = asked.iptc != IptcContent::Changed && hasCurrentIptcDigest(image, planned.kind.format());
+    planned.request = content.request;
+    planned.exifNamed = !content.exifKept;
+    planned.iptcNamed = asked.iptc != IptcContent::Kept;
+    planned.xmpNamed = asked.taken.xmp || !sameXmp(edited.asRead, image.xmpData());
+    planned.xmpEmptied = asked.taken.xmp || content.request.emptiesTheRest;
+    if (planned.xmpNamed && !planned.xmpEmptied)
+        planned.xmpChanged = changedProperties(edited.asRead, image.xmpData());
+    planned.commentNamed = asked.comment.has_value() || asked.taken.comment;
+    if (asked.comment)
+        planned.comment = asked.comment->toUtf8();
+    planned.takeCameraSegments = asked.taken.exif;
+    planned.takeThermalPosition = asked.taken.gps || asked.taken.exif;
+    return planned;
+}
+
+Kept keep(const EditedImage &edited, const Plan &planned)
+{
+    Exiv2::Image &image = *edited.image;
+    const edits::Container &format = planned.kind.format();
+    Kept kept;
+    // Where the Exif stays where it stands, what the rebuild would lose of
+    // it is not needed, and a structure that cannot be kept does not stop
+    // the write.
+    try {
+        kept.carried = CarriedStructures::keep(image, edited.bytes.bytes(), edited.libraryBytes, planned.kind,
+            format.editsInPlace(), *edited.budget);
+    } catch (const Exiv2::AnyError &error) {
+        if (planned.exifNamed || !format.editsInPlace())
+            throw;
+        kept.notKept = failureWords(error).toStdString();
+    }
+    // The packet edited in its own text, where it can be, is what the
+    // library writes.
+    kept.xmp
+        = records::xmp::writtenXmp(image, format, planned.xmpChanged, planned.xmpEmptied, *edited.budget);
+    return kept;
+}
+
+std::optional<Finished> editWhereItStands(
+    const EditedImage &edited, const SavedContent &content, const Plan &planned, const Kept &kept)
+{
+    const Exiv2::Image &image = *edited.image;
+    const edits::Container &format = planned.kind.format();
+    // A written Exif that travels with what the library would lose takes
+    // the library's rebuild; so does a format without such an editor.
+    if (!format.editsInPlace() || (planned.exifNamed && !(kept.carried && kept.carried->editsExifBlock())))
+        return std::nullopt;
+    ContainerEdit edit = containerEdit(edited, planned, kept);
+    edit.metadata = &image;
+    edit.asked = &content.asked;
+    edit.xmpFromElsewhere = edited.spacedXmp;
+    std::optional<Splices> splices;
+    withTheLibrarysReason("the library could not write the file", [&] { splices = format.edit(edit); });
+    if (!splices)
+        return std::nullopt;
+    Finished finished;
+    finished.inPlace = true;
+    finished.splices = std::move(splices);
+    return finished;
+}
+
+Rebuild rebuild(const EditedImage &edited)
+{
+    Exiv2::Image &image = *edited.image;
+    withTheLibrarysReason(
+        "the library could not write the file", [&] { platform::XmpToolkit::writeMetadata(image); });
+    Exiv2::BasicIo &io = image.io();
+    if (io.open() != 0)
+        throw Exiv2::Error(Exiv2::kerImageWriteFailed);
+    Rebuild rebuilt;
+    rebuilt.open = std::make_unique<Exiv2::IoCloser>(io);
+    rebuilt.written = std::span<std::uint8_t>(io.mmap(true), std::size_t(io.size()));
+    return rebuilt;
+}
+
+std::optional<Finished> editFromRebuild(
+    const EditedImage &edited, const SavedContent &content, const Plan &planned, Kept &kept, Rebuild &rebuilt)
+{
+    const Exiv2::Image &image = *edited.image;
+    const std::span<const std::uint8_t> original = edited.bytes.bytes();
+    // A TIFF-based file's structure is its own container.
+    if (kept.carried) {
+        std::optional<Splices> changes = kept.carried->editedInPlace(
+            rebuilt.written.data(), long(rebuilt.written.size()), image.exifData(), *edited.budget);
+        if (changes) {
+            Finished finished;
+            finished.inPlace = true;
+            finished.splices = std::move(changes);
+            return finished;
+        }
+    }
+    const edits::Container &format = planned.kind.format();
+    if (!format.editsInPlace() || (planned.exifNamed && !kept.carried))
+        return std::nullopt;
+    std::optional<Finished> mended;
+    if (format.editsFromMended())
+        mended = mendRebuild(edited, content, planned, kept, rebuilt);
+    ContainerEdit edit = containerEdit(edited, planned, kept);
+    edit.rebuilt = mended ? mended->bytes : rebuilt.written;
+    const std::optional<Splices> splices = format.edit(edit);
     // Where it cannot edit soundly, the mended rebuild stands, and the check
     // decides; but not where it lost what could not be kept.
-    if (!splices && rebuilt.notKept)
-        failInWords(*rebuilt.notKept);
+    if (!splices && kept.notKept)
+        failInWords(*kept.notKept);
     if (!splices)
         return mended;
     Finished finished;
     finished.inPlace = true;
-    finished.owned = splices->applied(rebuilt.asRead());
+    finished.owned = splices->applied(original);
     // The Exif block the library wrote holds what was kept of the original's
     // where the original held it; what lies outside it is found where the
     // edit left it.
-    if (planned.exifNamed && !editor.fromMended) {
+    if (planned.exifNamed && !format.editsFromMended()) {
         QByteArray placed
-            = rebuilt.carried->place(rebuilt.original, reinterpret_cast<Exiv2::byte *>(finished.owned.data()),
+            = kept.carried->place(original, reinterpret_cast<Exiv2::byte *>(finished.owned.data()),
                 long(finished.owned.size()), *edited.budget);
         if (!placed.isNull())
             finished.owned = std::move(placed);
     }
-    Exiv2::byte *data = reinterpret_cast<Exiv2::byte *>(finished.owned.data());
-    long size = long(finished.owned.size());
-    takeWhatOnlyOthersRead(
-        edited, content,
-        [&](QByteArray result) {
-            if (result.isNull())
-                return;
-            finished.owned = std::move(result);
-            data = reinterpret_cast<Exiv2::byte *>(finished.owned.data());
-            size = long(finished.owned.size());
-        },
-        data, size);
-    planned.kind.format().placeFurtherParts(rebuilt.asRead(),
+    RebuiltBytes finishing(std::span<std::uint8_t>(
+        reinterpret_cast<std::uint8_t *>(finished.owned.data()), std::size_t(finished.owned.size())));
+    format.takeWhatOnlyOthersRead(finishing, mendAsked(edited, content));
+    if (QByteArray taken = finishing.takeOwned(); !taken.isNull())
+        finished.owned = std::move(taken);
+    format.placeFurtherParts(original,
         std::span<Exiv2::byte>(
             reinterpret_cast<Exiv2::byte *>(finished.owned.data()), std::size_t(finished.owned.size())),
         *edited.budget);
     // Only what changed is written; the rest of the file goes from the
     // original's file to the written one, and the finished bytes are let
     // go before the written file is read back.
-    finished.splices = Splices::between(rebuilt.asRead(), spanOf(finished.owned));
+    finished.splices = Splices::between(original, spanOf(finished.owned));
     finished.owned = QByteArray();
     return finished;
 }
 
 Finished mendRebuild(
-    const EditedImage &edited, const SavedContent &content, const Plan &planned, Rebuild &rebuilt)
+    const EditedImage &edited, const SavedContent &content, const Plan &planned, Kept &kept, Rebuild &rebuilt)
 {
-    const Exiv2::Image &image = *edited.image;
-    const IptcContent iptc = content.iptc;
-    WalkBudget &budget = *edited.budget;
-    Exiv2::byte *data = rebuilt.written.data();
-    long size = long(rebuilt.written.size());
+    const edits::Container &format = planned.kind.format();
     // What the library leaves behind that it should not have.
-    QByteArray mended;
-    const auto mend = [&](QByteArray result) {
-        if (result.isNull())
-            return;
-        mended = std::move(result);
-        data = reinterpret_cast<Exiv2::byte *>(mended.data());
-        size = static_cast<long>(mended.size());
-    };
-    if (image.imageType() == Exiv2::ImageType::jpeg) {
-        // The library wrote the Exif it read whole into one segment, behind
-        // which it copied those the original's went on into.
-        mend(withoutExifContinuations(std::span<const Exiv2::byte>(data, std::size_t(size))));
-        mend(withoutOrphanedExtendedXmp(data, size, image.xmpPacket()));
-        if (iptc != IptcContent::Kept)
-            mend(withoutLeftoverIptc(data, size));
-        else if (!content.taken.iptc)
-            mend(withStoredPhotoshopSegments(rebuilt.original, data, size));
-        if (content.taken.exif)
-            mend(withoutCameraSegments(data, size, budget));
-        // The thermal segments stay with the Exif, for thermal software;
-        // their position goes with the GPS, and with the Exif they hold it in.
-        if (content.taken.gps || content.taken.exif)
-            mend(withoutThermalPosition(data, size, budget));
-        if (content.taken.comment)
-            mend(withoutJpegComments(data, size));
-        else if (content.comment)
-            mend(withoutJpegComments(data, size, content.comment->toUtf8().toStdString()));
-    }
-    takeWhatOnlyOthersRead(edited, content, mend, data, size);
-    if (!rebuilt.pgfMetadata.isNull())
-        mend(withoutStalePgfUserData(data, size, rebuilt.pgfMetadata));
-    if (image.imageType() == Exiv2::ImageType::png)
-        mend(finishedPng(data, size, image.exifData(), image.byteOrder(), pngTextEdit(image, content)));
-    if (rebuilt.carried)
-        mend(rebuilt.carried->place(rebuilt.original, data, size, budget));
+    RebuiltBytes mended(rebuilt.written);
+    format.mendRebuild(mended, mendAsked(edited, content));
+    if (kept.carried)
+        mended.mend(kept.carried->place(edited.bytes.bytes(), mended.data(), mended.size(), *edited.budget));
     if (planned.refreshDigest)
-        refreshIptcDigest(data, size, planned.kind.format());
+        refreshIptcDigest(mended.data(), mended.size(), format);
     Finished finished;
-    finished.owned = std::move(mended);
-    finished.bytes = std::span<const std::uint8_t>(data, std::size_t(size));
+    finished.bytes = mended.bytes();
+    finished.owned = mended.takeOwned();
     return finished;
 }
 
@@ -312,15 +244,15 @@ WrittenFile writeOut(const EditedImage &edited, const QString &path, const Finis
     return into ? WrittenFile::into(into, content) : WrittenFile::replacing(*edited.file, path, content);
 }
 
-void check(const EditedImage &edited, const QString &path, const Plan &planned, const Rebuild &rebuilt,
+void check(const EditedImage &edited, const QString &path, const Plan &planned, const Kept &kept,
     const Finished &finished, const WrittenFile &file, const MetadataOperation::WrittenFileCheck &wholeFile,
     const WrittenCheck &written)
 {
     // What was written must read back before it may replace the file.
     const Exiv2::Image::AutoPtr readBack = readWritten(file.bytes(), path, *edited.budget);
     // A note that stayed where it stood was not carried.
-    const bool carried = rebuilt.carried && (planned.exifNamed || !finished.inPlace);
-    checkCameraData(file.bytes(), planned.kind, carried ? rebuilt.carried->makerNote() : nullptr,
+    const bool carried = kept.carried && (planned.exifNamed || !finished.inPlace);
+    checkCameraData(file.bytes(), planned.kind, carried ? kept.carried->makerNote() : nullptr,
         readBack->exifData(), *edited.budget);
     engine::check::WriteRequest request = planned.request;
     request.filesMapped = edited.bytes.mapped() && file.mapped();
@@ -329,7 +261,7 @@ void check(const EditedImage &edited, const QString &path, const Plan &planned, 
         for (const Shortfall &listed : written(*readBack))
             request.listed.push_back(listed.key.toStdString());
     }
-    if (const std::optional<std::string> refusal = wholeFile(rebuilt.asRead(), file.bytes(), request))
+    if (const std::optional<std::string> refusal = wholeFile(edited.bytes.bytes(), file.bytes(), request))
         failInWords(*refusal);
 }
 

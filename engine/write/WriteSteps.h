@@ -8,6 +8,7 @@
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/write/EditedImage.h"
 #include "engine/write/WrittenFile.h"
+#include "platform/XmpToolkit.h"
 
 #include <QByteArray>
 
@@ -58,25 +59,26 @@ struct Plan
     bool takeThermalPosition = false;
 };
 
-// The library's file, written from the edited metadata, and what was kept
-// beside it.
-struct Rebuild
+// What the write keeps of the Exif beside what the library encodes: the
+// container's Exif block to edit where it stands, or what the library's
+// rebuild would lose of it (maker notes, thumbnail, pointers); and the XMP
+// packet it hands the library, edited in its own text where it can be.
+struct Kept
 {
-    // The original as it was read, which the library's writing leaves as
-    // it is: it writes from a copy of its own.
-    std::span<const std::uint8_t> original;
-    // What the library's rebuild would lose of the Exif, kept beside it;
-    // none where an in-place edit leaves the Exif where it stands and it
-    // could not be kept.
+    // None where an in-place edit leaves the Exif where it stands and what
+    // it holds could not be kept.
     std::optional<records::exif::CarriedStructures> carried;
     std::optional<std::string> notKept;
-    // A PGF's metadata image as read.
-    QByteArray pgfMetadata;
+    // Held until the edit is done.
+    std::unique_ptr<platform::XmpToolkit::GivenPacket> xmp;
+};
+
+// The library's file, written from the edited metadata.
+struct Rebuild
+{
     // The library's bytes, open until the write ends.
     std::unique_ptr<Exiv2::IoCloser> open;
     std::span<std::uint8_t> written;
-
-    std::span<const std::uint8_t> asRead() const { return original; }
 };
 
 // The finished file's bytes: its own, or the rebuild's where it took them
@@ -94,24 +96,34 @@ struct Finished
     edits::Splices changes(std::uint64_t originalSize) const;
 };
 
-// Whether the format has an in-place editor: where a write leaves its Exif
-// alone, the Exif stays where it stands, as it is.
-bool editsInPlace(int imageType);
-
 Plan plan(const write::EditedImage &edited, const write::SavedContent &content);
 
-Rebuild rebuild(const write::EditedImage &edited, const Plan &planned);
+Kept keep(const write::EditedImage &edited, const Plan &planned);
 
-// The original edited where it stands by its format's editor; none where the
-// format has none, and the mended rebuild where the editor that takes its
-// pieces from it cannot edit soundly.
-std::optional<Finished> editInPlace(const write::EditedImage &edited, const write::SavedContent &content,
-    const Plan &planned, Rebuild &rebuilt);
+// The original edited where it stands by its format's editor, from the
+// pieces of metadata the library's encoders give (its Exif block, the XMP
+// packet, the IPTC's datasets), never a rewritten file; none where the
+// format has no such editor, the Exif must travel with what the library
+// would lose, or the editor cannot edit soundly, where the library's
+// rebuild serves.
+std::optional<Finished> editWhereItStands(const write::EditedImage &edited,
+    const write::SavedContent &content, const Plan &planned, const Kept &kept);
+
+// The library's rebuild of the whole file from the edited metadata.
+Rebuild rebuild(const write::EditedImage &edited);
+
+// The original edited where it stands, taking its pieces from the
+// rebuild: a TIFF-based file's structure; a container's, where its editor
+// takes them from the rebuild (the Exif travelled with what the library
+// would lose). None where the format has no editor, and the mended rebuild
+// where the editor cannot edit soundly.
+std::optional<Finished> editFromRebuild(const write::EditedImage &edited, const write::SavedContent &content,
+    const Plan &planned, Kept &kept, Rebuild &rebuilt);
 
 // The rebuild with what the library leaves behind mended and what was kept
 // placed.
 Finished mendRebuild(const write::EditedImage &edited, const write::SavedContent &content,
-    const Plan &planned, Rebuild &rebuilt);
+    const Plan &planned, Kept &kept, Rebuild &rebuilt);
 
 // The finished file written out: beside the file read, to replace it once
 // committed, or where into puts a copy. Throws with the reason where it
@@ -122,7 +134,7 @@ WrittenFile writeOut(const write::EditedImage &edited, const QString &path, cons
 // Throws, so that the file stays as it was, where the written file does not
 // read back, the camera's data would not survive, or the check of the whole
 // file or the caller's refuses it.
-void check(const write::EditedImage &edited, const QString &path, const Plan &planned, const Rebuild &rebuilt,
+void check(const write::EditedImage &edited, const QString &path, const Plan &planned, const Kept &kept,
     const Finished &finished, const WrittenFile &file, const MetadataOperation::WrittenFileCheck &wholeFile,
     const write::WrittenCheck &written);
 

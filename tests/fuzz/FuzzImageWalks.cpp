@@ -49,9 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (engine::formats::beyondTheLibrary(bytes, engine::formats::imageKind(*image), budget))
             return;
         platform::XmpToolkit::readMetadata(*image);
-        engine::records::iptc::storedIptc(*image);
-        engine::records::photoshop::hasCurrentIptcDigest(*image);
-        engine::formats::pgf::pgfUserData(*image);
+        const engine::edits::ImageKind formatKind = engine::formats::imageKind(*image);
+        engine::records::iptc::storedIptc(*image, formatKind);
+        engine::records::photoshop::hasCurrentIptcDigest(*image, formatKind.format());
+        engine::formats::pgf::pgfUserData(bytes);
         // The copies other programs keep that a write or a clear leaves alone.
         const engine::write::ForeignCopies copies
             = engine::write::foreignCopiesOf(*image, bytes.data(), long(size), budget);

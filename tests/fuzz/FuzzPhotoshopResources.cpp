@@ -4,6 +4,9 @@
 // Photoshop profile holds it; and the join of a block from pieces, which
 // must tell whole blocks as the library's own check does.
 #include "engine/OperationGuard.h"
+#include "engine/formats/Containers.h"
+#include "engine/formats/jpeg/PhotoshopSegments.h"
+#include "engine/records/iptc/IptcResources.h"
 #include "engine/records/photoshop/PhotoshopResources.h"
 
 #include <exiv2/image.hpp>
@@ -19,14 +22,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace engine;
     using namespace engine::formats::jpeg;
+    using namespace engine::records::iptc;
     using namespace engine::records::photoshop;
     for (const int type : { Exiv2::ImageType::jpeg, Exiv2::ImageType::psd }) {
+        const engine::edits::Container &format = engine::formats::containerOf(type);
         std::vector<Exiv2::byte> bytes(data, data + size);
-        forEachResourceBlock(bytes.data(), long(size), type, [](Exiv2::byte *block, long blockSize) {
+        format.forEachResourceBlock(bytes.data(), long(size), [](Exiv2::byte *block, long blockSize) {
             for (auto found = findResource(block, blockSize, 0, Exiv2::Photoshop::iptc_); found;
                  found = findResource(block, blockSize, found->next, Exiv2::Photoshop::iptc_)) { }
         });
-        refreshIptcDigest(bytes.data(), long(size), type);
+        refreshIptcDigest(bytes.data(), long(size), format);
     }
     std::vector<Exiv2::byte> bytes(data, data + size);
     // The library throws on some blocks it is handed; the application calls

@@ -13,6 +13,9 @@ public:
     QString name(const QString &path) const override;
     bool opens(std::span<const std::uint8_t> file) const override;
     bool libraryDropsStripTags() const override { return true; }
+    // The write hands the library a copy of it, as of a type whose writer
+    // it does not rely on to leave the bytes it read.
+    bool libraryWritesApart() const override { return false; }
     std::size_t exifRoom() const override;
 
     std::optional<records::tiff::ExifInFile> exifOf(std::span<const std::uint8_t> file) const override;

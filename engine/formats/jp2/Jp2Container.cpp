@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/jp2/Jp2Container.h"
+#include "engine/formats/jp2/Jp2InPlace.h"
 
 #include "engine/formats/jp2/Jp2Boxes.h"
 #include "engine/walks/ByteCursor.h"
@@ -22,6 +23,11 @@ bool Jp2Container::opens(std::span<const std::uint8_t> file) const
     const ByteCursor head(file);
     return head.startsWith(std::string_view("\x00\x00\x00\x0c\x6a\x50", 6))
         || head.startsWith(std::string_view("\xff\x4f\xff\x51", 4));
+}
+
+std::optional<edits::Splices> Jp2Container::edit(const edits::ContainerEdit &edit) const
+{
+    return jp2EditedInPlace(edit);
 }
 
 std::optional<ExifInFile> Jp2Container::exifOf(std::span<const std::uint8_t> file) const

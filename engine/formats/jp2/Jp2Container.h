@@ -13,6 +13,9 @@ public:
     QString name(const QString &path) const override;
     bool opens(std::span<const std::uint8_t> file) const override;
 
+    bool editsInPlace() const override { return true; }
+    std::optional<edits::Splices> edit(const edits::ContainerEdit &edit) const override;
+
     std::optional<records::tiff::ExifInFile> exifOf(std::span<const std::uint8_t> file) const override;
     bool decoderMayRead(std::span<const std::uint8_t> file) const override;
 };

@@ -109,6 +109,9 @@ QByteArray uuidBox(const std::array<std::uint8_t, uuidSize> &uuid, const QByteAr
 
 std::optional<edits::Splices> jp2EditedInPlace(const edits::ContainerEdit &edit)
 {
+    // Its pieces are taken from the library's rebuild.
+    if (edit.metadata)
+        return std::nullopt;
     const std::optional<std::vector<Box>> original = boxesOf(edit.original);
     const std::optional<std::vector<Box>> rebuilt = boxesOf(edit.rebuilt);
     const Box *header = original ? first(*original, Piece::Header) : nullptr;

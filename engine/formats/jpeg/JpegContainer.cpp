@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/jpeg/JpegContainer.h"
+#include "engine/formats/jpeg/ExtendedXmp.h"
+#include "engine/formats/jpeg/JpegInPlace.h"
 
 #include "engine/records/iptc/CleanedResources.h"
 
@@ -9,6 +11,7 @@
 #include "engine/formats/jpeg/JpegPlaces.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/MultiPicture.h"
+#include "engine/formats/jpeg/OthersSegments.h"
 #include "engine/formats/jpeg/PhotoshopSegments.h"
 #include "engine/formats/jpeg/SpacedXmpHeader.h"
 #include "engine/formats/jpeg/ThermalSegments.h"
@@ -98,6 +101,60 @@ std::size_t JpegContainer::mostXmpBytes() const
 {
     // One segment: its length, then the XMP's name.
     return 65535 - 2 - 29;
+}
+
+std::optional<edits::Splices> JpegContainer::edit(const edits::ContainerEdit &edit) const
+{
+    return jpegEditedInPlace(edit, *this);
+}
+
+void JpegContainer::mendRebuild(edits::RebuiltBytes &rebuilt, const edits::RebuildMend &asked) const
+{
+    const edits::WriteAsked &write = asked.asked;
+    // The library wrote the Exif it read whole into one segment, behind
+    // which it copied those the original's went on into.
+    rebuilt.mend(withoutExifContinuations(rebuilt.bytes()));
+    rebuilt.mend(withoutOrphanedExtendedXmp(rebuilt.data(), rebuilt.size(), asked.image.xmpPacket()));
+    if (write.iptc != edits::IptcContent::Kept)
+        rebuilt.mend(withoutLeftoverIptc(rebuilt.data(), rebuilt.size()));
+    else if (!write.taken.iptc)
+        rebuilt.mend(withStoredPhotoshopSegments(asked.original, rebuilt.data(), rebuilt.size()));
+    if (write.taken.exif)
+        rebuilt.mend(withoutCameraSegments(rebuilt.data(), rebuilt.size(), asked.budget));
+    // The thermal segments stay with the Exif, for thermal software; their
+    // position goes with the GPS, and with the Exif they hold it in.
+    if (write.taken.gps || write.taken.exif)
+        rebuilt.mend(withoutThermalPosition(rebuilt.data(), rebuilt.size(), asked.budget));
+    if (write.taken.comment)
+        rebuilt.mend(withoutJpegComments(rebuilt.data(), rebuilt.size()));
+    else if (write.comment)
+        rebuilt.mend(
+            withoutJpegComments(rebuilt.data(), rebuilt.size(), write.comment->toUtf8().toStdString()));
+    takeWhatOnlyOthersRead(rebuilt, asked);
+}
+
+void JpegContainer::takeWhatOnlyOthersRead(edits::RebuiltBytes &edited, const edits::RebuildMend &asked) const
+{
+    // A packet read from under another header goes from there.
+    if (asked.xmpFromElsewhere)
+        edited.mend(withoutSpacedXmp(edited.data(), edited.size()));
+    edited.mend(
+        withoutResources(edited.data(), edited.size(), records::iptc::resourcesTakenBy(asked.asked.taken)));
+}
+
+edits::PartsOthersKeep JpegContainer::partsOthersKeep(
+    std::span<const std::uint8_t> file, WalkBudget &budget) const
+{
+    return jpegPartsOthersKeep(file, budget);
+}
+
+edits::TextsFound JpegContainer::textsFound(
+    const Exiv2::Image &, std::span<const std::uint8_t> file, const edits::WriteAsked &asked) const
+{
+    edits::TextsFound texts;
+    texts.found.comment
+        = asked.taken.comment && holdsJpegComment(const_cast<Exiv2::byte *>(file.data()), long(file.size()));
+    return texts;
 }
 
 std::optional<ExifInFile> JpegContainer::exifOf(std::span<const std::uint8_t> file) const

@@ -20,6 +20,16 @@ public:
     bool thumbnailMayLiePastTheExif() const override { return true; }
     std::uint16_t xmpLayout() const override;
     std::size_t mostXmpBytes() const override;
+    bool keepsPacketText() const override { return true; }
+
+    bool editsInPlace() const override { return true; }
+    std::optional<edits::Splices> edit(const edits::ContainerEdit &edit) const override;
+    void mendRebuild(edits::RebuiltBytes &rebuilt, const edits::RebuildMend &asked) const override;
+    void takeWhatOnlyOthersRead(edits::RebuiltBytes &edited, const edits::RebuildMend &asked) const override;
+    edits::PartsOthersKeep partsOthersKeep(
+        std::span<const std::uint8_t> file, walks::WalkBudget &budget) const override;
+    edits::TextsFound textsFound(const Exiv2::Image &image, std::span<const std::uint8_t> file,
+        const edits::WriteAsked &asked) const override;
 
     std::optional<records::tiff::ExifInFile> exifOf(std::span<const std::uint8_t> file) const override;
     std::size_t blockRoom(std::span<const std::uint8_t> file) const override;

@@ -3,10 +3,14 @@
 
 #include "engine/formats/jpeg/CameraSegments.h"
 #include "engine/formats/jpeg/ExifSegments.h"
+#include "engine/formats/jpeg/JpegContainer.h"
 #include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
+#include "engine/formats/jpeg/MultiPicture.h"
+#include "engine/formats/jpeg/SpacedXmpHeader.h"
 #include "engine/formats/jpeg/ThermalSegments.h"
 #include "engine/records/exif/ExifBlockEdit.h"
+#include "engine/records/iptc/CleanedResources.h"
 #include "engine/records/iptc/IptcResources.h"
 #include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/records/photoshop/ResourceBlock.h"
@@ -37,7 +41,7 @@ constexpr std::string_view photoshopId("Photoshop 3.0\0", 14);
 constexpr std::size_t guidSize = 32;
 constexpr std::size_t largestSegment = 0xffff + 2;
 
-enum class Piece { Other, Exif, Xmp, ExtendedXmp, Photoshop, Comment };
+enum class Piece { Other, Exif, Xmp, ExtendedXmp, SpacedXmp, Photoshop, Comment };
 
 struct Segment
 {
@@ -64,6 +68,8 @@ Piece pieceOf(const JpegSegment &segment)
         return Piece::Xmp;
     if (payload.startsWith(extendedXmpId))
         return Piece::ExtendedXmp;
+    if (isSpacedXmp(segment))
+        return Piece::SpacedXmp;
     return Piece::Other;
 }
 
@@ -111,27 +117,106 @@ QByteArray segmentOf(Exiv2::byte marker, const QByteArray &payload)
     return segment.append(payload);
 }
 
+// What the library writes of the metadata the write names: its Exif
+// segment's block (the TIFF structure after the Exif name), none where it
+// writes none; and its XMP segment's payload (the XMP name and the packet).
+struct LibraryPieces
+{
+    QByteArray exif;
+    std::optional<QByteArray> xmp;
+};
+
+// The pieces as the library wrote them into the file it rebuilt. It copies
+// every Exif segment after the original's first as it stands, behind its
+// own: where it wrote none, the first the rebuilt file holds is such a copy.
+LibraryPieces piecesOfRebuild(std::span<const std::uint8_t> original, const std::vector<Segment> &originals,
+    std::span<const std::uint8_t> rebuilt, const std::vector<Segment> &rebuilts)
+{
+    LibraryPieces pieces;
+    const std::size_t copied = first(originals, Piece::Exif) ? countOf(originals, Piece::Exif) - 1 : 0;
+    if (const Segment *exif
+        = countOf(rebuilts, Piece::Exif) > copied ? first(rebuilts, Piece::Exif) : nullptr)
+        pieces.exif
+            = edits::stretchOf(rebuilt, exif->payload + exifId.size(), exif->payload + exif->payloadSize);
+    if (const Segment *xmp = first(rebuilts, Piece::Xmp))
+        pieces.xmp = edits::stretchOf(rebuilt, xmp->payload, xmp->payload + xmp->payloadSize);
+    (void)original;
+    return pieces;
+}
+
+// The pieces as the library's writer of a JPEG encodes them from the edited
+// metadata: the Exif over a copy of the block of the first segment named
+// Exif, which it edits where it can, in the metadata's byte order; the XMP
+// packet as the write gives it, else laid out without padding. What does
+// not fit a segment the library refuses, and so does the write.
+LibraryPieces piecesEncoded(const Exiv2::Image &image, std::span<const std::uint8_t> original,
+    const std::vector<Segment> &originals, const JpegContainer &format)
+{
+    LibraryPieces pieces;
+    if (image.exifData().count() > 0) {
+        std::vector<Exiv2::byte> raw;
+        if (const Segment *exif = first(originals, Piece::Exif))
+            raw.assign(original.begin() + std::ptrdiff_t(exif->payload + exifId.size()),
+                original.begin() + std::ptrdiff_t(exif->payload + exif->payloadSize));
+        const Exiv2::ByteOrder order
+            = image.byteOrder() == Exiv2::invalidByteOrder ? Exiv2::littleEndian : image.byteOrder();
+        Exiv2::Blob blob;
+        const Exiv2::WriteMethod method = Exiv2::ExifParser::encode(
+            blob, raw.empty() ? nullptr : raw.data(), uint32_t(raw.size()), order, image.exifData());
+        const std::vector<Exiv2::byte> &block = method == Exiv2::wmIntrusive ? blob : raw;
+        if (block.size() + 8 > 0xffff)
+            throw Exiv2::Error(Exiv2::kerTooLargeJpegSegment, "Exif");
+        pieces.exif = QByteArray(reinterpret_cast<const char *>(block.data()), qsizetype(block.size()));
+    }
+    std::string packet;
+    if (image.writeXmpFromPacket())
+        packet = image.xmpPacket();
+    else
+        Exiv2::XmpParser::encode(packet, image.xmpData(), format.xmpLayout());
+    if (!packet.empty()) {
+        if (packet.size() + xmpId.size() + 2 > 0xffff)
+            throw Exiv2::Error(Exiv2::kerTooLargeJpegSegment, "XMP");
+        pieces.xmp = QByteArray(xmpId.data(), qsizetype(xmpId.size()))
+                         .append(packet.data(), qsizetype(packet.size()));
+    }
+    return pieces;
+}
+
 class JpegEditor
 {
 public:
-    JpegEditor(const edits::ContainerEdit &edit, std::vector<Segment> original, std::vector<Segment> rebuilt)
+    JpegEditor(const edits::ContainerEdit &edit, std::vector<Segment> original, LibraryPieces pieces)
         : m_edit(edit)
         , m_original(std::move(original))
-        , m_rebuilt(std::move(rebuilt))
+        , m_pieces(std::move(pieces))
         , m_exif(jpegExifOf(edit.original))
         , m_splices(edit.original.size())
-    { }
+    {
+        // Where the pieces are encoded, the Photoshop resources a clean takes
+        // go with the edit, as they go from the library's rebuild after it.
+        if (m_edit.metadata && m_edit.asked)
+            m_takenResources = records::iptc::resourcesTakenBy(m_edit.asked->taken);
+    }
 
     std::optional<edits::Splices> edited()
     {
         if (m_edit.exifNamed && !editExif())
             return std::nullopt;
-        if (!editXmp() || (m_edit.iptc && !editIptc()) || (m_edit.commentNamed && !editComments()))
+        if (!editXmp() || ((m_edit.iptc || !m_takenResources.empty()) && !editPhotoshop())
+            || (m_edit.commentNamed && !editComments()))
             return std::nullopt;
         if (m_edit.takeCameraSegments && !takeCameraSegments())
             return std::nullopt;
         if (m_edit.takeThermalPosition && !takeThermalPosition())
             return std::nullopt;
+        if (m_edit.metadata) {
+            // A packet read from under another header goes from there, and
+            // the index of further pictures follows where they now stand.
+            if (m_edit.xmpFromElsewhere && !takeSpacedXmp())
+                return std::nullopt;
+            if (!placeFurtherPictures(m_edit.original, m_splices, *m_edit.budget))
+                return std::nullopt;
+        }
         return std::move(m_splices);
     }
 
@@ -168,22 +253,21 @@ private:
         return at;
     }
 
-    // The original's first segment of the piece replaced by the rebuilt
-    // file's, taken where it holds none, or the rebuilt one added at where.
-    bool replaceFirst(Piece piece, std::size_t where)
+    // The original's first XMP segment replaced by the library's, taken
+    // where the library writes none, or the library's added at where.
+    bool replaceXmp(std::size_t where)
     {
-        const Segment *was = first(m_original, piece);
-        const Segment *now = first(m_rebuilt, piece);
-        if (now && now->length > largestSegment)
+        const Segment *was = first(m_original, Piece::Xmp);
+        const std::optional<QByteArray> now
+            = m_pieces.xmp ? std::optional(segmentOf(app1, *m_pieces.xmp)) : std::nullopt;
+        if (now && std::size_t(now->size()) > largestSegment)
             return false;
-        if (was && now) {
-            const QByteArray bytes = wholeSegment(m_edit.rebuilt, *now);
-            return bytes == wholeSegment(m_edit.original, *was)
-                || m_splices.add(was->start, was->length, bytes);
-        }
+        if (was && now)
+            return *now == wholeSegment(m_edit.original, *was)
+                || m_splices.add(was->start, was->length, *now);
         if (was)
             return take(*was);
-        return !now || m_splices.add(where, 0, wholeSegment(m_edit.rebuilt, *now));
+        return !now || m_splices.add(where, 0, *now);
     }
 
     // Whether the segment goes on with the Exif before it, and so is a part
@@ -201,12 +285,6 @@ private:
     bool editExif()
     {
         const Segment *was = first(m_original, Piece::Exif);
-        // The library copies every Exif segment after the first as it
-        // stands, behind its own: where it wrote none, the first the rebuilt
-        // file holds is such a copy.
-        const std::size_t copied = was ? countOf(m_original, Piece::Exif) - 1 : 0;
-        const Segment *now
-            = countOf(m_rebuilt, Piece::Exif) > copied ? first(m_rebuilt, Piece::Exif) : nullptr;
         const auto blockOf = [](std::span<const std::uint8_t> file, const Segment *segment) {
             return segment
                 ? file.subspan(segment->payload + exifId.size(), segment->payloadSize - exifId.size())
@@ -219,7 +297,9 @@ private:
         std::size_t largest = largestSegment - 4 - exifId.size();
         for (std::size_t p = 0; whole && p + 1 < m_exif->parts.size(); ++p)
             largest += m_exif->parts[p];
-        const std::span<const std::uint8_t> library = blockOf(m_edit.rebuilt, now);
+        const std::span<const std::uint8_t> library(
+            reinterpret_cast<const std::uint8_t *>(m_pieces.exif.constData()),
+            std::size_t(m_pieces.exif.size()));
         const std::optional<QByteArray> block = editedExifBlock(
             { whole ? m_exif->tiff : blockOf(m_edit.original, was), library, largest, m_edit.exifInPlace });
         if (!block)
@@ -255,21 +335,18 @@ private:
     bool editXmp()
     {
         const Segment *was = first(m_original, Piece::Xmp);
-        const Segment *now = first(m_rebuilt, Piece::Xmp);
-        const QByteArray packet = now
-            ? edits::stretchOf(m_edit.rebuilt, now->payload, now->payload + now->payloadSize)
-            : QByteArray();
-        if (was && now
+        const QByteArray packet = m_pieces.xmp.value_or(QByteArray());
+        if (was && m_pieces.xmp
             && packet == edits::stretchOf(m_edit.original, was->payload, was->payload + was->payloadSize))
             return true;
-        if (!was && !now)
+        if (!was && !m_pieces.xmp)
             return true;
         const Segment *exif = first(m_original, Piece::Exif);
         const std::size_t afterExif = m_exif && exif && m_exif->segments.front().start == exif->start
             ? m_exif->end()
             : exif ? exif->start + exif->length
                    : leadingHeaders();
-        if (!replaceFirst(Piece::Xmp, afterExif))
+        if (!replaceXmp(afterExif))
             return false;
         // Every further packet goes with a clear, and the extended packet's
         // segments that the new packet no longer names.
@@ -280,7 +357,7 @@ private:
         for (const Segment &segment : m_original) {
             bool goes = false;
             if (segment.piece == Piece::Xmp && &segment != was)
-                goes = !now;
+                goes = !m_pieces.xmp;
             if (segment.piece == Piece::ExtendedXmp) {
                 const std::size_t guidAt = segment.payload + extendedXmpId.size();
                 goes = segment.payloadSize < extendedXmpId.size() + guidSize
@@ -293,7 +370,10 @@ private:
         return true;
     }
 
-    bool editIptc()
+    // The Photoshop segments: their IPTC edited where it stands and its
+    // digest in step, where the write names the IPTC; without the resources
+    // a clean takes (a segment left with none goes).
+    bool editPhotoshop()
     {
         std::vector<const Segment *> photoshop;
         std::vector<std::pair<std::span<const std::uint8_t>, std::vector<Resource>>> blocks;
@@ -303,14 +383,17 @@ private:
             const std::span<const std::uint8_t> block = m_edit.original.subspan(
                 segment.payload + photoshopId.size(), segment.payloadSize - photoshopId.size());
             std::optional<std::vector<Resource>> resources = resourcesOf(block);
-            if (!resources)
+            // Only the IPTC's edit needs every block to read whole.
+            if (!resources && m_edit.iptc)
                 return false;
             photoshop.push_back(&segment);
-            blocks.emplace_back(block, std::move(*resources));
+            blocks.emplace_back(block, resources.value_or(std::vector<Resource>()));
         }
         // A photo with no Photoshop block gets one of the new datasets alone,
         // after its leading metadata.
         if (blocks.empty()) {
+            if (!m_edit.iptc)
+                return true;
             const Exiv2::DataBuf encoded = Exiv2::IptcParser::encode(*m_edit.iptc->now);
             if (encoded.size_ == 0)
                 return true;
@@ -321,25 +404,47 @@ private:
             return payload.size() + 2 <= 0xffff
                 && m_splices.add(afterLeadingMetadata(), 0, segmentOf(app13, payload));
         }
-        const std::optional<std::vector<ResourceEdit>> edits
-            = iptcResourceEdits(blocks, *m_edit.iptc->asRead, *m_edit.iptc->now, m_edit.iptc->refreshDigest);
-        if (!edits)
-            return false;
+        std::optional<std::vector<ResourceEdit>> edits;
+        if (m_edit.iptc) {
+            edits = iptcResourceEdits(
+                blocks, *m_edit.iptc->asRead, *m_edit.iptc->now, m_edit.iptc->refreshDigest);
+            if (!edits)
+                return false;
+        }
         for (std::size_t b = 0; b < blocks.size(); ++b) {
-            const ResourceEdit &edit = (*edits)[b];
-            if (edit.replaced.empty() && edit.added.empty())
+            std::optional<QByteArray> block;
+            if (edits && (!(*edits)[b].replaced.empty() || !(*edits)[b].added.empty()))
+                block = editedResourceBlock(blocks[b].first, blocks[b].second, (*edits)[b]);
+            if (!m_takenResources.empty()) {
+                const std::span<const std::uint8_t> now = block
+                    ? std::span(reinterpret_cast<const std::uint8_t *>(block->constData()),
+                        std::size_t(block->size()))
+                    : blocks[b].first;
+                if (std::optional<QByteArray> kept = records::iptc::resourcesWithout(now, m_takenResources))
+                    block = std::move(kept);
+            }
+            if (!block)
                 continue;
-            const QByteArray block = editedResourceBlock(blocks[b].first, blocks[b].second, edit);
             const Segment &segment = *photoshop[b];
-            if (block.isEmpty()) {
+            if (block->isEmpty()) {
                 if (!take(segment))
                     return false;
                 continue;
             }
             const QByteArray payload
-                = QByteArray(photoshopId.data(), qsizetype(photoshopId.size())).append(block);
+                = QByteArray(photoshopId.data(), qsizetype(photoshopId.size())).append(*block);
             if (payload.size() + 2 > 0xffff
                 || !m_splices.add(segment.start, segment.length, segmentOf(app13, payload)))
+                return false;
+        }
+        return true;
+    }
+
+    // Every segment of XMP under a header with a space before its zero.
+    bool takeSpacedXmp()
+    {
+        for (const Segment &segment : m_original) {
+            if (segment.piece == Piece::SpacedXmp && !take(segment))
                 return false;
         }
         return true;
@@ -396,7 +501,8 @@ private:
 
     const edits::ContainerEdit &m_edit;
     std::vector<Segment> m_original;
-    std::vector<Segment> m_rebuilt;
+    LibraryPieces m_pieces;
+    std::vector<std::uint16_t> m_takenResources;
     // The original's Exif, joined where it goes on into further segments.
     std::optional<JpegExif> m_exif;
     edits::Splices m_splices;
@@ -404,13 +510,21 @@ private:
 
 } // namespace
 
-std::optional<edits::Splices> jpegEditedInPlace(const edits::ContainerEdit &edit)
+std::optional<edits::Splices> jpegEditedInPlace(const edits::ContainerEdit &edit, const JpegContainer &format)
 {
     std::optional<std::vector<Segment>> original = segmentsOf(edit.original);
-    std::optional<std::vector<Segment>> rebuilt = segmentsOf(edit.rebuilt);
-    if (!original || !rebuilt)
+    if (!original)
         return std::nullopt;
-    return JpegEditor(edit, std::move(*original), std::move(*rebuilt)).edited();
+    LibraryPieces pieces;
+    if (edit.metadata) {
+        pieces = piecesEncoded(*edit.metadata, edit.original, *original, format);
+    } else {
+        const std::optional<std::vector<Segment>> rebuilt = segmentsOf(edit.rebuilt);
+        if (!rebuilt)
+            return std::nullopt;
+        pieces = piecesOfRebuild(edit.original, *original, edit.rebuilt, *rebuilt);
+    }
+    return JpegEditor(edit, std::move(*original), std::move(pieces)).edited();
 }
 
 } // namespace engine::formats::jpeg

@@ -16,10 +16,13 @@
 // application segments.
 namespace engine::formats::jpeg {
 
+class JpegContainer;
+
 // The edit's splices; none where the file cannot be edited soundly (its
 // segments do not read to the picture, a Photoshop segment that must change
 // does not read whole, a segment would outgrow 64 KB), where the library's
 // rebuild and the check decide.
-std::optional<edits::Splices> jpegEditedInPlace(const edits::ContainerEdit &edit);
+std::optional<edits::Splices> jpegEditedInPlace(
+    const edits::ContainerEdit &edit, const JpegContainer &format);
 
 } // namespace engine::formats::jpeg

@@ -97,4 +97,49 @@ void placeFurtherPictures(
     }
 }
 
+namespace {
+
+// Where the original's byte at stands once the splices are made; none where
+// a splice replaces it.
+std::optional<std::uint64_t> placeAfter(const edits::Splices &splices, std::uint64_t at)
+{
+    std::int64_t moved = 0;
+    for (const edits::Splice &splice : splices.list()) {
+        if (splice.at > at)
+            break;
+        if (splice.length > 0 && splice.at + splice.length > at)
+            return std::nullopt;
+        moved += std::int64_t(splice.bytes.size()) - std::int64_t(splice.length);
+    }
+    return std::uint64_t(std::int64_t(at) + moved);
+}
+
+} // namespace
+
+bool placeFurtherPictures(std::span<const Exiv2::byte> original, edits::Splices &splices, WalkBudget &)
+{
+    const std::optional<PictureIndex> index = indexOf(original);
+    if (!index)
+        return true;
+    const std::optional<std::uint64_t> header = placeAfter(splices, index->header);
+    if (!header)
+        return true;
+    for (const FurtherPicture &picture : index->pictures) {
+        if (!picture.found || picture.at < index->imageData)
+            continue;
+        const std::optional<std::uint64_t> now = placeAfter(splices, picture.at);
+        // The offset's own bytes must stand where they stood.
+        if (!now || *now < *header || !placeAfter(splices, picture.offsetAt)
+            || !placeAfter(splices, picture.offsetAt + 3))
+            continue;
+        Exiv2::byte offset[4];
+        Exiv2::ul2Data(offset, uint32_t(*now - *header), index->order);
+        if (std::equal(offset, offset + 4, original.begin() + std::ptrdiff_t(picture.offsetAt)))
+            continue;
+        if (!splices.add(picture.offsetAt, 4, QByteArray(reinterpret_cast<const char *>(offset), 4)))
+            return false;
+    }
+    return true;
+}
+
 } // namespace engine::formats::jpeg

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/edits/Splices.h"
 #include "engine/walks/WalkBudget.h"
 
 #include <exiv2/types.hpp>
@@ -19,5 +20,11 @@ namespace engine::formats::jpeg {
 // far from the file's end as they were.
 void placeFurtherPictures(
     std::span<const Exiv2::byte> original, std::span<Exiv2::byte> written, walks::WalkBudget &budget);
+
+// The same for a write that makes the splices over the original: the
+// index's offsets brought in step with where the splices leave the further
+// pictures, as more splices; false where one cannot be added.
+bool placeFurtherPictures(
+    std::span<const Exiv2::byte> original, edits::Splices &splices, walks::WalkBudget &budget);
 
 } // namespace engine::formats::jpeg

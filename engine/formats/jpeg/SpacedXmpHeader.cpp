@@ -23,13 +23,13 @@ namespace {
 constexpr std::string_view usualHeader("http://ns.adobe.com/xap/1.0/\0", 29);
 constexpr std::string_view spacedHeader("http://ns.adobe.com/xap/1.0/ \0", 30);
 
-bool isSpaced(const JpegSegment &segment)
+} // namespace
+
+bool isSpacedXmp(const JpegSegment &segment)
 {
     return segment.marker == app1
         && ByteCursor(segment.payload, segment.payloadSize).startsWith(spacedHeader);
 }
-
-} // namespace
 
 bool adoptSpacedXmp(Exiv2::Image &image, const Exiv2::byte *data, long size)
 {
@@ -41,7 +41,7 @@ bool adoptSpacedXmp(Exiv2::Image &image, const Exiv2::byte *data, long size)
     forEachJpegSegment(const_cast<Exiv2::byte *>(data), size, [&](const JpegSegment &segment) {
         const ByteCursor payload(segment.payload, segment.payloadSize);
         usual = usual || (segment.marker == app1 && payload.startsWith(usualHeader));
-        if (isSpaced(segment) && !packet)
+        if (isSpacedXmp(segment) && !packet)
             packet.emplace(reinterpret_cast<const char *>(segment.payload) + spacedHeader.size(),
                 std::size_t(segment.payloadSize) - spacedHeader.size());
     });
@@ -60,7 +60,7 @@ bool adoptSpacedXmp(Exiv2::Image &image, const Exiv2::byte *data, long size)
 
 QByteArray withoutSpacedXmp(Exiv2::byte *data, long size)
 {
-    return withoutJpegSegments(data, size, isSpaced);
+    return withoutJpegSegments(data, size, isSpacedXmp);
 }
 
 } // namespace engine::formats::jpeg

@@ -3,6 +3,8 @@
 
 #include <QByteArray>
 
+#include "engine/formats/jpeg/JpegSegments.h"
+
 #include <exiv2/image.hpp>
 
 // Some converters write a JPEG's XMP under an APP1 header with a space
@@ -12,6 +14,9 @@
 // value where readers find it. Such a packet is read as the photo's XMP,
 // and the written photo holds it under the usual header only.
 namespace engine::formats::jpeg {
+
+// Whether the segment holds XMP under such a header.
+bool isSpacedXmp(const JpegSegment &segment);
 
 // Gives the image the packet of such a segment as its XMP, where it holds
 // no other; whether it did. A packet that does not parse stays where it is.

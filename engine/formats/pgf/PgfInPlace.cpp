@@ -42,6 +42,9 @@ std::optional<std::pair<std::size_t, std::size_t>> userDataOf(std::span<const st
 
 std::optional<edits::Splices> pgfEditedInPlace(const edits::ContainerEdit &edit)
 {
+    // Its pieces are taken from the library's rebuild.
+    if (edit.metadata)
+        return std::nullopt;
     const auto original = userDataOf(edit.original);
     const auto rebuilt = userDataOf(edit.rebuilt);
     if (!original || !rebuilt)

@@ -3,8 +3,6 @@
 
 #include "engine/walks/ByteCursor.h"
 
-#include <exiv2/pgfimage.hpp>
-
 #include <optional>
 #include <span>
 
@@ -44,23 +42,14 @@ std::optional<std::size_t> userDataStart(ByteCursor pgf)
 
 } // namespace
 
-QByteArray pgfUserData(const Exiv2::Image &image)
+QByteArray pgfUserData(std::span<const Exiv2::byte> file)
 {
-    if (image.imageType() != Exiv2::ImageType::pgf)
-        return QByteArray();
-    Exiv2::BasicIo &io = image.io();
-    if (io.open() != 0)
-        return QByteArray();
-    Exiv2::IoCloser closer(io);
-    const Exiv2::byte *data = io.mmap();
-    const ByteCursor pgf(data, static_cast<long>(io.size()));
-    QByteArray userData;
+    const ByteCursor pgf(file);
     const std::optional<std::size_t> start = userDataStart(pgf);
     const std::optional<std::size_t> end = userDataEnd(pgf);
-    if (start && end && *start < *end && *end <= pgf.remaining())
-        userData = QByteArray(reinterpret_cast<const char *>(data) + *start, qsizetype(*end - *start));
-    io.munmap();
-    return userData;
+    if (!start || !end || *start >= *end || *end > pgf.remaining())
+        return QByteArray();
+    return QByteArray(reinterpret_cast<const char *>(file.data()) + *start, qsizetype(*end - *start));
 }
 
 QByteArray withoutStalePgfUserData(const Exiv2::byte *data, long size, const QByteArray &stale)

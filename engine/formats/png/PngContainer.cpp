@@ -1,5 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/png/PngContainer.h"
+#include "engine/formats/png/PngExif.h"
+#include "engine/formats/png/PngInPlace.h"
 
 #include "engine/formats/png/PngChunks.h"
 #include "engine/formats/png/PngExifText.h"
@@ -25,6 +27,25 @@ QString PngContainer::name(const QString &) const
 bool PngContainer::opens(std::span<const std::uint8_t> file) const
 {
     return ByteCursor(file).startsWith(std::string_view("\x89PNG", 4));
+}
+
+std::optional<edits::Splices> PngContainer::edit(const edits::ContainerEdit &edit) const
+{
+    return pngEditedInPlace(edit);
+}
+
+void PngContainer::mendRebuild(edits::RebuiltBytes &rebuilt, const edits::RebuildMend &asked) const
+{
+    takeWhatOnlyOthersRead(rebuilt, asked);
+    // The Exif in an eXIf chunk, and the texts in step with the edit.
+    rebuilt.mend(finishedPng(rebuilt.data(), rebuilt.size(), asked.image.exifData(), asked.image.byteOrder(),
+        pngTextEditOf(asked.image, asked.asked, false)));
+}
+
+edits::TextsFound PngContainer::textsFound(
+    const Exiv2::Image &image, std::span<const std::uint8_t> file, const edits::WriteAsked &asked) const
+{
+    return findPngTexts(file.data(), long(file.size()), pngTextEditOf(image, asked, false));
 }
 
 std::optional<ExifInFile> PngContainer::exifOf(std::span<const std::uint8_t> file) const

@@ -15,6 +15,13 @@ public:
     bool opens(std::span<const std::uint8_t> file) const override;
     bool libraryDropsStripTags() const override { return true; }
 
+    bool editsInPlace() const override { return true; }
+    std::optional<edits::Splices> edit(const edits::ContainerEdit &edit) const override;
+    bool editsFromMended() const override { return true; }
+    void mendRebuild(edits::RebuiltBytes &rebuilt, const edits::RebuildMend &asked) const override;
+    edits::TextsFound textsFound(const Exiv2::Image &image, std::span<const std::uint8_t> file,
+        const edits::WriteAsked &asked) const override;
+
     std::optional<records::tiff::ExifInFile> exifOf(std::span<const std::uint8_t> file) const override;
     void exifBytesChanged(std::span<std::uint8_t> file) const override;
     bool decoderMayRead(std::span<const std::uint8_t> file) const override;

@@ -7,6 +7,7 @@
 #include "engine/formats/png/PngTextCopies.h"
 #include "engine/formats/png/RawProfile.h"
 #include "engine/records/photoshop/PhotoshopResources.h"
+#include "engine/records/xmp/XmpCopies.h"
 
 #include <algorithm>
 #include <span>
@@ -156,6 +157,26 @@ ChunkEdit editOf(const PngChunk &chunk, const PngTextEdit &edit, PngTexts &texts
 }
 
 } // namespace
+
+PngTextEdit pngTextEditOf(const Exiv2::Image &image, const edits::WriteAsked &asked, bool ofPgf)
+{
+    PngTextEdit edit { asked.taken, ofPgf, std::nullopt, {} };
+    edit.write.comment = asked.comment;
+    if (asked.iptc != edits::IptcContent::Kept)
+        edit.iptc = image.iptcData();
+    if (ofPgf)
+        return edit;
+    // A converter's copies of the written values and of their XMP copies
+    // go, or with the rest emptied, all.
+    edit.write.everyCopy = asked.emptied;
+    for (const std::string &key : asked.written) {
+        for (const std::string &property : records::xmp::keyAndXmpCopies(key)) {
+            for (std::string &keyword : textCopyKeywords(property))
+                edit.write.copies.push_back({ std::move(keyword), key });
+        }
+    }
+    return edit;
+}
 
 PngTexts findPngTexts(const Exiv2::byte *data, long size, const PngTextEdit &edit)
 {

@@ -2,12 +2,14 @@
 #pragma once
 
 #include "engine/edits/ClearChoices.h"
+#include "engine/edits/WriteAsked.h"
 #include "engine/formats/png/PngChunks.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <exiv2/exif.hpp>
+#include <exiv2/image.hpp>
 #include <exiv2/iptc.hpp>
 
 #include <optional>
@@ -61,23 +63,12 @@ struct PngTextEdit
     PngTextWrite write;
 };
 
+// What a write or a clean asks of a PNG's texts; ofPgf: of the small PNG
+// that holds a PGF's metadata, whose text copies the write leaves.
+PngTextEdit pngTextEditOf(const Exiv2::Image &image, const edits::WriteAsked &asked, bool ofPgf);
+
 // What the PNG's texts hold of what the edit asks.
-struct PngTexts
-{
-    // The choices that find texts to take; under iptc, a Photoshop profile
-    // whose IPTC is to change.
-    edits::ClearChoices found;
-    // A Photoshop profile that cannot be read, so it stays as it is, with
-    // any IPTC in it.
-    bool unreadableProfile = false;
-    // A readable profile's copies of the Exif and of the XMP, which stay.
-    bool profileHoldsExif = false;
-    bool profileHoldsXmp = false;
-    // The Exiv2 keys of written values whose comment text or text copy
-    // holds another value than the write gives: one the edit brings in step
-    // or takes, and one it cannot, as it does not read.
-    std::vector<std::string> oldValues;
-};
+using PngTexts = edits::TextsFound;
 PngTexts findPngTexts(const Exiv2::byte *data, long size, const PngTextEdit &edit);
 
 // The written PNG with the Exif in an eXIf chunk where the library left

@@ -94,6 +94,9 @@ std::span<const std::uint8_t> eXIfData(std::span<const std::uint8_t> file, const
 
 std::optional<edits::Splices> pngEditedInPlace(const edits::ContainerEdit &edit)
 {
+    // Its pieces are taken from the library's rebuild.
+    if (edit.metadata)
+        return std::nullopt;
     const std::optional<Chunks> original = chunksOf(edit.original);
     const std::optional<Chunks> rebuilt = chunksOf(edit.rebuilt);
     if (!original || !rebuilt)

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/psd/PsdContainer.h"
+#include "engine/formats/psd/PsdInPlace.h"
 
 #include "engine/records/iptc/CleanedResources.h"
 
@@ -47,6 +48,17 @@ std::optional<ExifInFile> PsdContainer::exifOf(std::span<const std::uint8_t> fil
                 found = exifAt(file, std::size_t(block - file.data()) + resource->start, resource->size);
         });
     return found;
+}
+
+std::optional<edits::Splices> PsdContainer::edit(const edits::ContainerEdit &edit) const
+{
+    return psdEditedInPlace(edit);
+}
+
+void PsdContainer::takeWhatOnlyOthersRead(edits::RebuiltBytes &edited, const edits::RebuildMend &asked) const
+{
+    edited.mend(
+        withoutResources(edited.data(), edited.size(), records::iptc::resourcesTakenBy(asked.asked.taken)));
 }
 
 void PsdContainer::forEachResourceBlock(std::uint8_t *data, long size,

@@ -15,6 +15,10 @@ public:
     bool libraryDropsStripTags() const override { return true; }
     bool writesXmpFromValues() const override { return true; }
 
+    bool editsInPlace() const override { return true; }
+    std::optional<edits::Splices> edit(const edits::ContainerEdit &edit) const override;
+    void takeWhatOnlyOthersRead(edits::RebuiltBytes &edited, const edits::RebuildMend &asked) const override;
+
     std::optional<records::tiff::ExifInFile> exifOf(std::span<const std::uint8_t> file) const override;
     void forEachResourceBlock(std::uint8_t *data, long size,
         const std::function<void(std::uint8_t *block, long blockSize)> &visit) const override;

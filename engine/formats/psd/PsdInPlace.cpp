@@ -101,6 +101,9 @@ std::optional<QByteArray> asBytes(const std::optional<std::span<const std::uint8
 
 std::optional<edits::Splices> psdEditedInPlace(const edits::ContainerEdit &edit)
 {
+    // Its pieces are taken from the library's rebuild.
+    if (edit.metadata)
+        return std::nullopt;
     const std::optional<ResourceSection> original = resourcesOfFile(edit.original);
     const std::optional<ResourceSection> rebuilt = resourcesOfFile(edit.rebuilt);
     if (!original || !rebuilt)

@@ -47,7 +47,8 @@ std::optional<ExifInFile> TiffContainer::exifOf(std::span<const std::uint8_t> fi
     return exifOfRawFile(file);
 }
 
-std::optional<std::string> TiffContainer::cutShort(std::span<const std::uint8_t> file, WalkBudget &budget) const
+std::optional<std::string> TiffContainer::cutShort(
+    std::span<const std::uint8_t> file, WalkBudget &budget) const
 {
     const std::optional<TiffBytes> tiff = TiffBytes::ofRawFile(file);
     if (!tiff)

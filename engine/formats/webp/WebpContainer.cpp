@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/webp/WebpContainer.h"
+#include "engine/formats/webp/WebpInPlace.h"
 
 #include "engine/formats/webp/WebpChunks.h"
 #include "engine/walks/ByteCursor.h"
@@ -54,6 +55,11 @@ bool WebpContainer::opens(std::span<const std::uint8_t> file) const
 std::uint16_t WebpContainer::xmpLayout() const
 {
     return Exiv2::XmpParser::useCompactFormat | Exiv2::XmpParser::omitAllFormatting;
+}
+
+std::optional<edits::Splices> WebpContainer::edit(const edits::ContainerEdit &edit) const
+{
+    return webpEditedInPlace(edit);
 }
 
 std::optional<ExifInFile> WebpContainer::exifOf(std::span<const std::uint8_t> file) const

@@ -15,6 +15,9 @@ public:
     bool libraryDropsStripTags() const override { return true; }
     std::uint16_t xmpLayout() const override;
 
+    bool editsInPlace() const override { return true; }
+    std::optional<edits::Splices> edit(const edits::ContainerEdit &edit) const override;
+
     std::optional<records::tiff::ExifInFile> exifOf(std::span<const std::uint8_t> file) const override;
     std::optional<std::string> beyondTheLibrary(std::span<const std::uint8_t> file) const override;
     bool decoderMayRead(std::span<const std::uint8_t> file) const override;

@@ -93,6 +93,9 @@ QByteArray bytesOf(std::span<const std::uint8_t> bytes)
 
 std::optional<edits::Splices> webpEditedInPlace(const edits::ContainerEdit &edit)
 {
+    // Its pieces are taken from the library's rebuild.
+    if (edit.metadata)
+        return std::nullopt;
     const std::optional<Riff> original = riffOf(edit.original);
     const std::optional<Riff> rebuilt = riffOf(edit.rebuilt);
     if (!original || !rebuilt)
