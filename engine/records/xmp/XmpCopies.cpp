@@ -2,6 +2,7 @@
 #include "engine/records/xmp/XmpCopies.h"
 
 #include "engine/BridgeValues.h"
+#include "engine/FieldPlaces.h"
 #include "engine/FileDates.h"
 #include "engine/write/EditedImage.h"
 #include "platform/DateFormat.h"
@@ -189,43 +190,30 @@ void updateCopy(Exiv2::XmpData &xmp, const Exiv2::ExifData &exif, const std::str
         setProperty(xmp, property, itemsOf(*datum));
 }
 
+// The XMP properties of the same standard that repeat the field whose own
+// key this is.
+std::vector<std::string> xmpMirrorsOf(const std::string &key)
+{
+    std::vector<std::string> copies;
+    if (const std::optional<MetadataField> field = fieldOwning(key)) {
+        for (const FieldPlace &place : placesOf(*field)) {
+            if (place.container == Container::Xmp && place.holds == Holds::Mirror)
+                copies.emplace_back(place.key);
+        }
+    }
+    return copies;
+}
+
 } // namespace
 
 std::vector<std::string> xmpCopiesOf(const std::string &exifKey)
 {
-    if (const Coordinate *c = coordinateOf(exifKey))
-        return { c->copy };
-    const Exiv2::ExifKey key(exifKey);
-    const std::string group = key.groupName();
-    const std::string name = key.tagName();
-    if (group == "Image")
-        return { "Xmp.tiff." + name };
-    if (group == "GPSInfo")
-        return { "Xmp.exif." + name };
-    if (group != "Photo")
-        return {};
-    std::vector<std::string> copies { "Xmp.exif." + name, "Xmp.exifEX." + name };
-    // The Exif 2.3 name of the tag.
-    if (name == "ISOSpeedRatings")
-        copies.push_back("Xmp.exifEX.PhotographicSensitivity");
-    return copies;
+    return startsWith(exifKey, "Exif.") ? xmpMirrorsOf(exifKey) : std::vector<std::string>();
 }
 
 std::vector<std::string> xmpCopiesOfIptc(const std::string &iptcKey)
 {
-    Exiv2::IptcData one;
-    Exiv2::StringValue placeholder("x");
-    one.add(Exiv2::IptcKey(iptcKey), &placeholder);
-    Exiv2::XmpData converted;
-    Exiv2::copyIptcToXmp(one, converted, "UTF-8");
-    std::vector<std::string> copies;
-    for (const Exiv2::Xmpdatum &datum : converted) {
-        const std::string key = datum.key();
-        const std::string property = key.substr(0, key.find_first_of("[/"));
-        if (std::find(copies.begin(), copies.end(), property) == copies.end())
-            copies.push_back(property);
-    }
-    return copies;
+    return startsWith(iptcKey, "Iptc.") ? xmpMirrorsOf(iptcKey) : std::vector<std::string>();
 }
 
 std::vector<std::string> keyAndXmpCopies(const std::string &key)

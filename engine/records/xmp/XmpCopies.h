@@ -16,8 +16,9 @@
 namespace engine::bridge {
 
 // The properties of the TIFF, Exif and Exif extension namespaces that
-// repeat an Exif tag ("Exif.Image.Orientation" gives "Xmp.tiff.Orientation");
-// a GPS reference is repeated in its coordinate's property.
+// repeat a field's Exif tag, as the table of where each field lives gives
+// them ("Exif.Image.Orientation" gives "Xmp.tiff.Orientation"); a GPS
+// reference is repeated in its coordinate's property.
 std::vector<std::string> xmpCopiesOf(const std::string &exifKey);
 
 // Whether the XMP holds the property, as a value or as a structure's fields.
@@ -42,8 +43,8 @@ std::optional<int> exifDateZone(const Exiv2::ExifData &exif, const std::string &
 bool updateXmpCopies(Exiv2::XmpData &xmp, const Exiv2::ExifData &exif,
     const std::vector<std::string> &exifKeys, const ExifDateTexts &datesBefore);
 
-// The properties that repeat an IPTC dataset, as the library converts
-// IPTC to XMP ("Iptc.Application2.City" gives "Xmp.photoshop.City").
+// The properties that repeat a field's IPTC dataset, as the IPTC Core
+// pairs them ("Iptc.Application2.City" gives "Xmp.photoshop.City").
 std::vector<std::string> xmpCopiesOfIptc(const std::string &iptcKey);
 
 // The key and the XMP properties a write of it changes with it: the
