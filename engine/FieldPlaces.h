@@ -24,7 +24,7 @@ namespace engine {
 enum class Container : std::uint8_t {
     // By Exiv2 key: "Exif.Image.Artist", "Iptc.Application2.Byline",
     // "Xmp.dc.creator"; a field of a structure in an array as
-    // "Xmp.iptcExt.LocationShown/Iptc4xmpExt:City".
+    // "Xmp.iptcExt.LocationShown/iptcExt:City".
     Exif,
     Xmp,
     Iptc,
@@ -268,23 +268,23 @@ inline constexpr FieldPlace rows[] = {
     // structure of its own.
     { subLocation, Iptc, Own, "Iptc.Application2.SubLocation" },
     { subLocation, Xmp, Mirror, "Xmp.iptc.Location" },
-    { subLocation, Xmp, Counterpart, "Xmp.iptcExt.LocationShown/Iptc4xmpExt:Sublocation" },
+    { subLocation, Xmp, Counterpart, "Xmp.iptcExt.LocationShown/iptcExt:Sublocation" },
 
     { city, Iptc, Own, "Iptc.Application2.City" },
     { city, Xmp, Mirror, "Xmp.photoshop.City" },
-    { city, Xmp, Counterpart, "Xmp.iptcExt.LocationShown/Iptc4xmpExt:City" },
+    { city, Xmp, Counterpart, "Xmp.iptcExt.LocationShown/iptcExt:City" },
 
     { provinceState, Iptc, Own, "Iptc.Application2.ProvinceState" },
     { provinceState, Xmp, Mirror, "Xmp.photoshop.State" },
-    { provinceState, Xmp, Counterpart, "Xmp.iptcExt.LocationShown/Iptc4xmpExt:ProvinceState" },
+    { provinceState, Xmp, Counterpart, "Xmp.iptcExt.LocationShown/iptcExt:ProvinceState" },
 
     { countryPrimaryLocationName, Iptc, Own, "Iptc.Application2.CountryName" },
     { countryPrimaryLocationName, Xmp, Mirror, "Xmp.photoshop.Country" },
-    { countryPrimaryLocationName, Xmp, Counterpart, "Xmp.iptcExt.LocationShown/Iptc4xmpExt:CountryName" },
+    { countryPrimaryLocationName, Xmp, Counterpart, "Xmp.iptcExt.LocationShown/iptcExt:CountryName" },
 
     { countryPrimaryLocationCode, Iptc, Own, "Iptc.Application2.CountryCode" },
     { countryPrimaryLocationCode, Xmp, Mirror, "Xmp.iptc.CountryCode" },
-    { countryPrimaryLocationCode, Xmp, Counterpart, "Xmp.iptcExt.LocationShown/Iptc4xmpExt:CountryCode" },
+    { countryPrimaryLocationCode, Xmp, Counterpart, "Xmp.iptcExt.LocationShown/iptcExt:CountryCode" },
 
     { originalTransmissionRef, Iptc, Own, "Iptc.Application2.TransmissionReference" },
     { originalTransmissionRef, Xmp, Mirror, "Xmp.photoshop.TransmissionReference" },

@@ -67,6 +67,33 @@ constexpr IptcKey iptcKeys[] = {
     { "Writer", 122, "photoshop", "CaptionWriter" },
 };
 constexpr NamedDataset characterSet { 1, 90 };
+
+// One value the standards keep apart, as the Metadata Working Group's
+// guidelines and other readers pair them: a write of one of them may
+// bring the others in step where they held what it held. The Exif tag by
+// its directory and name, the IPTC dataset (0 for none), the XMP property,
+// and a PNG's text of its own.
+struct PairedValue
+{
+    std::string_view exifGroup;
+    std::string_view exifName;
+    std::uint8_t dataset;
+    std::string_view xmpPrefix;
+    std::string_view xmpName;
+    std::string_view pngText;
+};
+constexpr PairedValue pairedValues[] = {
+    { "Image", "Artist", 80, "dc", "creator", "Artist" },
+    { "Image", "ImageDescription", 120, "dc", "description", "Description" },
+    { "Image", "Copyright", 116, "dc", "rights", "Copyright" },
+    { "Image", "Software", 0, "xmp", "CreatorTool", "Software" },
+    { "Image", "Make", 0, {}, {}, "Make" },
+    { "Image", "Model", 0, {}, {}, "Model" },
+    { "Photo", "CameraOwnerName", 0, "aux", "OwnerName", {} },
+    { "Photo", "BodySerialNumber", 0, "aux", "SerialNumber", {} },
+    { "Photo", "LensModel", 0, "aux", "Lens", {} },
+    { "Photo", "LensSerialNumber", 0, "aux", "LensSerialNumber", {} },
+};
 // The date taken's copies in the IPTC, which a date rule moves where they
 // held the same moment.
 constexpr NamedDataset dateTakenCopies[] = { { 2, 55 }, { 2, 60 } };
@@ -197,6 +224,13 @@ RequestedChanges::RequestedChanges(const WriteRequest &request)
         else if (value.key.starts_with("Xmp.")) {
             const auto [prefix, name] = groupAndName(value.key);
             addXmp(prefix, name);
+            // The Exif value it pairs with follows it.
+            for (const PairedValue &paired : pairedValues) {
+                if (paired.xmpPrefix == prefix && paired.xmpName == name && paired.dataset == 0)
+                    addExif({ "Exif." + std::string(paired.exifGroup) + '.' + std::string(paired.exifName),
+                                value.value },
+                        true);
+            }
         }
     }
     iptcMayChange = iptcTaken || !m_datasets.empty();
@@ -204,7 +238,7 @@ RequestedChanges::RequestedChanges(const WriteRequest &request)
         || m_clean.comment;
 }
 
-void RequestedChanges::addExif(const RequestedValue &value)
+void RequestedChanges::addExif(const RequestedValue &value, bool asCopy)
 {
     const auto [group, name] = groupAndName(value.key);
     const std::optional<TagName> tag = tagNamed(group, name);
@@ -214,7 +248,7 @@ void RequestedChanges::addExif(const RequestedValue &value)
         : tag->group == TagGroup::GpsInfo             ? Place::Gps
         : tag->group == TagGroup::Interoperability    ? Place::Interoperability
                                                       : Place::Page;
-    tags.push_back({ place, 1, tag->tag, value.value.has_value() });
+    tags.push_back({ place, 1, tag->tag, value.value.has_value(), asCopy });
     // The comment of the user is the file's comment too.
     if (place == Place::Exif && name == "UserComment")
         commentMayChange = true;
@@ -244,6 +278,21 @@ void RequestedChanges::addExif(const RequestedValue &value)
     case Place::Interoperability:
         break;
     }
+    // Its values in the other standards, which follow it where they held
+    // what it held.
+    for (const PairedValue &paired : pairedValues) {
+        if (paired.exifName != name || !sameLetters(paired.exifGroup, group))
+            continue;
+        if (paired.dataset != 0) {
+            m_datasets.push_back({ 2, paired.dataset });
+            if (value.value && !isAscii(*value.value))
+                m_datasets.push_back(characterSet);
+        }
+        if (!paired.xmpName.empty())
+            addXmp(paired.xmpPrefix, paired.xmpName);
+        if (!paired.pngText.empty())
+            m_textCopies.emplace_back(paired.pngText);
+    }
     // An image converter's text copies in a PNG.
     m_textCopies.push_back("exif:" + std::string(name));
     m_textCopies.push_back("tiff:" + std::string(name));
@@ -260,6 +309,13 @@ void RequestedChanges::addIptc(const RequestedValue &value)
     if (record != "Application2" || found == std::end(iptcKeys))
         return;
     m_datasets.push_back({ 2, found->dataset });
+    // The Exif value it pairs with, which follows it where it held what it
+    // held, with that value's own copies.
+    for (const PairedValue &paired : pairedValues) {
+        if (paired.dataset == found->dataset)
+            addExif({ "Exif." + std::string(paired.exifGroup) + '.' + std::string(paired.exifName),
+                value.value });
+    }
     // Texts beyond ASCII declare the IPTC's character set.
     if (value.value && !isAscii(*value.value))
         m_datasets.push_back(characterSet);
@@ -279,8 +335,8 @@ void RequestedChanges::addXmp(std::string_view prefix, std::string_view name)
 
 bool RequestedChanges::setsExifDirectory() const
 {
-    return std::any_of(
-        tags.begin(), tags.end(), [](const NamedTag &tag) { return tag.place == Place::Exif && tag.set; });
+    return std::any_of(tags.begin(), tags.end(),
+        [](const NamedTag &tag) { return tag.place == Place::Exif && tag.set && !tag.copy; });
 }
 
 bool RequestedChanges::datasetMayChange(std::uint8_t record, std::uint8_t dataset) const
@@ -328,6 +384,13 @@ bool RequestedChanges::resourceMayChange(std::uint16_t id) const
 
 bool RequestedChanges::textMayChange(std::string_view keyword) const
 {
+    // A PNG's own text of a value the standards pair, which follows its
+    // value, and goes with the Exif it repeats.
+    const bool paired = std::any_of(std::begin(pairedValues), std::end(pairedValues),
+        [&](const PairedValue &value) { return !value.pngText.empty() && value.pngText == keyword; });
+    if (paired)
+        return exifTaken
+            || std::find(m_textCopies.begin(), m_textCopies.end(), keyword) != m_textCopies.end();
     const std::size_t colon = keyword.find(':');
     if (colon == std::string_view::npos || colon == 0 || colon + 1 == keyword.size())
         return false;

@@ -140,6 +140,11 @@ void readFileBytes(const Exiv2::Image &image, const std::function<void(const Exi
 
 // Whether the image's format holds the group at all (read-only counts).
 bool supports(const Exiv2::Image &image, Exiv2::MetadataId group);
+// Whether the library's comment is the file's own comment (a JPEG's comment
+// segment): what it reads as a PNG's is the text under "Description",
+// which is the description's copy, and which it must neither write nor
+// take as a comment.
+bool holdsOwnComment(const Exiv2::Image &image);
 
 // Writes the edited metadata into the in-memory image, writes the finished
 // file (by default beside the file that was read, else where into puts it),

@@ -12,6 +12,7 @@
 #include "engine/records/iptc/IptcAsRead.h"
 #include "engine/records/xmp/XmpPacket.h"
 #include "engine/records/xmp/XmpPositions.h"
+#include "engine/write/CopiesInStep.h"
 #include "engine/write/EditedImage.h"
 #include "engine/write/FailureWords.h"
 #include "engine/write/ForeignCopies.h"
@@ -46,10 +47,12 @@ constexpr const char *xmpUserCommentKey = "Xmp.exif.UserComment";
 // library reads: a JPEG's comment segments, a PNG's texts and Photoshop
 // profile, or those of the small PNG that holds a PGF's metadata, which the
 // library leaves out when it writes that PNG anew.
-PngTexts textsOf(const Exiv2::Image &image, const Exiv2::byte *data, long size, const ClearChoices &clear)
+PngTexts textsOf(const Exiv2::Image &image, const Exiv2::byte *data, long size, const ClearChoices &clear,
+    const std::vector<TextInStep> &repeats)
 {
     PngTexts texts;
-    const SavedContent content { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear };
+    SavedContent content { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear };
+    content.pngWrite.inStep = repeats;
     switch (image.imageType()) {
     case Exiv2::ImageType::jpeg:
         texts.found.comment = clear.comment && holdsJpegComment(const_cast<Exiv2::byte *>(data), size);
@@ -151,7 +154,7 @@ void checkCleared(
 {
     if (supports(written, Exiv2::mdExif))
         requireNone(written.exifData(), [&](const Exiv2::Exifdatum &d) { return isCleared(d, clear, kind); });
-    if (clear.comment && supports(written, Exiv2::mdComment) && !written.comment().empty())
+    if (clear.comment && holdsOwnComment(written) && !written.comment().empty())
         stillThere("the comment");
     if (clear.iptc && supports(written, Exiv2::mdIptc))
         requireNone(written.iptcData(), [](const Exiv2::Iptcdatum &) { return true; });
@@ -239,6 +242,11 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         showOpened(edited, opened);
         Exiv2::Image *image = edited.image.get();
         const ImageKind kind = imageKind(*image);
+        // A PNG's texts that repeat the Exif's values (its "Artist" beside
+        // the Exif's artist) go with them.
+        const std::vector<TextInStep> repeats = clear.exif && image->imageType() == Exiv2::ImageType::png
+            ? textsRepeatingTheExif(*image)
+            : std::vector<TextInStep>();
         // Whether the file holds anything the clear takes.
         bool changed = false;
 
@@ -270,7 +278,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         // with the rest of the camera's data.
         if ((clear.gps || clear.exif) && kind.jpeg)
             changed = thermalSegmentsOf(edited.bytes.get(), edited.size, *edited.budget).position || changed;
-        if (clear.comment && supports(*image, Exiv2::mdComment)) {
+        if (clear.comment && holdsOwnComment(*image)) {
             changed = changed || !image->comment().empty();
             image->clearComment();
         }
@@ -314,7 +322,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         }
         changed = changed
             || !withoutResources(edited.bytes.get(), edited.size, image->imageType(), resources).isNull();
-        const PngTexts texts = textsOf(*image, edited.bytes.get(), edited.size, clear);
+        const PngTexts texts = textsOf(*image, edited.bytes.get(), edited.size, clear, repeats);
         if (!changed && !texts.found.any()) {
             // Nothing to take: the file stays as it is, byte for byte.
             keepWhatTextsKeep(texts, clear, keep);
@@ -335,6 +343,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         SavedContent content { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear, {}, {},
             cleanRequest(clear) };
         content.exifKept = exifKept;
+        content.pngWrite.inStep = repeats;
         saveEdits(
             edited, path, content, m_check,
             [&](const Exiv2::Image &written) {
@@ -343,7 +352,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
                 ForeignCopies copies;
                 bool cameraSegment = false;
                 readFileBytes(written, [&](const Exiv2::byte *data, long size) {
-                    left = textsOf(written, data, size, clear);
+                    left = textsOf(written, data, size, clear, repeats);
                     copies = foreignCopiesOf(written, data, size, *edited.budget);
                     cameraSegment = clear.exif && kind.jpeg && holdsCameraSegment(data, size, *edited.budget);
                 });

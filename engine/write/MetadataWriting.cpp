@@ -11,6 +11,7 @@
 #include "engine/records/iptc/IptcTexts.h"
 #include "engine/records/xmp/XmpCopies.h"
 #include "engine/records/xmp/XmpPacket.h"
+#include "engine/write/CopiesInStep.h"
 #include "engine/write/DateTakenCopies.h"
 #include "engine/write/EditedImage.h"
 #include "engine/write/ForeignCopies.h"
@@ -402,7 +403,7 @@ std::vector<std::string> setExif(
     image.setExifData(exif);
 
     const auto comment = values.constFind(userCommentKey);
-    if (comment != values.constEnd() && supports(image, Exiv2::mdComment)) {
+    if (comment != values.constEnd() && holdsOwnComment(image)) {
         if (isRemoval(*comment))
             image.clearComment();
         else
@@ -455,7 +456,8 @@ std::vector<std::string> withXmpCopies(
 // wrote go into xmpWritten.
 bool setXmp(Exiv2::Image &image, const QVariantMap &values, bool empty,
     const std::vector<std::string> &exifWritten, const ExifDateTexts &datesBefore,
-    const std::vector<std::string> &iptcWritten, std::vector<std::string> &xmpWritten, WriteReport &report)
+    const std::vector<std::string> &iptcWritten, const CopiesInStep &copies,
+    std::vector<std::string> &xmpWritten, WriteReport &report)
 {
     const bool writesXmp = !givenKeys(values, Group::Xmp).empty();
     if (!empty && hasUnreadableXmp(image)) {
@@ -466,7 +468,8 @@ bool setXmp(Exiv2::Image &image, const QVariantMap &values, bool empty,
         keepXmpAsItIs(image);
         return false;
     }
-    if (!empty && !writesXmp && !holdsCopies(image.xmpData(), exifWritten, iptcWritten)) {
+    if (!empty && !writesXmp && copies.xmp.empty()
+        && !holdsCopies(image.xmpData(), exifWritten, iptcWritten)) {
         keepXmpAsItIs(image);
         return true;
     }
@@ -479,10 +482,14 @@ bool setXmp(Exiv2::Image &image, const QVariantMap &values, bool empty,
     else // The packet read stays beside the values, for the write to edit.
         xmp.setPacket(image.xmpData().xmpPacket());
     writeXmp(xmp, values);
-    updateXmpCopies(xmp, image.exifData(), exifWritten, datesBefore);
+    updateXmpCopies(xmp, image.exifData(), exifWritten, datesBefore, copies.keptXmp);
     // The XMP values of their own follow their own fields.
-    const bool inStep
-        = updateXmpCopiesOfIptc(xmp, image.iptcData(), iptcWritten, keysOf(writeKeys(Group::Xmp)));
+    std::vector<std::string> kept = keysOf(writeKeys(Group::Xmp));
+    kept.insert(kept.end(), copies.keptXmp.begin(), copies.keptXmp.end());
+    const bool inStep = updateXmpCopiesOfIptc(xmp, image.iptcData(), iptcWritten, kept);
+    // Another standard's copy that held what the written value held.
+    for (const XmpCounterpart &copy : copies.xmp)
+        setInItsForm(xmp, copy.property, copy.items, copy.text);
     removeXmp(image);
     // As setXmpData does, without a copy: the packet is made anew from
     // these values.
@@ -502,18 +509,27 @@ std::optional<QString> commentOf(const Exiv2::Image &image, const QVariantMap &v
 
 // Which of a PNG's text copies the write takes: a converter's copies of the
 // written values and of their XMP copies, or with the rest emptied, all.
-PngTextWrite pngTextWriteOf(const Exiv2::Image &image, bool empty, const std::vector<std::string> &written)
+PngTextWrite pngTextWriteOf(const Exiv2::Image &image, bool empty, const std::vector<std::string> &written,
+    const CopiesInStep &copies)
 {
     PngTextWrite write;
     if (image.imageType() != Exiv2::ImageType::png)
         return write;
     write.everyCopy = empty;
+    const std::vector<std::string> &kept = copies.keptXmp;
     for (const std::string &key : written) {
         for (const std::string &property : keyAndXmpCopies(key)) {
+            if (std::find(kept.begin(), kept.end(), property) != kept.end())
+                continue;
             for (std::string &keyword : textCopyKeywords(property))
                 write.copies.push_back({ std::move(keyword), key });
         }
     }
+    for (const XmpCounterpart &copy : copies.xmp) {
+        for (std::string &keyword : textCopyKeywords(copy.property))
+            write.copies.push_back({ std::move(keyword), copy.key });
+    }
+    write.inStep = copies.texts;
     return write;
 }
 
@@ -563,6 +579,10 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         const ImageKind kind = imageKind(*image);
         WriteReport report(path);
         const QString format = formatName(*image, path);
+        // The named values with their copies in the other groups that
+        // held what they held.
+        const CopiesInStep copies = copiesInStep(values, *image, empty);
+        const QVariantMap &all = copies.values;
 
         std::vector<std::string> exifWritten;
         std::vector<std::string> iptcWritten;
@@ -570,14 +590,14 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         const std::optional<int> digitizedZone = exifDateZone(image->exifData(), digitizedKey);
         const std::optional<int> takenZone = exifDateZone(image->exifData(), takenKey);
         if (supports(*image, Exiv2::mdExif))
-            exifWritten = setExif(*image, values, empty, kind, report);
+            exifWritten = setExif(*image, all, empty, kind, report);
         else
             refuseGroup(report, values, Group::Exif, format);
 
         if (supports(*image, Exiv2::mdIptc)) {
             const std::vector<StoredDataset> stored = storedIptc(*image);
             const QVariantMap moments = withIptcCopiesOfTheDateTaken(
-                withIptcMomentsInTheirZone(values, image->iptcData(), stored, datesBefore, digitizedZone),
+                withIptcMomentsInTheirZone(all, image->iptcData(), stored, datesBefore, digitizedZone),
                 image->iptcData(), stored, datesBefore, takenZone);
             // Edited where the image holds it: a list of many keywords is
             // not copied.
@@ -595,13 +615,13 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         bool iptcCopiesInStep = true;
         std::vector<std::string> xmpWritten;
         if (supports(*image, Exiv2::mdXmp))
-            iptcCopiesInStep
-                = setXmp(*image, values, empty, exifWritten, datesBefore, iptcWritten, xmpWritten, report);
+            iptcCopiesInStep = setXmp(
+                *image, all, empty, exifWritten, datesBefore, iptcWritten, copies, xmpWritten, report);
         else
             refuseGroup(report, values, Group::Xmp, format);
 
         for (const Group group : { Group::Exif, Group::Iptc, Group::Xmp })
-            expectAll(report, values, group, *image);
+            expectAll(report, all, group, *image);
         const IptcContent iptc = !empty && iptcWritten.empty() ? IptcContent::Kept
             : iptcCopiesInStep                                 ? IptcContent::ChangedWithXmp
                                                                : IptcContent::Changed;
@@ -609,12 +629,14 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         written.insert(written.end(), iptcWritten.begin(), iptcWritten.end());
         written.insert(written.end(), xmpWritten.begin(), xmpWritten.end());
         const SavedContent content { iptc, {}, commentOf(*image, values),
-            pngTextWriteOf(*image, empty, written), writeRequest(values, empty),
+            pngTextWriteOf(*image, empty, written, copies), writeRequest(values, empty),
             exifWritten.empty() && !empty && !report.leftOutAny() };
         saveEdits(
             edited, path, content, m_check,
             [&](const Exiv2::Image &image) {
                 report.check(image);
+                for (const auto &[key, where] : copies.left)
+                    report.olderCopyStays(key, where);
                 reportOlderValues(image, content, iptcWritten, written, empty, report, *edited.budget);
                 reportDateTakenCopiesLeft(values, image.xmpData(), datesBefore, takenZone, report);
             },

@@ -130,6 +130,10 @@ Rebuild rebuild(const EditedImage &edited, const Plan &planned)
             throw;
         rebuilt.notKept = failureWords(error).toStdString();
     }
+    // The library would write a PNG's description texts anew, as its
+    // comment: the original's are put back in the mending.
+    if (image.imageType() == Exiv2::ImageType::png)
+        image.clearComment();
     // The packet edited in its own text, where it can be, is what the
     // library writes.
     const auto editedXmp = xmp::writtenXmp(
@@ -265,8 +269,12 @@ Finished mendRebuild(
     takeWhatOnlyOthersRead(edited, content, mend, data, size);
     if (!rebuilt.pgfMetadata.isNull())
         mend(withoutStalePgfUserData(data, size, rebuilt.pgfMetadata));
-    if (image.imageType() == Exiv2::ImageType::png)
-        mend(finishedPng(data, size, image.exifData(), image.byteOrder(), pngTextEdit(image, content)));
+    if (image.imageType() == Exiv2::ImageType::png) {
+        PngTextEdit edit = pngTextEdit(image, content);
+        edit.descriptions
+            = pngTextChunks(rebuilt.original.data(), long(rebuilt.original.size()), "Description");
+        mend(finishedPng(data, size, image.exifData(), image.byteOrder(), edit));
+    }
     if (rebuilt.carried)
         mend(rebuilt.carried->place(rebuilt.original, data, size, budget));
     if (planned.refreshDigest)

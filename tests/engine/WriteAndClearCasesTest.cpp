@@ -768,13 +768,12 @@ TEST_F(WriteAndClearCases, ADamagedTrailerOrCameraSegmentStaysAndIsTold)
 namespace {
 
 // Every comment exiftool finds in the PNG, each text on its own (in any
-// letter case and language), and the library's own under "Description".
+// letter case and language).
 QStringList pngComments(const QString &path)
 {
     QProcess exiftool;
     exiftool.start(QStringLiteral("exiftool"),
-        { QStringLiteral("-a"), QStringLiteral("-s3"), QStringLiteral("-PNG:Comment*"),
-            QStringLiteral("-PNG:Description"), path });
+        { QStringLiteral("-a"), QStringLiteral("-s3"), QStringLiteral("-PNG:Comment*"), path });
     exiftool.waitForFinished();
     return QString::fromUtf8(exiftool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
@@ -828,7 +827,7 @@ TEST_F(WriteAndClearCases, AWriteBringsThePngsCommentTextsInStep)
     Shortfalls shortfalls;
     write(path, comment, false, &shortfalls);
     EXPECT_EQ(shortfalls, Shortfalls());
-    EXPECT_EQ(pngComments(path), QStringList(4, QStringLiteral("Café au lait")));
+    EXPECT_EQ(pngComments(path), QStringList(3, QStringLiteral("Café au lait")));
     const QByteArray written = bridgetest::fileBytes(path);
     EXPECT_TRUE(written.contains(textChunk("tEXt", QByteArray("Comment\0", 8), "Caf\xe9 au lait")));
     EXPECT_TRUE(written.contains("zTXtcomment"));
@@ -840,7 +839,7 @@ TEST_F(WriteAndClearCases, AWriteBringsThePngsCommentTextsInStep)
     EXPECT_TRUE(bridgetest::fileBytes(path).contains(zChunk));
     // A comment Latin-1 cannot hold turns a plain text into an international one.
     write(path, { { QStringLiteral("Exif.Photo.UserComment"), QStringLiteral("東京の夜") } });
-    EXPECT_EQ(pngComments(path), QStringList(4, QStringLiteral("東京の夜")));
+    EXPECT_EQ(pngComments(path), QStringList(3, QStringLiteral("東京の夜")));
     EXPECT_TRUE(bridgetest::fileBytes(path).contains(QByteArray("iTXtComment\0\0\0\0\0", 16)));
 
     // The library refuses a PNG any of whose texts does not read, so the
@@ -878,10 +877,13 @@ TEST_F(WriteAndClearCases, AWriteBringsThePngsCommentTextsInStep)
     EXPECT_EQ(shortfalls, Shortfalls());
     EXPECT_EQ(pngComments(path), QStringList());
 
-    // A file without a comment text gets only the library's own.
+    // A file without a comment text gets none: the comment stands in its
+    // Exif, and its "Description" is the description's text, not the
+    // comment's.
     ASSERT_TRUE(withTexts({}));
     write(path, comment);
-    EXPECT_EQ(pngComments(path), QStringList { QStringLiteral("Café au lait") });
+    EXPECT_EQ(pngComments(path), QStringList());
+    EXPECT_FALSE(secondreader::read(path).has(QStringLiteral("PNG:Description")));
 }
 
 // A write of a value that a sub-image's own XMP holds too lists the photo
@@ -1145,5 +1147,131 @@ TEST_F(WriteAndClearCases, EachContainerKeepsWhatTheWriteDoesNotNameWhereItStand
                 }
             }
         }
+    }
+}
+
+// A written value's copies in the other standards and a PNG's own texts
+// follow it where they held what it held, each in its own form (a list
+// stays a list, a language alternative keeps its other languages); a copy
+// that held another value is another person's and stays; a copy the write
+// cannot reach is named; a clean of the Exif takes the PNG's texts that
+// repeat it. Each read back with exiftool, in every format that keeps them.
+TEST_F(WriteAndClearCases, AWrittenValuesCopiesInTheOtherStandardsFollowIt)
+{
+    const QVariantMap creator {
+        { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Bob; Dan") },
+        { QStringLiteral("Exif.Image.Copyright"), QStringLiteral("(c) Bob") },
+        { QStringLiteral("Iptc.Application2.Caption"), QStringLiteral("A bay") },
+        { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Zug") },
+    };
+    const QStringList people { QStringLiteral("-EXIF:Artist=Ada"), QStringLiteral("-IPTC:By-line=Ada"),
+        QStringLiteral("-XMP-dc:Creator=Ada"), QStringLiteral("-EXIF:Copyright=(c) Ada"),
+        QStringLiteral("-IPTC:CopyrightNotice=(c) Carol"), QStringLiteral("-XMP-dc:Rights=(c) Ada"),
+        QStringLiteral("-XMP-dc:Rights-de=(c) Ada, Deutschland"),
+        QStringLiteral("-EXIF:ImageDescription=A harbour"),
+        QStringLiteral("-IPTC:Caption-Abstract=A harbour"), QStringLiteral("-XMP-dc:Description=A harbour"),
+        QStringLiteral("-IPTC:City=Bern"), QStringLiteral("-XMP-iptcExt:LocationShownCity=Bern") };
+    const QJsonValue bobAndDan(QJsonArray { QStringLiteral("Bob"), QStringLiteral("Dan") });
+    const QHash<QString, QJsonValue> followed {
+        { QStringLiteral("EXIF:IFD0:Artist"), QStringLiteral("Bob; Dan") },
+        { QStringLiteral("IPTC:By-line"), bobAndDan },
+        { QStringLiteral("XMP:XMP-dc:Creator"), bobAndDan },
+        { QStringLiteral("EXIF:IFD0:Copyright"), QStringLiteral("(c) Bob") },
+        { QStringLiteral("IPTC:CopyrightNotice"), QStringLiteral("(c) Carol") },
+        { QStringLiteral("XMP:XMP-dc:Rights"), QStringLiteral("(c) Bob") },
+        { QStringLiteral("XMP:XMP-dc:Rights-de"), QStringLiteral("(c) Ada, Deutschland") },
+        { QStringLiteral("EXIF:IFD0:ImageDescription"), QStringLiteral("A bay") },
+        { QStringLiteral("XMP:XMP-dc:Description"), QStringLiteral("A bay") },
+        { QStringLiteral("XMP:XMP-iptcExt:LocationShownCity"), QStringLiteral("Bern") },
+    };
+    const Shortfall placeShown { Shortfall::Kind::OlderCopyStays, QStringLiteral("Iptc.Application2.City"),
+        QStringLiteral("the place shown that its XMP describes keeps the old value") };
+
+    // A PNG's own texts as exiftool writes them beside the Exif, and one of
+    // another's.
+    const QStringList pngTexts { QStringLiteral("-PNG:Artist=Ada"), QStringLiteral("-PNG:Copyright=(c) Ada"),
+        QStringLiteral("-PNG:Description=A harbour"), QStringLiteral("-PNG:Software=Another program") };
+    const QVariantMap exifValues {
+        { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Bob") },
+        { QStringLiteral("Exif.Image.Copyright"), QStringLiteral("(c) Bob") },
+        { QStringLiteral("Exif.Image.ImageDescription"), QStringLiteral("A bay") },
+        { QStringLiteral("Exif.Photo.UserComment"), QStringLiteral("Windy") },
+    };
+    const QHash<QString, QJsonValue> pngFollowed {
+        { QStringLiteral("PNG:Artist"), QStringLiteral("Bob") },
+        { QStringLiteral("PNG:Copyright"), QStringLiteral("(c) Bob") },
+        { QStringLiteral("PNG:Description"), QStringLiteral("A bay") },
+        { QStringLiteral("PNG:Software"), QStringLiteral("Another program") },
+        { QStringLiteral("PNG:Comment"), QStringLiteral("Windy") },
+    };
+    const QHash<QString, QJsonValue> pngCleaned {
+        { QStringLiteral("PNG:Artist"), QJsonValue(QJsonValue::Undefined) },
+        { QStringLiteral("PNG:Copyright"), QJsonValue(QJsonValue::Undefined) },
+        { QStringLiteral("PNG:Description"), QJsonValue(QJsonValue::Undefined) },
+        { QStringLiteral("PNG:Software"), QStringLiteral("Another program") },
+    };
+
+    // The Exif artist that held the IPTC by-line follows it, with its own
+    // XMP; another's stays.
+    const QStringList byLine { QStringLiteral("-EXIF:Artist=Ada"), QStringLiteral("-IPTC:By-line=Ada"),
+        QStringLiteral("-XMP-tiff:Artist=Ada"), QStringLiteral("-EXIF:Copyright=(c) Eve"),
+        QStringLiteral("-IPTC:CopyrightNotice=(c) Ada") };
+    const QHash<QString, QJsonValue> byLineFollowed {
+        { QStringLiteral("EXIF:IFD0:Artist"), QStringLiteral("Finn") },
+        { QStringLiteral("XMP:XMP-tiff:Artist"), QStringLiteral("Finn") },
+        { QStringLiteral("IPTC:By-line"), QStringLiteral("Finn") },
+        { QStringLiteral("EXIF:IFD0:Copyright"), QStringLiteral("(c) Eve") },
+        { QStringLiteral("IPTC:CopyrightNotice"), QStringLiteral("(c) Finn") },
+    };
+
+    struct Variant
+    {
+        const char *name;
+        const char *sample;
+        QStringList made;
+        // A write of these values, or a clean of the Exif where none.
+        QVariantMap values;
+        QHash<QString, QJsonValue> expected;
+        Shortfalls listed = {};
+    };
+    const Variant variants[] = {
+        { "a JPEG", "exiv2-empty.jpg", people, creator, followed, { placeShown } },
+        { "a TIFF", "mini9.tif", people, creator, followed, { placeShown } },
+        { "a Photoshop file", "exiv2-photoshop.psd", people, creator, followed, { placeShown } },
+        { "a PNG's texts", "ReaganSmallPng.png", pngTexts, exifValues, pngFollowed },
+        { "a PNG cleaned of its Exif", "ReaganSmallPng.png", pngTexts, {}, pngCleaned },
+        { "the by-line written", "exiv2-empty.jpg", byLine,
+            { { QStringLiteral("Iptc.Application2.Byline"), QStringLiteral("Finn") },
+                { QStringLiteral("Iptc.Application2.Copyright"), QStringLiteral("(c) Finn") } },
+            byLineFollowed },
+    };
+    for (const Variant &variant : variants) {
+        SCOPED_TRACE(variant.name);
+        const QString path = copy(QLatin1String(variant.sample),
+            QStringLiteral("%1-%2").arg(&variant - variants).arg(QLatin1String(variant.sample)));
+        // The PNG's Exif is set by the library, as exiftool would add its
+        // own beside the converter's.
+        if (std::string_view(variant.sample).ends_with(".png")) {
+            ASSERT_TRUE(bridgetest::peerModify(path,
+                { QStringLiteral("set Exif.Image.Artist Ada"),
+                    QStringLiteral("set Exif.Image.Copyright (c) Ada"),
+                    QStringLiteral("set Exif.Image.ImageDescription A harbour") }));
+        }
+        ASSERT_TRUE(secondreader::make(
+            QStringList { QStringLiteral("-overwrite_original") } + variant.made + QStringList { path }));
+        const Reading before = secondreader::read(path);
+        Shortfalls listed;
+        if (variant.values.isEmpty())
+            clear(path, true, false, false, false, false, false, &listed);
+        else
+            write(path, variant.values, false, &listed);
+        EXPECT_EQ(listed, variant.listed);
+        const Reading after = secondreader::read(path);
+        for (auto expected = variant.expected.constBegin(); expected != variant.expected.constEnd();
+             ++expected)
+            EXPECT_EQ(after.value(expected.key()).toVariant(), expected.value().toVariant())
+                << qPrintable(expected.key());
+        for (const QString &warning : after.warnings)
+            EXPECT_TRUE(before.warnings.contains(warning)) << qPrintable(warning);
     }
 }

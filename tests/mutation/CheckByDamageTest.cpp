@@ -39,15 +39,19 @@ std::span<const std::uint8_t> span(const QByteArray &bytes)
     return { reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()) };
 }
 
-// What the write names: the artist (an Exif value, its XMP copy), the city
-// (an IPTC value, its XMP copy), the lens (an XMP value), as the damages
-// spare them.
+// What the write names: the artist (an Exif value, its XMP copy, and its
+// copies in the other standards: the IPTC by-line, the Dublin Core creator,
+// a PNG's own text), the city (an IPTC value, its XMP copy), the lens (an
+// XMP value, and the Exif's lens model it pairs with), as the damages spare
+// them.
 const QVariantMap values { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Someone Else") },
     { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Somewhere") },
     { QStringLiteral("Xmp.aux.Lens"), QStringLiteral("Some lens") } };
-const damage::Named named { { 0x013b }, { 90 },
-    { QStringLiteral("tiff:Artist"), QStringLiteral("photoshop:City"), QStringLiteral("aux:Lens") },
-    { QStringLiteral("exif:Artist"), QStringLiteral("tiff:Artist") } };
+const damage::Named named { { 0x013b, 0xa434 }, { 80, 90 },
+    { QStringLiteral("tiff:Artist"), QStringLiteral("dc:creator"), QStringLiteral("photoshop:City"),
+        QStringLiteral("aux:Lens"), QStringLiteral("exifEX:LensModel"), QStringLiteral("exif:LensModel") },
+    { QStringLiteral("exif:Artist"), QStringLiteral("tiff:Artist"), QStringLiteral("dc:creator"),
+        QStringLiteral("Artist"), QStringLiteral("exif:LensModel"), QStringLiteral("tiff:LensModel") } };
 
 class CheckByDamage : public ::testing::Test
 {

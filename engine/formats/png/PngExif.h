@@ -33,6 +33,17 @@ struct TextCopy
     std::string key;
 };
 
+// A text that repeats a value (an "Artist" beside the Exif's artist): where
+// it holds what the value held, it takes what the value now holds, or goes
+// with it. The Exiv2 key of the value.
+struct TextInStep
+{
+    std::string keyword;
+    QString held;
+    std::optional<QString> now;
+    std::string key;
+};
+
 // What a write asks of the PNG's texts beyond the library's chunks.
 struct PngTextWrite
 {
@@ -44,6 +55,9 @@ struct PngTextWrite
     std::vector<TextCopy> copies;
     // The write emptied the values it did not name, so every text copy goes.
     bool everyCopy = false;
+    // The texts that repeat a written value in other words than a
+    // converter's.
+    std::vector<TextInStep> inStep = {};
 };
 
 // What a write or a clear asks of the PNG's texts.
@@ -59,7 +73,15 @@ struct PngTextEdit
     // hold; empty takes it out.
     std::optional<Exiv2::IptcData> iptc;
     PngTextWrite write;
+    // The library reads a PNG's texts under "Description" as its comment,
+    // and writes its own in their place: the original's, where given,
+    // stand in the written PNG instead (after its header), each taken or
+    // brought in step as any other text.
+    std::optional<std::vector<QByteArray>> descriptions = {};
 };
+
+// The whole text chunks of the PNG under a keyword, in order.
+std::vector<QByteArray> pngTextChunks(const Exiv2::byte *data, long size, std::string_view keyword);
 
 // What the PNG's texts hold of what the edit asks.
 struct PngTexts

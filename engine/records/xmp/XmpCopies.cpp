@@ -4,13 +4,12 @@
 #include "engine/BridgeValues.h"
 #include "engine/FieldPlaces.h"
 #include "engine/FileDates.h"
+#include "engine/records/iptc/IptcTexts.h"
 #include "engine/write/EditedImage.h"
 #include "platform/DateFormat.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <exiv2/convert.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -211,6 +210,33 @@ std::vector<std::string> xmpCopiesOf(const std::string &exifKey)
     return startsWith(exifKey, "Exif.") ? xmpMirrorsOf(exifKey) : std::vector<std::string>();
 }
 
+void setInItsForm(
+    Exiv2::XmpData &xmp, const std::string &property, const QStringList &items, const QString &text)
+{
+    const auto old = xmp.findKey(Exiv2::XmpKey(property));
+    if (old == xmp.end())
+        return;
+    if (items.isEmpty()) {
+        eraseProperty(xmp, property);
+        return;
+    }
+    if (const auto *languages = dynamic_cast<const Exiv2::LangAltValue *>(&old->value())) {
+        // The language readers show: the default, else the first.
+        Exiv2::LangAltValue value(*languages);
+        const auto standard = value.value_.find("x-default");
+        const std::string language = standard != value.value_.end() || value.value_.empty()
+            ? "x-default"
+            : value.value_.begin()->first;
+        value.value_[language] = text.toStdString();
+        old->setValue(&value);
+        return;
+    }
+    const Exiv2::TypeId type = old->typeId();
+    setProperty(xmp, property,
+        type == Exiv2::xmpSeq || type == Exiv2::xmpBag || type == Exiv2::xmpAlt ? items
+                                                                                : QStringList { text });
+}
+
 std::vector<std::string> xmpCopiesOfIptc(const std::string &iptcKey)
 {
     return startsWith(iptcKey, "Iptc.") ? xmpMirrorsOf(iptcKey) : std::vector<std::string>();
@@ -233,14 +259,13 @@ bool updateXmpCopiesOfIptc(Exiv2::XmpData &xmp, const Exiv2::IptcData &iptc,
     const std::vector<std::string> &iptcKeys, const std::vector<std::string> &kept)
 {
     bool inStep = true;
+    const bool utf8 = isMarkedUtf8(iptc);
     for (const std::string &iptcKey : iptcKeys) {
-        Exiv2::IptcData datasets;
+        QStringList items;
         for (const Exiv2::Iptcdatum &datum : iptc) {
             if (datum.key() == iptcKey)
-                datasets.add(datum);
+                items << iptcText(datum.value().toString(), utf8);
         }
-        Exiv2::XmpData converted;
-        Exiv2::copyIptcToXmp(datasets, converted, "UTF-8");
         for (const std::string &property : xmpCopiesOfIptc(iptcKey)) {
             if (!holdsProperty(xmp, property))
                 continue;
@@ -248,11 +273,9 @@ bool updateXmpCopiesOfIptc(Exiv2::XmpData &xmp, const Exiv2::IptcData &iptc,
                 inStep = false;
                 continue;
             }
-            eraseProperty(xmp, property);
-            for (const Exiv2::Xmpdatum &datum : converted) {
-                if (isPartOf(datum.key(), property))
-                    xmp.add(datum);
-            }
+            // Each copy in its own form: a language alternative keeps its
+            // other languages.
+            setInItsForm(xmp, property, items, items.join(QStringLiteral("; ")));
         }
     }
     return inStep;
@@ -291,12 +314,13 @@ ExifDateTexts exifDateTexts(const Exiv2::ExifData &exif)
 }
 
 bool updateXmpCopies(Exiv2::XmpData &xmp, const Exiv2::ExifData &exif,
-    const std::vector<std::string> &exifKeys, const ExifDateTexts &datesBefore)
+    const std::vector<std::string> &exifKeys, const ExifDateTexts &datesBefore,
+    const std::vector<std::string> &kept)
 {
     bool held = false;
     for (const std::string &exifKey : exifKeys) {
         for (const std::string &property : xmpCopiesOf(exifKey)) {
-            if (!holdsProperty(xmp, property))
+            if (!holdsProperty(xmp, property) || std::find(kept.begin(), kept.end(), property) != kept.end())
                 continue;
             held = true;
             updateCopy(xmp, exif, exifKey, property, datesBefore);

@@ -6,6 +6,7 @@
 #include <exiv2/xmp_exiv2.hpp>
 
 #include <QString>
+#include <QStringList>
 
 #include <string>
 #include <utility>
@@ -39,9 +40,18 @@ std::optional<int> exifDateZone(const Exiv2::ExifData &exif, const std::string &
 // holds, in its XMP form, and removes the copies of the keys exif no
 // longer holds. A date's copy that named the moment the Exif date named in
 // datesBefore, in a zone of its own, moves as far as the Exif date did and
-// keeps its zone. True when xmp held any of them.
+// keeps its zone. The properties in kept stay as they are. True when xmp
+// held any of them.
 bool updateXmpCopies(Exiv2::XmpData &xmp, const Exiv2::ExifData &exif,
-    const std::vector<std::string> &exifKeys, const ExifDateTexts &datesBefore);
+    const std::vector<std::string> &exifKeys, const ExifDateTexts &datesBefore,
+    const std::vector<std::string> &kept = {});
+
+// Gives the property the xmp holds the items, in the form it holds them:
+// an array's items, a language alternative's default text (its other
+// languages stay), a text; no items take it away. A property the xmp does
+// not hold stays out.
+void setInItsForm(
+    Exiv2::XmpData &xmp, const std::string &property, const QStringList &items, const QString &text);
 
 // The properties that repeat a field's IPTC dataset, as the IPTC Core
 // pairs them ("Iptc.Application2.City" gives "Xmp.photoshop.City").
