@@ -25,8 +25,6 @@ struct IptcEdit
 {
     const ValuesAsRead *asRead = nullptr;
     const Exiv2::IptcData *now = nullptr;
-    // A digest of the IPTC that matched before matches after.
-    bool refreshDigest = false;
 };
 
 struct ContainerEdit

@@ -150,9 +150,8 @@ bool holdsOwnComment(const Exiv2::Image &image);
 // file (by default beside the file that was read, else where into puts it),
 // checks that it reads back, hands it to check (which throws to keep the
 // file as it was), and only then lets it replace the file read, in one
-// step. When the edit left the IPTC's content as
-// it was, or changed its copies in the XMP with it, a Photoshop digest of it
-// that matched before matches after; when it changed the IPTC, a PNG's
+// step. A Photoshop digest of the IPTC that was current before is current
+// after, in every format; when the edit changed the IPTC, a PNG's
 // Photoshop profile holds the new IPTC too. What the library leaves of the
 // groups a clear takes (a JPEG's comments after the first, the camera's own
 // segments and a thermal camera's GPS record, a PNG's texts under "Comment"

@@ -15,6 +15,7 @@
 #include "engine/formats/png/PngInPlace.h"
 #include "engine/formats/psd/PhotoshopResources.h"
 #include "engine/formats/psd/PsdInPlace.h"
+#include "engine/formats/tiff/TiffIptcDigest.h"
 #include "engine/formats/webp/WebpInPlace.h"
 #include "engine/makers/CameraDataCheck.h"
 #include "engine/records/iptc/CleanedResources.h"
@@ -85,6 +86,22 @@ void takeWhatOnlyOthersRead(const EditedImage &edited, const SavedContent &conte
     mend(withoutResources(data, size, type, resourcesTakenBy(content.taken)));
 }
 
+// Where the edit of a TIFF's structure keeps its block of resources where
+// it stands (the library's own holds what the original's does not), the
+// digest in it takes that of the IPTC the write gives; where it moves the
+// block, the rebuild's, which holds the new digest, stands.
+void keepDigestCurrent(const Rebuild &rebuilt, Splices &changes)
+{
+    const std::optional<TiffIptcDigest> was = tiffIptcDigest(rebuilt.original);
+    const std::optional<TiffIptcDigest> now = tiffIptcDigest(rebuilt.written);
+    if (!was || !now)
+        return;
+    const std::span<const std::uint8_t> stored
+        = rebuilt.original.subspan(was->at, std::size_t(now->current.size()));
+    if (QByteArrayView(stored) != QByteArrayView(now->current))
+        changes.add(was->at, stored.size(), now->current);
+}
+
 } // namespace
 
 bool editsInPlace(int imageType)
@@ -97,7 +114,12 @@ Plan plan(const EditedImage &edited, const SavedContent &content)
     const Exiv2::Image &image = *edited.image;
     Plan planned;
     planned.kind = imageKind(image);
-    planned.refreshDigest = content.iptc != IptcContent::Changed && hasCurrentIptcDigest(image);
+    if (planned.kind.tiffBased) {
+        const std::optional<TiffIptcDigest> digest = tiffIptcDigest(edited.bytes.bytes());
+        planned.refreshDigest = digest && digest->isCurrent(edited.bytes.bytes());
+    } else {
+        planned.refreshDigest = hasCurrentIptcDigest(image);
+    }
     planned.request = content.request;
     planned.exifNamed = !content.exifKept;
     planned.iptcNamed = content.iptc != IptcContent::Kept;
@@ -145,6 +167,11 @@ Rebuild rebuild(const EditedImage &edited, const Plan &planned)
         throw Exiv2::Error(Exiv2::kerImageWriteFailed);
     rebuilt.open = std::make_unique<Exiv2::IoCloser>(io);
     rebuilt.written = std::span<std::uint8_t>(io.mmap(true), std::size_t(io.size()));
+    // A TIFF's digest of the IPTC that was current before is current after.
+    if (planned.kind.tiffBased && planned.refreshDigest && planned.iptcNamed) {
+        if (const std::optional<TiffIptcDigest> digest = tiffIptcDigest(rebuilt.written))
+            std::copy(digest->current.begin(), digest->current.end(), rebuilt.written.begin() + digest->at);
+    }
     return rebuilt;
 }
 
@@ -156,6 +183,8 @@ std::optional<Finished> editInPlace(
     if (rebuilt.carried) {
         std::optional<Splices> changes = rebuilt.carried->editedInPlace(
             rebuilt.written.data(), long(rebuilt.written.size()), image.exifData(), *edited.budget);
+        if (changes && planned.refreshDigest && planned.iptcNamed)
+            keepDigestCurrent(rebuilt, *changes);
         if (changes) {
             Finished finished;
             finished.inPlace = true;
@@ -182,7 +211,7 @@ std::optional<Finished> editInPlace(
         .budget = edited.budget.get(),
     };
     if (planned.iptcNamed)
-        edit.iptc = IptcEdit { &edited.asRead, &image.iptcData(), planned.refreshDigest };
+        edit.iptc = IptcEdit { &edited.asRead, &image.iptcData() };
     if (rebuilt.carried && rebuilt.carried->editsExifBlock())
         edit.exifInPlace = [&](std::span<const std::uint8_t> block) {
             return rebuilt.carried->exifBlockFrom(block, image.exifData(), *edited.budget);

@@ -41,7 +41,7 @@ struct Plan
 {
     engine::bridge::ImageKind kind;
     engine::check::WriteRequest request;
-    // A digest of the IPTC that matched before matches after.
+    // A digest of the IPTC that was current before is current after.
     bool refreshDigest = false;
     // What the write names: the groups it changes.
     bool exifNamed = true;

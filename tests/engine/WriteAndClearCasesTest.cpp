@@ -16,6 +16,7 @@
 #include "support/PinnedDates.h"
 #include "support/TestEnvironment.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QProcess>
 #include <QtEndian>
@@ -1273,5 +1274,78 @@ TEST_F(WriteAndClearCases, AWrittenValuesCopiesInTheOtherStandardsFollowIt)
                 << qPrintable(expected.key());
         for (const QString &warning : after.warnings)
             EXPECT_TRUE(before.warnings.contains(warning)) << qPrintable(warning);
+    }
+}
+
+// Photoshop's digest of the IPTC, by which readers tell that the XMP was
+// kept in step with the IPTC, stays current through a write that changes
+// the IPTC wherever it stood current: in a TIFF's block of resources
+// (readers take it for that of the IPTC beside the block), in a Photoshop
+// file's resources, in a JPEG's Photoshop segment, also where the IPTC was
+// empty and gains a dataset; a digest that was not current stays as it was.
+TEST_F(WriteAndClearCases, TheIptcDigestStaysCurrentWhereTheIptcChanges)
+{
+    const QVariantMap values {
+        { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Zug") },
+        { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada Lovelace") },
+    };
+    const QByteArray stale(16, '\x11');
+    const auto withoutIptc = [&](const QString &path) {
+        return secondreader::make(
+            { QStringLiteral("-overwrite_original"), QStringLiteral("-IPTC:all="), path });
+    };
+    // A Photoshop file's resources with a digest of no IPTC at all.
+    const auto withDigestOf = [&](const QString &path, const QByteArray &digest) {
+        QByteArray psd = bridgetest::fileBytes(path);
+        const qsizetype resourcesAt = 26 + 4 + qFromBigEndian<quint32>(psd.constData() + 26);
+        const quint32 length = qFromBigEndian<quint32>(psd.constData() + resourcesAt);
+        const QByteArray resource = photoshopResource(0x0425, digest);
+        psd.insert(resourcesAt + 4 + qsizetype(length), resource);
+        qToBigEndian(quint32(length + quint32(resource.size())), psd.data() + resourcesAt);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(psd) == psd.size();
+    };
+    struct Variant
+    {
+        const char *name;
+        const char *sample;
+        std::function<bool(const QString &)> made;
+        // Whether the digest was current, and so is after the write.
+        bool current = true;
+    };
+    const Variant variants[] = {
+        { "a TIFF", "Reagan.tiff",
+            [](const QString &path) {
+                return secondreader::make({ QStringLiteral("-overwrite_original"),
+                    QStringLiteral("-IPTCDigest=new"), QStringLiteral("-XMP-dc:Title=A carrier"), path });
+            } },
+        { "a Photoshop file", "exiv2-photoshop.psd", [](const QString &) { return true; } },
+        { "a Photoshop file without IPTC", "exiv2-photoshop.psd",
+            [&](const QString &path) {
+                return withoutIptc(path)
+                    && withDigestOf(path, QCryptographicHash::hash(QByteArray(), QCryptographicHash::Md5));
+            } },
+        { "a Photoshop file whose digest is not current", "exiv2-photoshop.psd",
+            [&](const QString &path) { return withoutIptc(path) && withDigestOf(path, stale); }, false },
+        { "a JPEG", "Reagan.jpg", [](const QString &) { return true; } },
+    };
+    for (const Variant &variant : variants) {
+        SCOPED_TRACE(variant.name);
+        const QString path = copy(QLatin1String(variant.sample),
+            QStringLiteral("digest-%1-%2").arg(&variant - variants).arg(QLatin1String(variant.sample)));
+        ASSERT_TRUE(variant.made(path));
+        const Reading before = secondreader::read(path);
+        ASSERT_TRUE(before.has(QStringLiteral("Photoshop:IPTCDigest")));
+        write(path, values);
+        const Reading after = secondreader::read(path);
+        EXPECT_EQ(after.value(QStringLiteral("IPTC:City")).toString(), QStringLiteral("Zug"));
+        if (variant.current)
+            EXPECT_EQ(after.value(QStringLiteral("Photoshop:IPTCDigest")),
+                after.value(QStringLiteral("File:CurrentIPTCDigest")));
+        else
+            EXPECT_EQ(after.value(QStringLiteral("Photoshop:IPTCDigest")),
+                before.value(QStringLiteral("Photoshop:IPTCDigest")));
+        for (const QString &warning : after.warnings)
+            EXPECT_TRUE(before.warnings.contains(warning) || !variant.current) << qPrintable(warning);
     }
 }

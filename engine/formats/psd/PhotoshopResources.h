@@ -71,8 +71,8 @@ struct Resource
 std::optional<std::vector<Resource>> resourcesOf(std::span<const Exiv2::byte> block);
 // The block with its IPTC resources in step with iptc: the first of them
 // holds the IPTC as the library encodes it, the others go, and with no
-// IPTC, all go. Other resources stay byte for byte. Null when the block
-// holds no IPTC resource.
+// IPTC, all go; a digest of the IPTC that was current stays so. Other
+// resources stay byte for byte. Null when the block holds no IPTC resource.
 QByteArray withIptcResource(
     std::span<const Exiv2::byte> block, const std::vector<Resource> &resources, const Exiv2::IptcData &iptc);
 
