@@ -1,11 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/MetadataOperation.h"
 
+#include "engine/formats/jp2/Jp2InPlace.h"
 #include "engine/formats/jpeg/CameraSegments.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/ThermalSegments.h"
 #include "engine/formats/pgf/PgfUserData.h"
 #include "engine/formats/png/PngExif.h"
+#include "engine/formats/tiff/PageIptc.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/MisplacedExif.h"
 #include "engine/records/iptc/CleanedResources.h"
@@ -24,6 +26,7 @@
 
 #include <exiv2/exif.hpp>
 #include <exiv2/iptc.hpp>
+#include <exiv2/jp2image.hpp>
 #include <exiv2/jpgimage.hpp>
 #include <exiv2/pgfimage.hpp>
 #include <exiv2/pngimage.hpp>
@@ -274,6 +277,11 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         // A camera's own segments go with the maker note.
         if (clear.exif && kind.jpeg)
             changed = holdsCameraSegment(edited.bytes.get(), edited.size, *edited.budget) || changed;
+        // A JPEG 2000 plug-in's further copies go with their groups.
+        if (image->imageType() == Exiv2::ImageType::jp2) {
+            const Jp2FurtherCopies further = jp2FurtherCopies(edited.bytes.bytes());
+            changed = (clear.exif && further.exif) || (clear.iptc && further.iptc) || changed;
+        }
         // A thermal camera's own GPS record goes with the position, and
         // with the rest of the camera's data.
         if ((clear.gps || clear.exif) && kind.jpeg)
@@ -317,6 +325,12 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         const std::vector<uint16_t> resources = resourcesTakenBy(clear);
         if (kind.tiffBased && supports(*image, Exiv2::mdExif)
             && takeResources(image->exifData(), resources)) {
+            changed = true;
+            exifKept = false;
+        }
+        // Each further page's IPTC goes with the first's.
+        if (clear.iptc && kind.tiffBased && supports(*image, Exiv2::mdExif)
+            && takePageIptc(image->exifData())) {
             changed = true;
             exifKept = false;
         }

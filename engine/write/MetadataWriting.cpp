@@ -5,6 +5,7 @@
 #include "engine/FileDates.h"
 #include "engine/MetadataTag.h"
 #include "engine/formats/png/PngTextCopies.h"
+#include "engine/formats/tiff/PageIptc.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/MisplacedExif.h"
 #include "engine/records/iptc/IptcAsRead.h"
@@ -586,6 +587,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
 
         std::vector<std::string> exifWritten;
         std::vector<std::string> iptcWritten;
+        bool pageIptcChanged = false;
         const ExifDateTexts datesBefore = exifDateTexts(image->exifData());
         const std::optional<int> digitizedZone = exifDateZone(image->exifData(), digitizedKey);
         const std::optional<int> takenZone = exifDateZone(image->exifData(), takenKey);
@@ -599,6 +601,11 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
             const QVariantMap moments = withIptcCopiesOfTheDateTaken(
                 withIptcMomentsInTheirZone(all, image->iptcData(), stored, datesBefore, digitizedZone),
                 image->iptcData(), stored, datesBefore, takenZone);
+            // A TIFF's further pages keep IPTC of their own, which follows
+            // the first page's where it held what it held.
+            const bool pages = kind.tiffBased
+                && std::any_of(image->exifData().begin(), image->exifData().end(), isFurtherPageIptc);
+            const Exiv2::IptcData before = pages ? image->iptcData() : Exiv2::IptcData();
             // Edited where the image holds it: a list of many keywords is
             // not copied.
             Exiv2::IptcData &iptc = image->iptcData();
@@ -608,6 +615,14 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
             iptcWritten = keysOf(givenKeys(moments, Group::Iptc));
             keepStoredDatesAndTimes(iptc, stored, iptcWritten);
             keepTimesWithoutZone(iptc, stored, iptcWritten);
+            if (pages && !empty) {
+                const std::vector<std::string> unread
+                    = bringPageIptcInStep(image->exifData(), image->byteOrder(), before, iptc, iptcWritten);
+                pageIptcChanged = true;
+                for (const std::string &key : unread)
+                    report.olderCopyStays(
+                        key, QStringLiteral("a further page keeps its own IPTC, which cannot be read"));
+            }
         } else {
             refuseGroup(report, values, Group::Iptc, format);
         }
@@ -630,7 +645,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         written.insert(written.end(), xmpWritten.begin(), xmpWritten.end());
         const SavedContent content { iptc, {}, commentOf(*image, values),
             pngTextWriteOf(*image, empty, written, copies), writeRequest(values, empty),
-            exifWritten.empty() && !empty && !report.leftOutAny() };
+            exifWritten.empty() && !empty && !pageIptcChanged && !report.leftOutAny() };
         saveEdits(
             edited, path, content, m_check,
             [&](const Exiv2::Image &image) {

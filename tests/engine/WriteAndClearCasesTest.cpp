@@ -15,6 +15,7 @@
 #include "support/CameraSamples.h"
 #include "support/PinnedDates.h"
 #include "support/TestEnvironment.h"
+#include "support/TiffPages.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -1347,5 +1348,136 @@ TEST_F(WriteAndClearCases, TheIptcDigestStaysCurrentWhereTheIptcChanges)
                 before.value(QStringLiteral("Photoshop:IPTCDigest")));
         for (const QString &warning : after.warnings)
             EXPECT_TRUE(before.warnings.contains(warning) || !variant.current) << qPrintable(warning);
+    }
+}
+
+// A clean takes every copy of what it names that readers show: the IPTC of
+// every page of a TIFF, a JPEG 2000 plug-in's further boxes of the Exif and
+// of the IPTC; a write brings the pages' IPTC and the further box's in
+// step where they held what the IPTC held; where a copy stays (a further
+// Exif box through a write or a clean of the orientation), the result
+// screen names it. Read back with exiftool, every group and page apart.
+TEST_F(WriteAndClearCases, ACleanTakesEveryCopyOfWhatItNamesAndAWriteBringsThemInStep)
+{
+    // A document of two pages, each with the same IPTC, in both orders.
+    const auto dataset = [](char number, const QByteArray &value) {
+        return QByteArray("\x1c\x02", 2) + number + bigEndian(quint32(value.size()), 2) + value;
+    };
+    const QByteArray iptc = dataset('\x00', QByteArray("\x00\x04", 2)) + dataset('\x19', "alps")
+        + dataset('\x19', "snow") + dataset('\x50', "Ada") + dataset('\x5a', "Bern");
+    const auto pages = [&](bool motorola) {
+        return [=](const QString &path) {
+            return testsupport::writePages(path, { Qt::red, Qt::green }, motorola, iptc);
+        };
+    };
+    // A JPEG 2000 file whose plug-in's further boxes hold the Exif, turned,
+    // and the IPTC.
+    const auto furtherBoxes = [&](const QString &path) {
+        QByteArray jp2 = bridgetest::fileBytes(path);
+        const auto boxAt = [&](const char *uuid) {
+            const qsizetype at = jp2.indexOf(QByteArray(uuid, 16)) - 8;
+            return jp2.mid(at, qFromBigEndian<quint32>(jp2.constData() + at));
+        };
+        QByteArray tiff = boxAt("JpgTiffExif->JP2").mid(24);
+        const bool intel = tiff.startsWith("II");
+        const auto u16 = [&](qsizetype at) {
+            return intel ? qFromLittleEndian<quint16>(tiff.constData() + at)
+                         : qFromBigEndian<quint16>(tiff.constData() + at);
+        };
+        const qsizetype first = intel ? qFromLittleEndian<quint32>(tiff.constData() + 4)
+                                      : qFromBigEndian<quint32>(tiff.constData() + 4);
+        for (int i = 0; i < u16(first); ++i) {
+            const qsizetype entry = first + 2 + 12 * i;
+            if (u16(entry) == 0x0112)
+                tiff[entry + 8 + (intel ? 0 : 1)] = 6;
+        }
+        const QByteArray iptcData
+            = boxAt("\x33\xc7\xa4\xd2\xb8\x1d\x47\x23\xa0\xba\xf1\xa3\xe0\x97\xad\x38").mid(24);
+        const QByteArray further = box("uuid", QByteArray::fromHex("0537cdab9d0c4431a72afa561f2a113e") + tiff)
+            + box("uuid", QByteArray::fromHex("09a14e97c0b442e0bebf36df6f0ce36f") + iptcData);
+        jp2.insert(jp2.indexOf("jp2c") - 4, further);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(jp2) == jp2.size();
+    };
+
+    const QString furtherExif
+        = QStringLiteral("another copy of the Exif, further into the file, stays as it was");
+    const QVariantMap keywords { { QStringLiteral("Iptc.Application2.Keywords"), QStringLiteral("ice") } };
+    const QVariantMap city { { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Zug") },
+        { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Bob") } };
+    const QJsonValue none(QJsonValue::Undefined);
+    struct Step
+    {
+        const char *name;
+        std::array<bool, 6> clean;
+        QVariantMap values = {};
+        // What exiftool reads after it, and what the result screen lists.
+        QHash<QString, QJsonValue> expected = {};
+        Shortfalls listed = {};
+    };
+    struct Variant
+    {
+        const char *name;
+        const char *sample;
+        std::function<bool(const QString &)> made;
+        std::vector<Step> steps;
+    };
+    const std::vector<Step> pageSteps {
+        { "clean IPTC", { false, false, false, false, true, false }, {},
+            { { QStringLiteral("IPTC:Keywords"), none }, { QStringLiteral("IPTC:IPTC2:Keywords"), none },
+                { QStringLiteral("IPTC:IPTC2:By-line"), none } } },
+        { "write", {}, keywords,
+            { { QStringLiteral("IPTC:Keywords"), QStringLiteral("ice") },
+                { QStringLiteral("IPTC:IPTC2:Keywords"), QStringLiteral("ice") },
+                { QStringLiteral("IPTC:IPTC2:By-line"), QStringLiteral("Ada") } } },
+    };
+    const Variant variants[] = {
+        { "a document of two pages", "two-pages.tif", pages(false), pageSteps },
+        { "a document of two pages, Motorola's order", "two-pages-mm.tif", pages(true), pageSteps },
+        { "a JPEG 2000 plug-in's further boxes", "Reagan.jp2", furtherBoxes,
+            {
+                { "clean Exif", { true, false, false, false, false, false }, {},
+                    { { QStringLiteral("EXIF:IFD0:Orientation"), 1 },
+                        { QStringLiteral("EXIF:IFD0:Artist"), none } } },
+                { "clean orientation", { false, true, false, false, false, false }, {},
+                    { { QStringLiteral("EXIF:IFD0:Orientation"), 6 } },
+                    { { Shortfall::Kind::Kept, QStringLiteral("orientation"), furtherExif } } },
+                { "clean IPTC", { false, false, false, false, true, false }, {},
+                    { { QStringLiteral("IPTC:City"), none }, { QStringLiteral("IPTC:IPTC2:City"), none } } },
+                { "write", {}, city,
+                    { { QStringLiteral("IPTC:City"), QStringLiteral("Zug") },
+                        { QStringLiteral("IPTC:IPTC2:City"), QStringLiteral("Zug") } },
+                    { { Shortfall::Kind::OlderCopyStays, QStringLiteral("Exif.Image.Artist"),
+                        furtherExif } } },
+            } },
+    };
+    for (const Variant &variant : variants) {
+        for (const Step &step : variant.steps) {
+            SCOPED_TRACE(std::string(variant.name) + ", " + step.name);
+            const QString path = m_dir.filePath(QLatin1String(variant.sample));
+            QFile::remove(path);
+            if (std::string_view(variant.sample) == "Reagan.jp2")
+                copy(QLatin1String(variant.sample));
+            ASSERT_TRUE(variant.made(path));
+            const Reading before = secondreader::read(path);
+            Shortfalls listed;
+            const std::array<bool, 6> &c = step.clean;
+            if (step.values.isEmpty())
+                clear(path, c[0], c[1], c[2], c[3], c[4], c[5], &listed);
+            else
+                write(path, step.values, false, &listed);
+            EXPECT_EQ(listed, step.listed);
+            const Reading after = secondreader::read(path);
+            for (auto expected = step.expected.constBegin(); expected != step.expected.constEnd();
+                 ++expected) {
+                const QJsonValue value = after.value(expected.key());
+                EXPECT_EQ((value.isArray() && value.toArray().size() == 1 ? value.toArray().first() : value)
+                              .toVariant(),
+                    expected.value().toVariant())
+                    << qPrintable(expected.key());
+            }
+            for (const QString &warning : after.warnings)
+                EXPECT_TRUE(before.warnings.contains(warning)) << qPrintable(warning);
+        }
     }
 }

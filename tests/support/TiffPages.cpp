@@ -16,7 +16,7 @@ using TiffFile = std::unique_ptr<TIFF, decltype(&TIFFClose)>;
 
 } // namespace
 
-bool writePages(const QString &path, const QList<QColor> &colours, bool bigEndian)
+bool writePages(const QString &path, const QList<QColor> &colours, bool bigEndian, const QByteArray &iptc)
 {
     const TiffFile tiff(TIFFOpen(QFile::encodeName(path).constData(), bigEndian ? "wb" : "wl"), TIFFClose);
     constexpr uint32_t width = 64;
@@ -34,6 +34,9 @@ bool writePages(const QString &path, const QList<QColor> &colours, bool bigEndia
         TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
         TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
         TIFFSetField(t, TIFFTAG_PAGENUMBER, int(page), int(colours.size()));
+        // libtiff stores it as bytes of no type.
+        if (!iptc.isEmpty())
+            TIFFSetField(t, TIFFTAG_RICHTIFFIPTC, uint32_t(iptc.size()), iptc.constData());
         std::vector<uint8_t> row;
         for (uint32_t x = 0; x < width; ++x)
             row.insert(row.end(),

@@ -11,8 +11,10 @@
 namespace testsupport {
 
 // One page a colour, each in strips, compressed, turned as it stands; in
-// the byte order of Motorola's processors where bigEndian says so.
-bool writePages(const QString &path, const QList<QColor> &colours, bool bigEndian = false);
+// the byte order of Motorola's processors where bigEndian says so; each
+// page with the IPTC stream given, as a camera keeps it on each.
+bool writePages(
+    const QString &path, const QList<QColor> &colours, bool bigEndian = false, const QByteArray &iptc = {});
 
 // Each page's pixels, as libtiff decodes them.
 QList<QByteArray> pagesOf(const QString &path);

@@ -1,0 +1,106 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "engine/formats/tiff/PageIptc.h"
+
+#include "engine/records/iptc/CleanedResources.h"
+#include "engine/records/iptc/IptcCopies.h"
+
+#include <exiv2/error.hpp>
+#include <exiv2/iptc.hpp>
+#include <exiv2/value.hpp>
+
+#include <algorithm>
+#include <optional>
+
+namespace engine::bridge {
+
+namespace {
+
+constexpr uint16_t iptcTag = 0x83bb;
+constexpr uint16_t resourcesTag = 0x8649;
+constexpr uint16_t iptcResource = 0x0404;
+constexpr uint16_t digestResource = 0x0425;
+
+// The further pages the library reads, by the group it names each.
+bool isFurtherPage(const std::string &group)
+{
+    return group == "Thumbnail" || group == "Image2" || group == "Image3";
+}
+
+// The entry's bytes as the file holds them, in its byte order.
+std::vector<Exiv2::byte> bytesOf(const Exiv2::Exifdatum &datum, Exiv2::ByteOrder order)
+{
+    std::vector<Exiv2::byte> bytes(std::size_t(std::max(datum.size(), 0L)));
+    if (!bytes.empty())
+        datum.copy(bytes.data(), order);
+    return bytes;
+}
+
+// The page's IPTC as its entry holds it: a long entry's in whole numbers,
+// its last padded with zeros.
+void setPageIptc(Exiv2::Exifdatum &datum, const QByteArray &iptc, Exiv2::ByteOrder order)
+{
+    std::vector<Exiv2::byte> bytes(iptc.begin(), iptc.end());
+    const Exiv2::TypeId type = datum.typeId();
+    if (type == Exiv2::unsignedLong || type == Exiv2::signedLong)
+        bytes.resize((bytes.size() + 3) / 4 * 4, 0);
+    Exiv2::Value::AutoPtr value = Exiv2::Value::create(type);
+    value->read(bytes.data(), long(bytes.size()), order);
+    datum.setValue(value.get());
+}
+
+} // namespace
+
+bool isFurtherPageIptc(const Exiv2::Exifdatum &datum)
+{
+    return (datum.tag() == iptcTag || datum.tag() == resourcesTag) && isFurtherPage(datum.groupName());
+}
+
+std::vector<std::string> bringPageIptcInStep(Exiv2::ExifData &exif, Exiv2::ByteOrder order,
+    const Exiv2::IptcData &before, const Exiv2::IptcData &now, const std::vector<std::string> &written)
+{
+    std::vector<std::string> unread;
+    for (Exiv2::Exifdatum &datum : exif) {
+        if (datum.tag() != iptcTag || !isFurtherPage(datum.groupName()))
+            continue;
+        const std::vector<Exiv2::byte> held = bytesOf(datum, order);
+        const std::optional<QByteArray> stepped = iptcCopyInStep(held, before, now);
+        if (!stepped)
+            unread.insert(unread.end(), written.begin(), written.end());
+        else if (QByteArrayView(*stepped) != QByteArrayView(held))
+            setPageIptc(datum, *stepped, order);
+    }
+    return unread;
+}
+
+bool takePageIptc(Exiv2::ExifData &exif)
+{
+    bool took = false;
+    for (auto datum = exif.begin(); datum != exif.end();) {
+        if (!isFurtherPage(datum->groupName())) {
+            ++datum;
+        } else if (datum->tag() == iptcTag) {
+            datum = exif.erase(datum);
+            took = true;
+        } else if (datum->tag() == resourcesTag) {
+            const std::optional<QByteArray> kept
+                = resourcesWithout(bytesOf(*datum, Exiv2::bigEndian), { iptcResource, digestResource });
+            if (kept && kept->isEmpty()) {
+                datum = exif.erase(datum);
+                took = true;
+                continue;
+            }
+            if (kept) {
+                const Exiv2::DataValue value(reinterpret_cast<const Exiv2::byte *>(kept->constData()),
+                    long(kept->size()), Exiv2::invalidByteOrder, datum->typeId());
+                datum->setValue(&value);
+                took = true;
+            }
+            ++datum;
+        } else {
+            ++datum;
+        }
+    }
+    return took;
+}
+
+} // namespace engine::bridge
