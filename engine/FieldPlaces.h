@@ -384,6 +384,12 @@ static_assert(inFieldOrder());
 
 } // namespace fieldplaces_detail
 
+// Every place of every field, in field order.
+constexpr std::span<const FieldPlace> allFieldPlaces()
+{
+    return fieldplaces_detail::rows;
+}
+
 // Every place of the field, its own first.
 constexpr std::span<const FieldPlace> placesOf(MetadataField field)
 {

@@ -2,6 +2,7 @@
 #include "engine/write/CopiesInStep.h"
 
 #include "engine/FieldPlaces.h"
+#include "engine/formats/psd/PhotoshopResources.h"
 #include "engine/records/iptc/IptcTexts.h"
 #include "engine/records/xmp/XmpCopies.h"
 #include "engine/write/EditedImage.h"
@@ -12,6 +13,7 @@
 #include <exiv2/xmp_exiv2.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 
 namespace engine::bridge {
@@ -163,6 +165,23 @@ bool isTextField(MetadataField field)
     return fieldKind(field) == FieldKind::Text;
 }
 
+// Whether Photoshop's own record of the resolution held the field's
+// value, as the Exif gave it in its unit.
+bool photoshopHeld(const Exiv2::Image &image, MetadataField field)
+{
+    const std::optional<std::pair<double, double>> resolution = photoshopResolution(image);
+    const Exiv2::ExifData &exif = image.exifData();
+    const auto value = exif.findKey(Exiv2::ExifKey(std::string(fieldInfo(field).key)));
+    if (!resolution || value == exif.end() || value->count() < 1 || value->toRational(0).second == 0)
+        return false;
+    const auto unit = exif.findKey(Exiv2::ExifKey("Exif.Image.ResolutionUnit"));
+    const double perUnit = double(value->toRational(0).first) / double(value->toRational(0).second);
+    const double perInch
+        = unit != exif.end() && unit->count() > 0 && unit->toLong(0) == 3 ? perUnit * 2.54 : perUnit;
+    const double held = field == MetadataField::fxResolution ? resolution->first : resolution->second;
+    return std::abs(held - perInch) < 0.01;
+}
+
 // What a copy in a structure the XMP holds of its own is, as the result
 // screen says where it stays.
 QString inStructure()
@@ -190,7 +209,7 @@ CopiesInStep copiesInStep(const QVariantMap &values, const Exiv2::Image &image, 
     for (const MetadataField field : allMetadataFields()) {
         const auto named = values.constFind(
             QLatin1String(fieldInfo(field).key.data(), qsizetype(fieldInfo(field).key.size())));
-        if (named == values.constEnd() || !isTextField(field))
+        if (named == values.constEnd() || fieldKind(field) == FieldKind::Date)
             continue;
         const std::span<const FieldPlace> places = placesOf(field);
         const FieldPlace &own = places.front();
@@ -200,7 +219,8 @@ CopiesInStep copiesInStep(const QVariantMap &values, const Exiv2::Image &image, 
             continue;
         const std::string key(own.key);
         for (const FieldPlace &place : places.subspan(1)) {
-            if (place.holds != Holds::Counterpart)
+            if (place.holds != Holds::Counterpart
+                || (!isTextField(field) && place.container != Container::PhotoshopResource))
                 continue;
             const std::string copy(place.key);
             switch (place.container) {
@@ -214,6 +234,11 @@ CopiesInStep copiesInStep(const QVariantMap &values, const Exiv2::Image &image, 
             case Container::Xmp:
                 if (!values.contains(QString::fromStdString(copy)) && sameValue(heldIn(image, place), was))
                     xmp.push_back({ &place, now, key });
+                break;
+            case Container::PhotoshopResource:
+                if (photoshopHeld(image, field))
+                    copies.left.emplace_back(
+                        key, QStringLiteral("the resolution Photoshop keeps of its own keeps the old value"));
                 break;
             case Container::PngText:
                 if (texts.insert(place.key).second)

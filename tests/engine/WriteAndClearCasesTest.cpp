@@ -1156,8 +1156,9 @@ TEST_F(WriteAndClearCases, EachContainerKeepsWhatTheWriteDoesNotNameWhereItStand
 // follow it where they held what it held, each in its own form (a list
 // stays a list, a language alternative keeps its other languages); a copy
 // that held another value is another person's and stays; a copy the write
-// cannot reach is named; a clean of the Exif takes the PNG's texts that
-// repeat it. Each read back with exiftool, in every format that keeps them.
+// cannot reach (the place shown in the IPTC extension's structure,
+// Photoshop's own resolution) is named; a clean of the Exif takes the PNG's
+// texts that repeat it. Each read back with exiftool, in every format that keeps them.
 TEST_F(WriteAndClearCases, AWrittenValuesCopiesInTheOtherStandardsFollowIt)
 {
     const QVariantMap creator {
@@ -1242,6 +1243,12 @@ TEST_F(WriteAndClearCases, AWrittenValuesCopiesInTheOtherStandardsFollowIt)
         { "a Photoshop file", "exiv2-photoshop.psd", people, creator, followed, { placeShown } },
         { "a PNG's texts", "ReaganSmallPng.png", pngTexts, exifValues, pngFollowed },
         { "a PNG cleaned of its Exif", "ReaganSmallPng.png", pngTexts, {}, pngCleaned },
+        { "Photoshop's own resolution", "Reagan.jpg", {},
+            { { QStringLiteral("Exif.Image.XResolution"), 150.0 } },
+            { { QStringLiteral("EXIF:IFD0:XResolution"), 150 },
+                { QStringLiteral("Photoshop:XResolution"), 300 } },
+            { { Shortfall::Kind::OlderCopyStays, QStringLiteral("Exif.Image.XResolution"),
+                QStringLiteral("the resolution Photoshop keeps of its own keeps the old value") } } },
         { "the by-line written", "exiv2-empty.jpg", byLine,
             { { QStringLiteral("Iptc.Application2.Byline"), QStringLiteral("Finn") },
                 { QStringLiteral("Iptc.Application2.Copyright"), QStringLiteral("(c) Finn") } },
@@ -1259,8 +1266,10 @@ TEST_F(WriteAndClearCases, AWrittenValuesCopiesInTheOtherStandardsFollowIt)
                     QStringLiteral("set Exif.Image.Copyright (c) Ada"),
                     QStringLiteral("set Exif.Image.ImageDescription A harbour") }));
         }
-        ASSERT_TRUE(secondreader::make(
-            QStringList { QStringLiteral("-overwrite_original") } + variant.made + QStringList { path }));
+        if (!variant.made.isEmpty()) {
+            ASSERT_TRUE(secondreader::make(
+                QStringList { QStringLiteral("-overwrite_original") } + variant.made + QStringList { path }));
+        }
         const Reading before = secondreader::read(path);
         Shortfalls listed;
         if (variant.values.isEmpty())

@@ -255,6 +255,31 @@ bool hasCurrentIptcDigest(const Exiv2::Image &image)
     return current;
 }
 
+std::optional<std::pair<double, double>> photoshopResolution(const Exiv2::Image &image)
+{
+    // Its numbers of pixels in sixteen bits and a fraction in sixteen more,
+    // each before its units.
+    constexpr uint16_t resolutionResource = 0x03ed;
+    constexpr std::size_t resolutionSize = 16;
+    Exiv2::BasicIo &io = image.io();
+    if (io.open() != 0)
+        return std::nullopt;
+    Exiv2::IoCloser closer(io);
+    std::optional<std::pair<double, double>> found;
+    forEachResourceBlock(
+        io.mmap(), long(io.size()), image.imageType(), [&](Exiv2::byte *block, long blockSize) {
+            const std::optional<ResourceData> resolution
+                = findResource(block, blockSize, 0, resolutionResource);
+            if (found || !resolution || resolution->size < resolutionSize)
+                return;
+            const Exiv2::byte *data = block + resolution->start;
+            found = std::pair(double(Exiv2::getULong(data, Exiv2::bigEndian)) / 65536.0,
+                double(Exiv2::getULong(data + 8, Exiv2::bigEndian)) / 65536.0);
+        });
+    io.munmap();
+    return found;
+}
+
 void refreshIptcDigest(Exiv2::byte *data, long size, int imageType)
 {
     for (const Digest &digest : findDigests(data, size, imageType))

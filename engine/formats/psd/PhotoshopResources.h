@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 // The Photoshop resources beside a JPEG or Photoshop file's IPTC.
@@ -86,6 +87,11 @@ QByteArray withIptcResource(
 bool hasCurrentIptcDigest(const Exiv2::Image &image);
 // Sets the digest in a written file's bytes to that of the IPTC they hold.
 void refreshIptcDigest(Exiv2::byte *data, long size, int imageType);
+
+// The resolution Photoshop keeps of its own in a JPEG's or a Photoshop
+// file's resources, across and down, in pixels per inch, as it stores it;
+// none where no block holds it whole.
+std::optional<std::pair<double, double>> photoshopResolution(const Exiv2::Image &image);
 
 // The library reads and writes the IPTC of a JPEG's first Photoshop
 // segment; IPTC in a later, complete one stays as it was and other readers
