@@ -135,6 +135,11 @@ bool clearXmpCopies(Exiv2::Image &image, const ClearChoices &clear)
     return true;
 }
 
+QString pageBeyondTheLibrary()
+{
+    return QStringLiteral("a page after the fourth keeps its own IPTC, which stays as it was");
+}
+
 // The clean could not take what, as a person names it; detail, for the
 // console, names it as the library does.
 [[noreturn]] void stillThere(const std::string &what, const std::string &detail = {})
@@ -328,12 +333,15 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             changed = true;
             exifKept = false;
         }
-        // Each further page's IPTC goes with the first's.
+        // Each further page's IPTC goes with the first's; a page the library
+        // does not read keeps its own.
         if (clear.iptc && kind.tiffBased && supports(*image, Exiv2::mdExif)
             && takePageIptc(image->exifData())) {
             changed = true;
             exifKept = false;
         }
+        if (clear.iptc && kind.tiffBased && iptcBeyondTheLibrary(edited.bytes.bytes(), *edited.budget))
+            keep("iptc", pageBeyondTheLibrary());
         changed = changed
             || !withoutResources(edited.bytes.get(), edited.size, image->imageType(), resources).isNull();
         const PngTexts texts = textsOf(*image, edited.bytes.get(), edited.size, clear, repeats);

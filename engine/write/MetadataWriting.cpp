@@ -623,6 +623,11 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
                     report.olderCopyStays(
                         key, QStringLiteral("a further page keeps its own IPTC, which cannot be read"));
             }
+            if (kind.tiffBased && !empty && iptcBeyondTheLibrary(edited.bytes.bytes(), *edited.budget)) {
+                for (const std::string &key : iptcWritten)
+                    report.olderCopyStays(key,
+                        QStringLiteral("a page after the fourth keeps its own IPTC, which stays as it was"));
+            }
         } else {
             refuseGroup(report, values, Group::Iptc, format);
         }

@@ -1440,8 +1440,24 @@ TEST_F(WriteAndClearCases, ACleanTakesEveryCopyOfWhatItNamesAndAWriteBringsThemI
                 { QStringLiteral("IPTC:IPTC2:Keywords"), QStringLiteral("ice") },
                 { QStringLiteral("IPTC:IPTC2:By-line"), QStringLiteral("Ada") } } },
     };
+    // Of six, whose last two the library does not read: their IPTC stays,
+    // and is named.
+    const QString beyond
+        = QStringLiteral("a page after the fourth keeps its own IPTC, which stays as it was");
+    const auto sixPages = [&](const QString &path) {
+        return testsupport::writePages(
+            path, { Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta }, false, iptc);
+    };
+    const std::vector<Step> sixPageSteps {
+        { "clean IPTC", { false, false, false, false, true, false }, {},
+            { { QStringLiteral("IPTC:Keywords"), none } },
+            { { Shortfall::Kind::Kept, QStringLiteral("iptc"), beyond } } },
+        { "write", {}, keywords, { { QStringLiteral("IPTC:IPTC2:Keywords"), QStringLiteral("ice") } },
+            { { Shortfall::Kind::OlderCopyStays, QStringLiteral("Iptc.Application2.Keywords"), beyond } } },
+    };
     const Variant variants[] = {
         { "a document of two pages", "two-pages.tif", pages(false), pageSteps },
+        { "a document of six pages", "six-pages.tif", sixPages, sixPageSteps },
         { "a document of two pages, Motorola's order", "two-pages-mm.tif", pages(true), pageSteps },
         { "a JPEG 2000 plug-in's further boxes", "Reagan.jp2", furtherBoxes,
             {

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/walks/WalkBudget.h"
+
 #include <exiv2/exif.hpp>
 #include <exiv2/iptc.hpp>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -28,5 +31,10 @@ std::vector<std::string> bringPageIptcInStep(Exiv2::ExifData &exif, Exiv2::ByteO
 // Takes every further page's IPTC, and its digest and copy in the page's
 // Photoshop resources; whether it held any.
 bool takePageIptc(Exiv2::ExifData &exif);
+
+// Whether a page the library does not read (after the fourth) keeps IPTC
+// of its own, which stays as it is. The walk over the chain spends the
+// file's budget.
+bool iptcBeyondTheLibrary(std::span<const Exiv2::byte> file, WalkBudget &budget);
 
 } // namespace engine::bridge
