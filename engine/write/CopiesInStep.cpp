@@ -137,6 +137,19 @@ Held heldIn(const Exiv2::Image &image, const FieldPlace &place)
     }
 }
 
+// The value as a dataset holds it in UTF-8, each text cut at the most its
+// dataset holds, as a writer of it had to.
+Held asDatasetHolds(Held held, const std::string &key)
+{
+    const std::optional<long> limit = datasetLimit(Exiv2::IptcKey(key));
+    if (!limit)
+        return held;
+    for (QString &item : held.items)
+        item = cutToBytes(item, *limit).trimmed();
+    held.text = cutToBytes(held.text, *limit);
+    return held;
+}
+
 // What the write gives the field: its items as the field's form holds
 // them; nothing where it empties or removes it.
 Held given(const QVariant &value, const FieldPlace &own)
@@ -226,7 +239,10 @@ CopiesInStep copiesInStep(const QVariantMap &values, const Exiv2::Image &image, 
             switch (place.container) {
             case Container::Exif:
             case Container::Iptc:
-                if (!values.contains(QString::fromStdString(copy)) && sameValue(heldIn(image, place), was)) {
+                if (const Held held = heldIn(image, place); !values.contains(QString::fromStdString(copy))
+                    && (sameValue(held, was)
+                        || (place.container == Container::Iptc
+                            && sameValue(held, asDatasetHolds(was, copy))))) {
                     copies.values.insert(QString::fromStdString(copy), valueFor(copy, now));
                     followers.push_back({ copy, was });
                 }

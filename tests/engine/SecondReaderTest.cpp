@@ -821,11 +821,24 @@ void compare(const Result &result, const Reading &original, const Reading &writt
     }
     EXPECT_EQ(newWarnings, QStringList());
 
-    // The copy of a written value in another standard that held what it held.
+    // The copy of a written value in another standard that held what it
+    // held, an IPTC dataset's as it holds it: cut at the most bytes of UTF-8
+    // it holds.
+    const auto cut = [](QString text, const QString &key) {
+        const int limit = tagName(key) == QLatin1String("By-line") ? 32
+            : tagName(key) == QLatin1String("CopyrightNotice")     ? 128
+                                                                   : 2000;
+        while (text.toUtf8().size() > limit)
+            text.chop(1);
+        return QJsonValue(text);
+    };
     const auto followed = [&](const QString &key) -> const char * {
         for (const auto &[value, copies] : counterparts) {
+            const QJsonValue held = original.value(QLatin1String(value));
             if (copies.contains(key) && original.has(QLatin1String(value)) && original.has(key)
-                && sameValue(original.value(key), original.value(QLatin1String(value))))
+                && (sameValue(original.value(key), held)
+                    || (family0(key) == QLatin1String("IPTC")
+                        && sameValue(original.value(key), cut(held.toString(), key)))))
                 return value;
         }
         return nullptr;
