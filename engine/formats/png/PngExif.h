@@ -17,12 +17,15 @@
 // What a written PNG needs beyond what Exiv2 0.27 does. The library writes
 // a PNG's Exif as a "Raw profile type exif" text chunk, which readers take
 // for non-standard; the PNG standard keeps Exif in an eXIf chunk, which the
-// library reads as well. It reads and writes the comment kept under the
-// text keyword "Description", but not the one under "Comment", which
-// viewers show as the image's comment just the same. And it knows nothing
-// of the copies image converters keep beside its own chunks: text copies of
-// the Exif and XMP values, and a Photoshop profile ("Raw profile type
-// 8bim") holding the IPTC a second time, which other readers show.
+// library reads as well. It takes the text under the keyword "Description"
+// for its comment, and writes its own there, where readers take that text
+// for the picture's description, which the Exif's repeats; the comment
+// viewers show is the text under "Comment", which it does not read. And it
+// knows nothing of the copies image converters and other programs keep
+// beside its own chunks: text copies of the Exif and XMP values, texts of
+// their own that repeat them ("Artist", "Copyright"), and a Photoshop
+// profile ("Raw profile type 8bim") holding the IPTC a second time, which
+// other readers show.
 namespace engine::bridge {
 
 // A text copy that a write takes: its keyword, and the Exiv2 key of the
