@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/tiff/PageIptc.h"
 
+#include "engine/formats/psd/PhotoshopResources.h"
 #include "engine/formats/tiff/TiffDirectories.h"
 #include "engine/records/iptc/CleanedResources.h"
 #include "engine/records/iptc/IptcCopies.h"
+
+#include <QCryptographicHash>
 
 #include <exiv2/error.hpp>
 #include <exiv2/iptc.hpp>
@@ -50,6 +53,34 @@ void setPageIptc(Exiv2::Exifdatum &datum, const QByteArray &iptc, Exiv2::ByteOrd
     datum.setValue(value.get());
 }
 
+// A digest of the page's IPTC in the page's Photoshop resources that was
+// current for the IPTC as it was is current for it as it is.
+void keepPageDigestCurrent(Exiv2::ExifData &exif, const std::string &group,
+    const std::vector<Exiv2::byte> &was, const std::vector<Exiv2::byte> &now)
+{
+    constexpr std::size_t digestSize = 16;
+    const auto resources = exif.findKey(Exiv2::ExifKey(resourcesTag, group));
+    if (resources == exif.end())
+        return;
+    std::vector<Exiv2::byte> block = bytesOf(*resources, Exiv2::bigEndian);
+    const std::optional<ResourceData> digest
+        = findResource(block.data(), long(block.size()), 0, digestResource);
+    const auto md5 = [](const std::vector<Exiv2::byte> &bytes) {
+        return QCryptographicHash::hash(
+            QByteArrayView(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size())),
+            QCryptographicHash::Md5);
+    };
+    if (!digest || digest->size != digestSize
+        || QByteArrayView(reinterpret_cast<const char *>(block.data() + digest->start), qsizetype(digestSize))
+            != md5(was))
+        return;
+    const QByteArray current = md5(now);
+    std::copy(current.begin(), current.end(), block.begin() + std::ptrdiff_t(digest->start));
+    const Exiv2::DataValue value(
+        block.data(), long(block.size()), Exiv2::invalidByteOrder, resources->typeId());
+    resources->setValue(&value);
+}
+
 } // namespace
 
 bool isFurtherPageIptc(const Exiv2::Exifdatum &datum)
@@ -68,8 +99,10 @@ std::vector<std::string> bringPageIptcInStep(Exiv2::ExifData &exif, Exiv2::ByteO
         const std::optional<QByteArray> stepped = iptcCopyInStep(held, before, now);
         if (!stepped)
             unread.insert(unread.end(), written.begin(), written.end());
-        else if (QByteArrayView(*stepped) != QByteArrayView(held))
+        else if (QByteArrayView(*stepped) != QByteArrayView(held)) {
             setPageIptc(datum, *stepped, order);
+            keepPageDigestCurrent(exif, datum.groupName(), held, bytesOf(datum, order));
+        }
     }
     return unread;
 }

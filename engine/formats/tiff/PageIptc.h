@@ -22,8 +22,10 @@ bool isFurtherPageIptc(const Exiv2::Exifdatum &datum);
 
 // Brings each further page's copy in step with the first page's IPTC: the
 // datasets of each written key that held what the first page held before
-// (before) take what it holds now (now); datasets another held stay. The
-// written keys whose copy on a page could not be read, so that it stays.
+// (before) take what it holds now (now); datasets another held stay; a
+// digest of them in the page's Photoshop resources that was current stays
+// so. The written keys whose copy on a page could not be read, so that it
+// stays.
 // order: the file's byte order, in which it stores an entry of numbers.
 std::vector<std::string> bringPageIptcInStep(Exiv2::ExifData &exif, Exiv2::ByteOrder order,
     const Exiv2::IptcData &before, const Exiv2::IptcData &now, const std::vector<std::string> &written);
