@@ -27,14 +27,13 @@ struct Held
 {
     QStringList items;
     QString text;
-    bool list = false;
 
     bool present() const { return !text.trimmed().isEmpty(); }
 };
 
 Held ofText(const QString &text)
 {
-    Held held { {}, text, false };
+    Held held { {}, text };
     for (const QString &part : text.split(u';')) {
         if (const QString item = part.trimmed(); !item.isEmpty())
             held.items << item;
@@ -44,7 +43,7 @@ Held ofText(const QString &text)
 
 Held ofItems(const QStringList &items)
 {
-    Held held { {}, {}, true };
+    Held held;
     for (const QString &item : items) {
         if (const QString trimmed = item.trimmed(); !trimmed.isEmpty())
             held.items << trimmed;

@@ -615,7 +615,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
             iptcWritten = keysOf(givenKeys(moments, Group::Iptc));
             keepStoredDatesAndTimes(iptc, stored, iptcWritten);
             keepTimesWithoutZone(iptc, stored, iptcWritten);
-            if (pages && !empty) {
+            if (pages && !empty && !iptcWritten.empty()) {
                 const std::vector<std::string> unread
                     = bringPageIptcInStep(image->exifData(), image->byteOrder(), before, iptc, iptcWritten);
                 pageIptcChanged = true;
@@ -623,7 +623,8 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
                     report.olderCopyStays(
                         key, QStringLiteral("a further page keeps its own IPTC, which cannot be read"));
             }
-            if (kind.tiffBased && !empty && iptcBeyondTheLibrary(edited.bytes.bytes(), *edited.budget)) {
+            if (kind.tiffBased && !empty && !iptcWritten.empty()
+                && iptcBeyondTheLibrary(edited.bytes.bytes(), *edited.budget)) {
                 for (const std::string &key : iptcWritten)
                     report.olderCopyStays(key,
                         QStringLiteral("a page after the fourth keeps its own IPTC, which stays as it was"));
