@@ -115,9 +115,12 @@ TEST_F(CheckByDamage, EveryDamageOutsideAWriteIsRefusedAndWhatItNamesMayChange)
         images + QStringLiteral("exiv2-photoshop.psd"), images + QStringLiteral("Reagan.jp2"),
         images + QStringLiteral("imagemagick.pgf"), images + QStringLiteral("20110626_213900.exv"),
         images + QStringLiteral("Nikon.nef") };
-    // A document of three pages.
+    // A document of three pages, each with its own IPTC, which readers show
+    // page by page: a damage to a further page's is refused as the first's.
     const QString pages = m_dir.filePath(QStringLiteral("pages.tif"));
-    ASSERT_TRUE(testsupport::writePages(pages, { Qt::red, Qt::green, Qt::blue }));
+    const QByteArray iptc = QByteArray("\x1c\x02\x00\x00\x02\x00\x04", 7)
+        + QByteArray("\x1c\x02\x5a\x00\x04", 5) + "Bern" + QByteArray("\x1c\x02\x19\x00\x04", 5) + "alps";
+    ASSERT_TRUE(testsupport::writePages(pages, { Qt::red, Qt::green, Qt::blue }, false, iptc));
     samples << pages;
     const engine::check::WriteRequest request = engine::bridge::writeRequest(values, false);
     for (const QString &sample : samples) {
