@@ -309,6 +309,11 @@ bool supports(const Exiv2::Image &image, Exiv2::MetadataId group)
     return image.checkMode(group) != Exiv2::amNone;
 }
 
+bool holdsOwnComment(const Exiv2::Image &image)
+{
+    return supports(image, Exiv2::mdComment) && image.imageType() != Exiv2::ImageType::png;
+}
+
 Exiv2::Image::AutoPtr readWritten(
     std::span<const Exiv2::byte> written, const QString &path, WalkBudget &budget)
 {

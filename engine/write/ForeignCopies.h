@@ -59,9 +59,14 @@ struct ForeignCopies
     bool thermalData = false;
     // The XMP holds a position in a drone's or a camera's own namespace.
     bool ownXmpPosition = false;
-    // A JPEG holds another copy of its Exif after the first, which the
-    // library neither reads nor writes; a clean of the Exif takes it.
+    // A JPEG holds another copy of its Exif after the first, or a JPEG 2000
+    // file one in a box of a picture editor's plug-in, which the library
+    // neither reads nor writes; a clean of the Exif takes it. Such a JPEG
+    // 2000 file's further copy of the IPTC, which a clean of the IPTC takes
+    // and a write brings in step, and whether it does not read whole.
     bool furtherExif = false;
+    bool furtherIptc = false;
+    bool unreadableFurtherIptc = false;
     // The rotation the maker note keeps of its own, as the orientation it
     // stands for, where it says other than the first directory's
     // orientation (or, without one, other than none).

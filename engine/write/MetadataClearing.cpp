@@ -1,17 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/MetadataOperation.h"
 
+#include "engine/formats/jp2/Jp2InPlace.h"
 #include "engine/formats/jpeg/CameraSegments.h"
 #include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/formats/jpeg/ThermalSegments.h"
 #include "engine/formats/pgf/PgfUserData.h"
 #include "engine/formats/png/PngExif.h"
+#include "engine/formats/tiff/PageIptc.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/MisplacedExif.h"
 #include "engine/records/iptc/CleanedResources.h"
 #include "engine/records/iptc/IptcAsRead.h"
 #include "engine/records/xmp/XmpPacket.h"
 #include "engine/records/xmp/XmpPositions.h"
+#include "engine/write/CopiesInStep.h"
 #include "engine/write/EditedImage.h"
 #include "engine/write/FailureWords.h"
 #include "engine/write/ForeignCopies.h"
@@ -23,6 +26,7 @@
 
 #include <exiv2/exif.hpp>
 #include <exiv2/iptc.hpp>
+#include <exiv2/jp2image.hpp>
 #include <exiv2/jpgimage.hpp>
 #include <exiv2/pgfimage.hpp>
 #include <exiv2/pngimage.hpp>
@@ -46,10 +50,12 @@ constexpr const char *xmpUserCommentKey = "Xmp.exif.UserComment";
 // library reads: a JPEG's comment segments, a PNG's texts and Photoshop
 // profile, or those of the small PNG that holds a PGF's metadata, which the
 // library leaves out when it writes that PNG anew.
-PngTexts textsOf(const Exiv2::Image &image, const Exiv2::byte *data, long size, const ClearChoices &clear)
+PngTexts textsOf(const Exiv2::Image &image, const Exiv2::byte *data, long size, const ClearChoices &clear,
+    const std::vector<TextInStep> &repeats)
 {
     PngTexts texts;
-    const SavedContent content { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear };
+    SavedContent content { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear };
+    content.pngWrite.inStep = repeats;
     switch (image.imageType()) {
     case Exiv2::ImageType::jpeg:
         texts.found.comment = clear.comment && holdsJpegComment(const_cast<Exiv2::byte *>(data), size);
@@ -129,6 +135,11 @@ bool clearXmpCopies(Exiv2::Image &image, const ClearChoices &clear)
     return true;
 }
 
+QString pageBeyondTheLibrary()
+{
+    return QStringLiteral("a page after the fourth keeps its own IPTC, which stays as it was");
+}
+
 // The clean could not take what, as a person names it; detail, for the
 // console, names it as the library does.
 [[noreturn]] void stillThere(const std::string &what, const std::string &detail = {})
@@ -151,7 +162,7 @@ void checkCleared(
 {
     if (supports(written, Exiv2::mdExif))
         requireNone(written.exifData(), [&](const Exiv2::Exifdatum &d) { return isCleared(d, clear, kind); });
-    if (clear.comment && supports(written, Exiv2::mdComment) && !written.comment().empty())
+    if (clear.comment && holdsOwnComment(written) && !written.comment().empty())
         stillThere("the comment");
     if (clear.iptc && supports(written, Exiv2::mdIptc))
         requireNone(written.iptcData(), [](const Exiv2::Iptcdatum &) { return true; });
@@ -211,19 +222,6 @@ bool furtherPageTurns(const Exiv2::ExifData &exif)
     });
 }
 
-// Whether a further page of a document holds IPTC of its own (or a
-// Photoshop block that may), which a clean of the IPTC leaves to it.
-bool furtherPageHoldsIptc(const Exiv2::ExifData &exif)
-{
-    constexpr uint16_t iptcTag = 0x83bb;
-    constexpr uint16_t photoshopTag = 0x8649;
-    return std::any_of(exif.begin(), exif.end(), [](const Exiv2::Exifdatum &d) {
-        const std::string group = d.groupName();
-        return (d.tag() == iptcTag || d.tag() == photoshopTag)
-            && (group == "Thumbnail" || group == "Image2" || group == "Image3");
-    });
-}
-
 bool keepsCameraForRawData(const Exiv2::ExifData &exif, const ImageKind &kind)
 {
     return kind.raw && std::any_of(exif.begin(), exif.end(), [](const Exiv2::Exifdatum &d) {
@@ -252,6 +250,11 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         showOpened(edited, opened);
         Exiv2::Image *image = edited.image.get();
         const ImageKind kind = imageKind(*image);
+        // A PNG's texts that repeat the Exif's values (its "Artist" beside
+        // the Exif's artist) go with them.
+        const std::vector<TextInStep> repeats = clear.exif && image->imageType() == Exiv2::ImageType::png
+            ? textsRepeatingTheExif(*image)
+            : std::vector<TextInStep>();
         // Whether the file holds anything the clear takes.
         bool changed = false;
 
@@ -279,16 +282,19 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         // A camera's own segments go with the maker note.
         if (clear.exif && kind.jpeg)
             changed = holdsCameraSegment(edited.bytes.get(), edited.size, *edited.budget) || changed;
+        // A JPEG 2000 plug-in's further copies go with their groups.
+        if (image->imageType() == Exiv2::ImageType::jp2) {
+            const Jp2FurtherCopies further = jp2FurtherCopies(edited.bytes.bytes());
+            changed = (clear.exif && further.exif) || (clear.iptc && further.iptc) || changed;
+        }
         // A thermal camera's own GPS record goes with the position, and
         // with the rest of the camera's data.
         if ((clear.gps || clear.exif) && kind.jpeg)
             changed = thermalSegmentsOf(edited.bytes.get(), edited.size, *edited.budget).position || changed;
-        if (clear.comment && supports(*image, Exiv2::mdComment)) {
+        if (clear.comment && holdsOwnComment(*image)) {
             changed = changed || !image->comment().empty();
             image->clearComment();
         }
-        if (clear.iptc && kind.tiffBased && furtherPageHoldsIptc(image->exifData()))
-            keep("iptc", QStringLiteral("each further page of the document keeps its own IPTC"));
         if (supports(*image, Exiv2::mdIptc)) {
             if (clear.iptc) {
                 changed = changed || !image->iptcData().empty();
@@ -327,9 +333,18 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             changed = true;
             exifKept = false;
         }
+        // Each further page's IPTC goes with the first's; a page the library
+        // does not read keeps its own.
+        if (clear.iptc && kind.tiffBased && supports(*image, Exiv2::mdExif)
+            && takePageIptc(image->exifData())) {
+            changed = true;
+            exifKept = false;
+        }
+        if (clear.iptc && kind.tiffBased && iptcBeyondTheLibrary(edited.bytes.bytes(), *edited.budget))
+            keep("iptc", pageBeyondTheLibrary());
         changed = changed
             || !withoutResources(edited.bytes.get(), edited.size, image->imageType(), resources).isNull();
-        const PngTexts texts = textsOf(*image, edited.bytes.get(), edited.size, clear);
+        const PngTexts texts = textsOf(*image, edited.bytes.get(), edited.size, clear, repeats);
         if (!changed && !texts.found.any()) {
             // Nothing to take: the file stays as it is, byte for byte.
             keepWhatTextsKeep(texts, clear, keep);
@@ -350,6 +365,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         SavedContent content { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear, {}, {},
             cleanRequest(clear) };
         content.exifKept = exifKept;
+        content.pngWrite.inStep = repeats;
         saveEdits(
             edited, path, content, m_check,
             [&](const Exiv2::Image &written) {
@@ -358,7 +374,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
                 ForeignCopies copies;
                 bool cameraSegment = false;
                 readFileBytes(written, [&](const Exiv2::byte *data, long size) {
-                    left = textsOf(written, data, size, clear);
+                    left = textsOf(written, data, size, clear, repeats);
                     copies = foreignCopiesOf(written, data, size, *edited.budget);
                     cameraSegment = clear.exif && kind.jpeg && holdsCameraSegment(data, size, *edited.budget);
                 });

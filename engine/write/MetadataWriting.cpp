@@ -5,12 +5,14 @@
 #include "engine/FileDates.h"
 #include "engine/MetadataTag.h"
 #include "engine/formats/png/PngTextCopies.h"
+#include "engine/formats/tiff/PageIptc.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/MisplacedExif.h"
 #include "engine/records/iptc/IptcAsRead.h"
 #include "engine/records/iptc/IptcTexts.h"
 #include "engine/records/xmp/XmpCopies.h"
 #include "engine/records/xmp/XmpPacket.h"
+#include "engine/write/CopiesInStep.h"
 #include "engine/write/CopiesLeftBehind.h"
 #include "engine/write/DateCopies.h"
 #include "engine/write/EditedImage.h"
@@ -352,7 +354,7 @@ std::vector<std::string> setExif(Exiv2::Image &image, const QVariantMap &values,
     image.setExifData(exif);
 
     const auto comment = values.constFind(userCommentKey);
-    if (comment != values.constEnd() && supports(image, Exiv2::mdComment)) {
+    if (comment != values.constEnd() && holdsOwnComment(image)) {
         if (isRemoval(*comment))
             image.clearComment();
         else
@@ -404,7 +406,8 @@ std::vector<std::string> withXmpCopies(
 // holds agrees with it. The XMP keys it wrote go into xmpWritten.
 bool setXmp(Exiv2::Image &image, const QVariantMap &values, bool empty,
     const std::vector<std::string> &exifWritten, const DateCopies &dates,
-    const std::vector<std::string> &iptcWritten, std::vector<std::string> &xmpWritten, WriteReport &report)
+    const std::vector<std::string> &iptcWritten, const CopiesInStep &copies,
+    std::vector<std::string> &xmpWritten, WriteReport &report)
 {
     const bool writesXmp = !givenKeys(values, Group::Xmp).empty();
     if (!empty && hasUnreadableXmp(image)) {
@@ -415,7 +418,7 @@ bool setXmp(Exiv2::Image &image, const QVariantMap &values, bool empty,
         keepXmpAsItIs(image);
         return false;
     }
-    if (!empty && !writesXmp && !dates.changesXmp()
+    if (!empty && !writesXmp && !dates.changesXmp() && copies.xmp.empty()
         && !holdsCopies(image.xmpData(), exifWritten, iptcWritten)) {
         keepXmpAsItIs(image);
         return true;
@@ -429,11 +432,15 @@ bool setXmp(Exiv2::Image &image, const QVariantMap &values, bool empty,
     else // The packet read stays beside the values, for the write to edit.
         xmp.setPacket(image.xmpData().xmpPacket());
     writeXmp(xmp, values);
-    updateXmpCopies(xmp, image.exifData(), exifWritten);
+    updateXmpCopies(xmp, image.exifData(), exifWritten, copies.keptXmp);
     dates.writeXmp(xmp);
     // The XMP values of their own follow their own fields.
-    const bool inStep
-        = updateXmpCopiesOfIptc(xmp, image.iptcData(), iptcWritten, keysOf(writeKeys(Group::Xmp)));
+    std::vector<std::string> kept = keysOf(writeKeys(Group::Xmp));
+    kept.insert(kept.end(), copies.keptXmp.begin(), copies.keptXmp.end());
+    const bool inStep = updateXmpCopiesOfIptc(xmp, image.iptcData(), iptcWritten, kept);
+    // Another standard's copy that held what the written value held.
+    for (const XmpCounterpart &copy : copies.xmp)
+        setInItsForm(xmp, copy.property, copy.items, copy.text);
     removeXmp(image);
     // As setXmpData does, without a copy: the packet is made anew from
     // these values.
@@ -453,18 +460,27 @@ std::optional<QString> commentOf(const Exiv2::Image &image, const QVariantMap &v
 
 // Which of a PNG's text copies the write takes: a converter's copies of the
 // written values and of their XMP copies, or with the rest emptied, all.
-PngTextWrite pngTextWriteOf(const Exiv2::Image &image, bool empty, const std::vector<std::string> &written)
+PngTextWrite pngTextWriteOf(const Exiv2::Image &image, bool empty, const std::vector<std::string> &written,
+    const CopiesInStep &copies)
 {
     PngTextWrite write;
     if (image.imageType() != Exiv2::ImageType::png)
         return write;
     write.everyCopy = empty;
+    const std::vector<std::string> &kept = copies.keptXmp;
     for (const std::string &key : written) {
         for (const std::string &property : keyAndXmpCopies(key)) {
+            if (std::find(kept.begin(), kept.end(), property) != kept.end())
+                continue;
             for (std::string &keyword : textCopyKeywords(property))
                 write.copies.push_back({ std::move(keyword), key });
         }
     }
+    for (const XmpCounterpart &copy : copies.xmp) {
+        for (std::string &keyword : textCopyKeywords(copy.property))
+            write.copies.push_back({ std::move(keyword), copy.key });
+    }
+    write.inStep = copies.texts;
     return write;
 }
 
@@ -514,21 +530,31 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         const ImageKind kind = imageKind(*image);
         WriteReport report(path);
         const QString format = formatName(*image, path);
+        // The named values with their copies in the other groups that
+        // held what they held.
+        const CopiesInStep copies = copiesInStep(values, *image, empty);
+        const QVariantMap &all = copies.values;
 
         std::vector<std::string> exifWritten;
         std::vector<std::string> iptcWritten;
+        bool pageIptcChanged = false;
         const bool holdsIptc = supports(*image, Exiv2::mdIptc);
         const std::vector<StoredDataset> stored
             = holdsIptc ? storedIptc(*image) : std::vector<StoredDataset>();
-        const DateCopies dates(values, *image, stored, empty);
+        const DateCopies dates(all, *image, stored, empty);
         const engine::write::CopiesLeftBehind copiesBefore(values, *image, kind.tiffBased);
         if (supports(*image, Exiv2::mdExif))
-            exifWritten = setExif(*image, values, empty, kind, dates, report);
+            exifWritten = setExif(*image, all, empty, kind, dates, report);
         else
             refuseGroup(report, values, Group::Exif, format);
 
         if (holdsIptc) {
-            const QVariantMap moments = dates.withIptc(values);
+            const QVariantMap moments = dates.withIptc(all);
+            // A TIFF's further pages keep IPTC of their own, which follows
+            // the first page's where it held what it held.
+            const bool pages = kind.tiffBased
+                && std::any_of(image->exifData().begin(), image->exifData().end(), isFurtherPageIptc);
+            const Exiv2::IptcData before = pages ? image->iptcData() : Exiv2::IptcData();
             // Edited where the image holds it: a list of many keywords is
             // not copied.
             Exiv2::IptcData &iptc = image->iptcData();
@@ -541,6 +567,20 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
             expectAll(report, moments, Group::Iptc, *image);
             keepStoredDatesAndTimes(iptc, stored, iptcWritten);
             keepTimesWithoutZone(iptc, stored, iptcWritten);
+            if (pages && !empty && !iptcWritten.empty()) {
+                const std::vector<std::string> unread
+                    = bringPageIptcInStep(image->exifData(), image->byteOrder(), before, iptc, iptcWritten);
+                pageIptcChanged = true;
+                for (const std::string &key : unread)
+                    report.olderCopyStays(
+                        key, QStringLiteral("a further page keeps its own IPTC, which cannot be read"));
+            }
+            if (kind.tiffBased && !empty && !iptcWritten.empty()
+                && iptcBeyondTheLibrary(edited.bytes.bytes(), *edited.budget)) {
+                for (const std::string &key : iptcWritten)
+                    report.olderCopyStays(key,
+                        QStringLiteral("a page after the fourth keeps its own IPTC, which stays as it was"));
+            }
         } else {
             refuseGroup(report, values, Group::Iptc, format);
         }
@@ -549,12 +589,12 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         std::vector<std::string> xmpWritten;
         if (supports(*image, Exiv2::mdXmp))
             iptcCopiesInStep
-                = setXmp(*image, values, empty, exifWritten, dates, iptcWritten, xmpWritten, report);
+                = setXmp(*image, all, empty, exifWritten, dates, iptcWritten, copies, xmpWritten, report);
         else
             refuseGroup(report, values, Group::Xmp, format);
 
         for (const Group group : { Group::Exif, Group::Xmp })
-            expectAll(report, values, group, *image);
+            expectAll(report, all, group, *image);
         const IptcContent iptc = !empty && iptcWritten.empty() ? IptcContent::Kept
             : iptcCopiesInStep                                 ? IptcContent::ChangedWithXmp
                                                                : IptcContent::Changed;
@@ -564,12 +604,15 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         const std::vector<std::string> datePlaces = dates.keysWritten();
         written.insert(written.end(), datePlaces.begin(), datePlaces.end());
         const SavedContent content { iptc, {}, commentOf(*image, values),
-            pngTextWriteOf(*image, empty, written), writeRequest(dates.asAsked(values), empty),
-            exifWritten.empty() && !dates.changesExif() && !empty && !report.leftOutAny() };
+            pngTextWriteOf(*image, empty, written, copies), writeRequest(dates.asAsked(values), empty),
+            exifWritten.empty() && !dates.changesExif() && !empty && !pageIptcChanged
+                && !report.leftOutAny() };
         saveEdits(
             edited, path, content, m_check,
             [&](const Exiv2::Image &image) {
                 report.check(image);
+                for (const auto &[key, where] : copies.left)
+                    report.olderCopyStays(key, where);
                 reportOlderValues(image, content, iptcWritten, written, empty, report, *edited.budget);
                 dates.report(report);
                 copiesBefore.report(image, report);

@@ -16,6 +16,7 @@
 #include "engine/formats/png/PngInPlace.h"
 #include "engine/formats/psd/PhotoshopResources.h"
 #include "engine/formats/psd/PsdInPlace.h"
+#include "engine/formats/tiff/TiffIptcDigest.h"
 #include "engine/formats/webp/WebpInPlace.h"
 #include "engine/makers/CameraDataCheck.h"
 #include "engine/records/iptc/CleanedResources.h"
@@ -86,6 +87,23 @@ void takeWhatOnlyOthersRead(const EditedImage &edited, const SavedContent &conte
     mend(withoutResources(data, size, type, resourcesTakenBy(content.taken)));
 }
 
+// Where the edit of a TIFF's structure keeps its block of resources where
+// it stands (the library's own holds what the original's does not), the
+// digest in it takes that of the IPTC the write gives; where it moves the
+// block, the rebuild's, which holds the new digest, stands.
+void keepDigestCurrent(const Rebuild &rebuilt, bool withPadding, Splices &changes)
+{
+    const std::optional<TiffIptcDigest> was = tiffIptcDigest(rebuilt.original);
+    const std::optional<TiffIptcDigest> now = tiffIptcDigest(rebuilt.written);
+    if (!was || !now)
+        return;
+    const QByteArray &summed = now->summed(withPadding);
+    const std::span<const std::uint8_t> stored
+        = rebuilt.original.subspan(was->at, std::size_t(summed.size()));
+    if (QByteArrayView(stored) != QByteArrayView(summed))
+        changes.add(was->at, stored.size(), summed);
+}
+
 } // namespace
 
 bool editsInPlace(int imageType)
@@ -98,7 +116,14 @@ Plan plan(const EditedImage &edited, const SavedContent &content)
     const Exiv2::Image &image = *edited.image;
     Plan planned;
     planned.kind = imageKind(image);
-    planned.refreshDigest = content.iptc != IptcContent::Changed && hasCurrentIptcDigest(image);
+    if (planned.kind.tiffBased) {
+        const std::optional<TiffIptcDigest> digest = tiffIptcDigest(edited.bytes.bytes());
+        const std::optional<bool> sum = digest ? digest->sum(edited.bytes.bytes()) : std::nullopt;
+        planned.refreshDigest = sum.has_value();
+        planned.digestWithPadding = sum.value_or(false);
+    } else {
+        planned.refreshDigest = hasCurrentIptcDigest(image);
+    }
     planned.request = content.request;
     planned.exifNamed = !content.exifKept;
     planned.iptcNamed = content.iptc != IptcContent::Kept;
@@ -131,6 +156,10 @@ Rebuild rebuild(const EditedImage &edited, const Plan &planned)
             throw;
         rebuilt.notKept = failureWords(error).toStdString();
     }
+    // The library would write a PNG's description texts anew, as its
+    // comment: the original's are put back in the mending.
+    if (image.imageType() == Exiv2::ImageType::png)
+        image.clearComment();
     // The packet edited in its own text, where it can be, is what the
     // library writes.
     const auto editedXmp = xmp::writtenXmp(
@@ -142,6 +171,12 @@ Rebuild rebuild(const EditedImage &edited, const Plan &planned)
         throw Exiv2::Error(Exiv2::kerImageWriteFailed);
     rebuilt.open = std::make_unique<Exiv2::IoCloser>(io);
     rebuilt.written = std::span<std::uint8_t>(io.mmap(true), std::size_t(io.size()));
+    // A TIFF's digest of the IPTC that was current before is current after.
+    if (planned.kind.tiffBased && planned.refreshDigest && planned.iptcNamed) {
+        if (const std::optional<TiffIptcDigest> digest = tiffIptcDigest(rebuilt.written))
+            std::copy(digest->summed(planned.digestWithPadding).begin(),
+                digest->summed(planned.digestWithPadding).end(), rebuilt.written.begin() + digest->at);
+    }
     return rebuilt;
 }
 
@@ -153,6 +188,8 @@ std::optional<Finished> editInPlace(
     if (rebuilt.carried) {
         std::optional<Splices> changes = rebuilt.carried->editedInPlace(
             rebuilt.written.data(), long(rebuilt.written.size()), image.exifData(), *edited.budget);
+        if (changes && planned.refreshDigest && planned.iptcNamed)
+            keepDigestCurrent(rebuilt, planned.digestWithPadding, *changes);
         if (changes) {
             Finished finished;
             finished.inPlace = true;
@@ -179,7 +216,7 @@ std::optional<Finished> editInPlace(
         .budget = edited.budget.get(),
     };
     if (planned.iptcNamed)
-        edit.iptc = IptcEdit { &edited.asRead, &image.iptcData(), planned.refreshDigest };
+        edit.iptc = IptcEdit { &edited.asRead, &image.iptcData() };
     if (rebuilt.carried && rebuilt.carried->editsExifBlock())
         edit.exifInPlace = [&](std::span<const std::uint8_t> block) {
             return rebuilt.carried->exifBlockFrom(block, image.exifData(), *edited.budget);
@@ -269,8 +306,12 @@ Finished mendRebuild(
     takeWhatOnlyOthersRead(edited, content, mend, data, size);
     if (!rebuilt.pgfMetadata.isNull())
         mend(withoutStalePgfUserData(data, size, rebuilt.pgfMetadata));
-    if (image.imageType() == Exiv2::ImageType::png)
-        mend(finishedPng(data, size, image.exifData(), image.byteOrder(), pngTextEdit(image, content)));
+    if (image.imageType() == Exiv2::ImageType::png) {
+        PngTextEdit edit = pngTextEdit(image, content);
+        edit.descriptions
+            = pngTextChunks(rebuilt.original.data(), long(rebuilt.original.size()), "Description");
+        mend(finishedPng(data, size, image.exifData(), image.byteOrder(), edit));
+    }
     if (rebuilt.carried)
         mend(rebuilt.carried->place(rebuilt.original, data, size, budget));
     if (planned.refreshDigest)

@@ -41,8 +41,11 @@ struct Plan
 {
     engine::bridge::ImageKind kind;
     engine::check::WriteRequest request;
-    // A digest of the IPTC that matched before matches after.
+    // A digest of the IPTC that was current before is current after.
     bool refreshDigest = false;
+    // A TIFF's digest summed its IPTC with the zeros that pad it, as some
+    // writers sum it, rather than without, as Photoshop does; it stays so.
+    bool digestWithPadding = false;
     // What the write names: the groups it changes.
     bool exifNamed = true;
     bool iptcNamed = true;

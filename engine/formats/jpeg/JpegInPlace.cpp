@@ -315,7 +315,7 @@ private:
                 && m_splices.add(afterLeadingMetadata(), 0, segmentOf(app13, payload));
         }
         const std::optional<std::vector<ResourceEdit>> edits
-            = iptcResourceEdits(blocks, *m_edit.iptc->asRead, *m_edit.iptc->now, m_edit.iptc->refreshDigest);
+            = iptcResourceEdits(blocks, *m_edit.iptc->asRead, *m_edit.iptc->now);
         if (!edits)
             return false;
         for (std::size_t b = 0; b < blocks.size(); ++b) {

@@ -48,6 +48,7 @@ std::optional<write::Splices> pgfEditedInPlace(const write::ContainerEdit &edit)
     // The library makes the PNG anew, without the other texts; a comment
     // text goes with a clear of the comment.
     inner.textsFromRebuild = false;
+    inner.descriptionIsComment = true;
     inner.takeCameraSegments = false;
     inner.takeThermalPosition = false;
     const std::optional<write::Splices> png = pngEditedInPlace(inner);

@@ -17,12 +17,15 @@
 // What a written PNG needs beyond what Exiv2 0.27 does. The library writes
 // a PNG's Exif as a "Raw profile type exif" text chunk, which readers take
 // for non-standard; the PNG standard keeps Exif in an eXIf chunk, which the
-// library reads as well. It reads and writes the comment kept under the
-// text keyword "Description", but not the one under "Comment", which
-// viewers show as the image's comment just the same. And it knows nothing
-// of the copies image converters keep beside its own chunks: text copies of
-// the Exif and XMP values, and a Photoshop profile ("Raw profile type
-// 8bim") holding the IPTC a second time, which other readers show.
+// library reads as well. It takes the text under the keyword "Description"
+// for its comment, and writes its own there, where readers take that text
+// for the picture's description, which the Exif's repeats; the comment
+// viewers show is the text under "Comment", which it does not read. And it
+// knows nothing of the copies image converters and other programs keep
+// beside its own chunks: text copies of the Exif and XMP values, texts of
+// their own that repeat them ("Artist", "Copyright"), and a Photoshop
+// profile ("Raw profile type 8bim") holding the IPTC a second time, which
+// other readers show.
 namespace engine::bridge {
 
 // A text copy that a write takes: its keyword, and the Exiv2 key of the
@@ -30,6 +33,17 @@ namespace engine::bridge {
 struct TextCopy
 {
     std::string keyword;
+    std::string key;
+};
+
+// A text that repeats a value (an "Artist" beside the Exif's artist): where
+// it holds what the value held, it takes what the value now holds, or goes
+// with it. The Exiv2 key of the value.
+struct TextInStep
+{
+    std::string keyword;
+    QString held;
+    std::optional<QString> now;
     std::string key;
 };
 
@@ -44,6 +58,9 @@ struct PngTextWrite
     std::vector<TextCopy> copies;
     // The write emptied the values it did not name, so every text copy goes.
     bool everyCopy = false;
+    // The texts that repeat a written value in other words than a
+    // converter's.
+    std::vector<TextInStep> inStep = {};
 };
 
 // What a write or a clear asks of the PNG's texts.
@@ -59,7 +76,15 @@ struct PngTextEdit
     // hold; empty takes it out.
     std::optional<Exiv2::IptcData> iptc;
     PngTextWrite write;
+    // The library reads a PNG's texts under "Description" as its comment,
+    // and writes its own in their place: the original's, where given,
+    // stand in the written PNG instead (after its header), each taken or
+    // brought in step as any other text.
+    std::optional<std::vector<QByteArray>> descriptions = {};
 };
+
+// The whole text chunks of the PNG under a keyword, in order.
+std::vector<QByteArray> pngTextChunks(const Exiv2::byte *data, long size, std::string_view keyword);
 
 // What the PNG's texts hold of what the edit asks.
 struct PngTexts

@@ -35,23 +35,44 @@ struct Digest
     QByteArray current;
 };
 
-// The stored digest and that of the IPTC beside it, when a block holds both.
-Digest findDigest(Exiv2::byte *data, long size, int imageType)
+// The stored digests and those of the IPTC each describes: its block's own,
+// else the file's first, as readers take it; none, where there is none.
+std::vector<Digest> findDigests(Exiv2::byte *data, long size, int imageType)
 {
-    Digest found;
+    struct Block
+    {
+        Exiv2::byte *digest = nullptr;
+        std::optional<QByteArrayView> iptc;
+    };
+    std::vector<Block> blocks;
     forEachResourceBlock(data, size, imageType, [&](Exiv2::byte *block, long blockSize) {
         const std::optional<ResourceData> digest = findResource(block, blockSize, 0, digestResource);
-        if (!digest || digest->size != digestSize)
-            return;
         const std::optional<ResourceData> iptc = findResource(block, blockSize, 0, Exiv2::Photoshop::iptc_);
-        if (!iptc)
-            return;
-        found.stored = block + digest->start;
-        found.current = QCryptographicHash::hash(
-            QByteArrayView(reinterpret_cast<const char *>(block + iptc->start), qsizetype(iptc->size)),
-            QCryptographicHash::Md5);
+        Block found;
+        if (digest && digest->size == digestSize)
+            found.digest = block + digest->start;
+        if (iptc)
+            found.iptc
+                = QByteArrayView(reinterpret_cast<const char *>(block + iptc->start), qsizetype(iptc->size));
+        blocks.push_back(found);
     });
-    return found;
+    const auto first
+        = std::find_if(blocks.begin(), blocks.end(), [](const Block &b) { return b.iptc.has_value(); });
+    std::vector<Digest> digests;
+    for (const Block &block : blocks) {
+        if (!block.digest)
+            continue;
+        const QByteArrayView iptc = block.iptc ? *block.iptc
+            : first != blocks.end()            ? *first->iptc
+                                               : QByteArrayView();
+        digests.push_back({ block.digest, QCryptographicHash::hash(iptc, QCryptographicHash::Md5) });
+    }
+    return digests;
+}
+
+bool isCurrent(const Digest &digest)
+{
+    return std::memcmp(digest.stored, digest.current.constData(), std::size_t(digest.current.size())) == 0;
 }
 
 // The block without its IPTC resources, as the library makes it. After each
@@ -169,22 +190,29 @@ QByteArray withIptcResource(
         return QByteArray(reinterpret_cast<const char *>(block.data() + from), qsizetype(to - from));
     };
     const Exiv2::DataBuf library = Exiv2::IptcParser::encode(iptc);
-    const QByteArray encoded = withVersionsKept(block.subspan(first->start, first->size),
+    const QByteArray now = withVersionsKept(block.subspan(first->start, first->size),
         QByteArray(reinterpret_cast<const char *>(library.pData_), library.size_));
-    QByteArray rebuilt = bytesOf(0, first->at);
-    if (!encoded.isEmpty()) {
+    // A digest of the IPTC that was current stays so.
+    const QByteArray was = QCryptographicHash::hash(
+        bytesOf(first->start, first->start + first->size), QCryptographicHash::Md5);
+    const auto withData = [&](const Resource &resource, const QByteArray &data) {
         // Its signature, id and name as they were, then the new data.
-        rebuilt.append(bytesOf(first->at, first->start - 4));
-        const auto size = quint32(encoded.size());
+        QByteArray record = bytesOf(resource.at, resource.start - 4);
         char sizeBytes[4];
-        qToBigEndian(size, sizeBytes);
-        rebuilt.append(sizeBytes, 4);
-        rebuilt.append(encoded);
-        if (size & 1)
-            rebuilt.append('\0');
-    }
-    for (auto resource = first; resource != resources.end(); ++resource) {
-        if (!isIptc(*resource))
+        qToBigEndian(quint32(data.size()), sizeBytes);
+        record.append(sizeBytes, 4).append(data);
+        if (data.size() & 1)
+            record.append('\0');
+        return record;
+    };
+    QByteArray rebuilt = bytesOf(0, resources.front().at);
+    for (auto resource = resources.begin(); resource != resources.end(); ++resource) {
+        if (resource == first && !now.isEmpty())
+            rebuilt.append(withData(*resource, now));
+        else if (resource->id == digestResource && resource->size == digestSize
+            && bytesOf(resource->start, resource->start + resource->size) == was)
+            rebuilt.append(withData(*resource, QCryptographicHash::hash(now, QCryptographicHash::Md5)));
+        else if (!isIptc(*resource))
             rebuilt.append(bytesOf(resource->at, resource->next));
     }
     return rebuilt.append(bytesOf(resources.back().next, block.size()));
@@ -223,18 +251,41 @@ bool hasCurrentIptcDigest(const Exiv2::Image &image)
     if (io.open() != 0)
         return false;
     Exiv2::IoCloser closer(io);
-    const Digest digest = findDigest(io.mmap(), long(io.size()), image.imageType());
-    const bool current = digest.stored
-        && std::memcmp(digest.stored, digest.current.constData(), size_t(digest.current.size())) == 0;
+    const std::vector<Digest> digests = findDigests(io.mmap(), long(io.size()), image.imageType());
+    const bool current = std::any_of(digests.begin(), digests.end(), isCurrent);
     io.munmap();
     return current;
 }
 
+std::optional<std::pair<double, double>> photoshopResolution(const Exiv2::Image &image)
+{
+    // Its numbers of pixels in sixteen bits and a fraction in sixteen more,
+    // each before its units.
+    constexpr uint16_t resolutionResource = 0x03ed;
+    constexpr std::size_t resolutionSize = 16;
+    Exiv2::BasicIo &io = image.io();
+    if (io.open() != 0)
+        return std::nullopt;
+    Exiv2::IoCloser closer(io);
+    std::optional<std::pair<double, double>> found;
+    forEachResourceBlock(
+        io.mmap(), long(io.size()), image.imageType(), [&](Exiv2::byte *block, long blockSize) {
+            const std::optional<ResourceData> resolution
+                = findResource(block, blockSize, 0, resolutionResource);
+            if (found || !resolution || resolution->size < resolutionSize)
+                return;
+            const Exiv2::byte *data = block + resolution->start;
+            found = std::pair(double(Exiv2::getULong(data, Exiv2::bigEndian)) / 65536.0,
+                double(Exiv2::getULong(data + 8, Exiv2::bigEndian)) / 65536.0);
+        });
+    io.munmap();
+    return found;
+}
+
 void refreshIptcDigest(Exiv2::byte *data, long size, int imageType)
 {
-    const Digest digest = findDigest(data, size, imageType);
-    if (digest.stored)
-        std::memcpy(digest.stored, digest.current.constData(), size_t(digest.current.size()));
+    for (const Digest &digest : findDigests(data, size, imageType))
+        std::memcpy(digest.stored, digest.current.constData(), std::size_t(digest.current.size()));
 }
 
 namespace {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 // The Photoshop resources beside a JPEG or Photoshop file's IPTC.
@@ -71,8 +72,9 @@ struct Resource
 std::optional<std::vector<Resource>> resourcesOf(std::span<const Exiv2::byte> block);
 // The block with its IPTC resources in step with iptc: the first of them
 // holds the IPTC as the library encodes it, with the versions of its
-// records as it held them, the others go, and with no IPTC, all go. Other resources stay byte for byte. Null
-// when the block holds no IPTC resource.
+// records as it held them, the others go, and with no IPTC, all go; a
+// digest of the IPTC that was current stays so. Other resources stay byte
+// for byte. Null when the block holds no IPTC resource.
 QByteArray withIptcResource(
     std::span<const Exiv2::byte> block, const std::vector<Resource> &resources, const Exiv2::IptcData &iptc);
 
@@ -86,6 +88,11 @@ QByteArray withIptcResource(
 bool hasCurrentIptcDigest(const Exiv2::Image &image);
 // Sets the digest in a written file's bytes to that of the IPTC they hold.
 void refreshIptcDigest(Exiv2::byte *data, long size, int imageType);
+
+// The resolution Photoshop keeps of its own in a JPEG's or a Photoshop
+// file's resources, across and down, in pixels per inch, as it stores it;
+// none where no block holds it whole.
+std::optional<std::pair<double, double>> photoshopResolution(const Exiv2::Image &image);
 
 // The library reads and writes the IPTC of a JPEG's first Photoshop
 // segment; IPTC in a later, complete one stays as it was and other readers

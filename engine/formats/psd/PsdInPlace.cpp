@@ -100,9 +100,8 @@ std::optional<write::Splices> psdEditedInPlace(const write::ContainerEdit &edit)
         return std::nullopt;
     ResourceEdit resources;
     if (edit.iptc) {
-        const std::optional<std::vector<ResourceEdit>> iptc
-            = iptcResourceEdits({ { original->block, original->resources } }, *edit.iptc->asRead,
-                *edit.iptc->now, edit.iptc->refreshDigest);
+        const std::optional<std::vector<ResourceEdit>> iptc = iptcResourceEdits(
+            { { original->block, original->resources } }, *edit.iptc->asRead, *edit.iptc->now);
         if (!iptc)
             return std::nullopt;
         resources = iptc->front();

@@ -64,7 +64,7 @@ QByteArray editedResourceBlock(
 
 std::optional<std::vector<ResourceEdit>> iptcResourceEdits(
     const std::vector<std::pair<std::span<const std::uint8_t>, std::vector<Resource>>> &blocks,
-    const write::ValuesAsRead &asRead, const Exiv2::IptcData &now, bool digest)
+    const write::ValuesAsRead &asRead, const Exiv2::IptcData &now)
 {
     std::vector<std::span<const std::uint8_t>> streams;
     std::vector<std::pair<std::size_t, std::size_t>> where;
@@ -97,28 +97,47 @@ std::optional<std::vector<ResourceEdit>> iptcResourceEdits(
         edits[where[s].first].replaced[where[s].second]
             = bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(bytes);
     }
-    if (!digest)
-        return edits;
-    // The digest of the first IPTC resource that stands in its block.
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
+    // A digest that was current before is current after: a block's own
+    // IPTC, else the file's first, as readers take the one it describes.
+    const auto iptcOf = [&](std::size_t b, bool now) -> std::optional<QByteArray> {
         const auto &[block, resources] = blocks[b];
-        std::optional<QByteArray> iptc;
-        for (const auto &[added, data] : edits[b].added) {
-            if (added == iptcResource)
-                iptc = data;
+        if (now) {
+            for (const auto &[added, data] : edits[b].added) {
+                if (added == iptcResource)
+                    return data;
+            }
         }
-        for (std::size_t r = 0; r < resources.size() && !iptc; ++r) {
+        for (std::size_t r = 0; r < resources.size(); ++r) {
             if (resources[r].id != iptcResource)
                 continue;
-            const auto replaced = edits[b].replaced.find(r);
+            const auto replaced = now ? edits[b].replaced.find(r) : edits[b].replaced.end();
             if (replaced == edits[b].replaced.end())
-                iptc = write::stretchOf(block, resources[r].start, resources[r].start + resources[r].size);
-            else if (replaced->second)
-                iptc = *replaced->second;
+                return write::stretchOf(block, resources[r].start, resources[r].start + resources[r].size);
+            if (replaced->second)
+                return *replaced->second;
         }
-        for (std::size_t r = 0; r < resources.size() && iptc; ++r) {
-            if (resources[r].id == iptcDigestResource && resources[r].size == digestSize)
-                edits[b].replaced[r] = QCryptographicHash::hash(*iptc, QCryptographicHash::Md5);
+        return std::nullopt;
+    };
+    const auto describedBy = [&](std::size_t b, bool now) {
+        if (std::optional<QByteArray> own = iptcOf(b, now))
+            return *own;
+        for (std::size_t other = 0; other < blocks.size(); ++other) {
+            if (std::optional<QByteArray> first = iptcOf(other, now))
+                return *first;
+        }
+        return QByteArray();
+    };
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const auto &[block, resources] = blocks[b];
+        for (std::size_t r = 0; r < resources.size(); ++r) {
+            if (resources[r].id != iptcDigestResource || resources[r].size != digestSize)
+                continue;
+            const QByteArray stored
+                = write::stretchOf(block, resources[r].start, resources[r].start + resources[r].size);
+            const QByteArray now = QCryptographicHash::hash(describedBy(b, true), QCryptographicHash::Md5);
+            if (stored == QCryptographicHash::hash(describedBy(b, false), QCryptographicHash::Md5)
+                && stored != now)
+                edits[b].replaced[r] = now;
         }
     }
     return edits;

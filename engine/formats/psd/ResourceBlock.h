@@ -43,12 +43,13 @@ QByteArray editedResourceBlock(
 QByteArray resourceRecord(std::uint16_t id, const QByteArray &data);
 
 // The IPTC of the blocks (each given with its resources) edited in place:
-// per block, the edit of its IPTC resources, and of its digest of the IPTC
-// where digest is set and it held one. Where no block holds IPTC and now
+// per block, the edit of its IPTC resources, and of each digest of the IPTC
+// that was current before, so that it is after (a block's digest describes
+// its own IPTC, else the file's first). Where no block holds IPTC and now
 // holds some, the first block takes a resource of it. None where the IPTC
 // cannot be edited soundly.
 std::optional<std::vector<ResourceEdit>> iptcResourceEdits(
     const std::vector<std::pair<std::span<const std::uint8_t>, std::vector<Resource>>> &blocks,
-    const write::ValuesAsRead &asRead, const Exiv2::IptcData &now, bool digest);
+    const write::ValuesAsRead &asRead, const Exiv2::IptcData &now);
 
 } // namespace engine::bridge
