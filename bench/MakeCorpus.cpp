@@ -312,14 +312,15 @@ int main(int argc, char **argv)
 
     // A handful of pictures, each carried by many files with their own
     // metadata; the picture dominates the size, the metadata the work. A
-    // picture in the making holds up to some twelve times its file's size:
-    // as many are made at once as fit in 4 GB.
+    // picture in the making holds up to some forty times its file's size (a
+    // WebP's encoder its pixels several times over): as many are made at
+    // once as fit in 4 GB.
     const int variants = std::min(count, 8);
     std::vector<QByteArray> pictures(static_cast<size_t>(variants));
     std::vector<QByteArray> thumbnails(static_cast<size_t>(variants));
     QThreadPool pool;
     pool.setMaxThreadCount(
-        std::clamp(int((qint64(4) << 30) / (12 * wanted)), 1, std::max(1, QThread::idealThreadCount())));
+        std::clamp(int((qint64(4) << 30) / (40 * wanted)), 1, std::max(1, QThread::idealThreadCount())));
     const int threads = std::max(1, QThread::idealThreadCount() / std::min(variants, pool.maxThreadCount()));
     for (int v = 0; v < variants; ++v)
         pool.start([&, v] {

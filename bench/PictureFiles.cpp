@@ -154,7 +154,7 @@ QByteArray pictureFile(const QImage &picture, const QString &suffix, int threads
     if (suffix == QLatin1String("png"))
         return throughQt(rgb, "PNG", -1);
     if (suffix == QLatin1String("webp"))
-        return throughQt(rgb, "WEBP", 100);
+        return throughQt(rgb, "WEBP", 95);
     if (suffix == QLatin1String("jp2"))
         return jpeg2000(rgb, threads);
     if (suffix == QLatin1String("psd"))
