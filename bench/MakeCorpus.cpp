@@ -4,12 +4,12 @@
 // uncompressed strips, raw files (DNGs over such TIFFs), PNGs, WebPs,
 // JPEG 2000s or Photoshop files (no IPTC in a WebP: it has no place for
 // it). A picture that cannot reach the size at 1600 by 1200 pixels is made
-// larger, as a scan is: eight JPEGs of 50 MB are
+// larger, as a scan is.
 //
-//   calvorn_make_corpus /tmp/large-jpeg 8 50000 jpeg
+//   calvorn_make_corpus <folder> [count = 2000] [kilobytes = 1000] [kind = jpeg]
 //
-//   calvorn_make_corpus <folder> [count = 2000] [kilobytes = 1000] [jpeg | tiff | dng | png | webp | jp2 |
-//   psd]
+// The kind is jpeg, tiff, dng, png, webp, jp2 or psd; eight JPEGs of 50 MB:
+// calvorn_make_corpus /tmp/large-jpeg 8 50000 jpeg
 
 #include "BenchSupport.h"
 #include "PictureFiles.h"
