@@ -331,6 +331,19 @@ void printWork(const Work &work, double files)
         bench::printRatio("exiv2", bench::median(work.exiv2), calvorn);
     if (!work.exiftool.empty())
         bench::printRatio("exiftool", bench::median(work.exiftool), calvorn);
+    // On a machine others share, how far the rounds lie apart.
+    if (work.calvorn.size() > 1) {
+        const auto each = [](const std::vector<double> &seconds) {
+            QString text;
+            for (const double s : seconds)
+                text += QStringLiteral(" %1").arg(s, 0, 'f', 3);
+            return text;
+        };
+        std::printf("  each round: Calvorn%s s%s%s\n", qPrintable(each(work.calvorn)),
+            work.floorReplacing.empty() ? "" : "; replacing writers",
+            qPrintable(
+                work.floorReplacing.empty() ? QString() : each(work.floorReplacing) + QStringLiteral(" s")));
+    }
 }
 
 } // namespace

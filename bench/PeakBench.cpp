@@ -13,6 +13,8 @@
 // lowest and the highest.
 //
 //   calvorn_bench_peaks <folder> [--rounds n] [--workers n]
+//   calvorn_bench_peaks --write-artist <file>...   the artist written into each in place, one after
+//                                                 another, with the peak (--clean-all: every group cleaned)
 //
 // (make the folder with calvorn_make_corpus, e.g. eight JPEGs of 50 MB:
 // calvorn_make_corpus /tmp/large-jpeg 8 50000 jpeg; the copies go beside it)
