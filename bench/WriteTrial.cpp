@@ -157,13 +157,16 @@ int main(int argc, char **argv)
             QFile(copy).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
             Shortfalls shortfalls;
             const bool done = run(operation, step, copy, &shortfalls);
-            QStringList said = done ? shortfallLines(shortfalls) : QStringList { MetadataOperation::lastFailure() };
+            QStringList said
+                = done ? shortfallLines(shortfalls) : QStringList { MetadataOperation::lastFailure() };
             if (!done)
                 failed << QStringLiteral("%1: %2").arg(name, MetadataOperation::lastFailure());
             else if (!keep.isEmpty() && QDir(keep).mkpath(name))
                 QFile::copy(copy, QDir(keep).filePath(name + QLatin1Char('/') + fileName));
             if (account.isOpen()) {
-                const char *outcome = !done ? "failed" : MetadataOperation::lastLeftAsItWas() ? "left" : "done";
+                const char *outcome = !done                ? "failed"
+                    : MetadataOperation::lastLeftAsItWas() ? "left"
+                                                           : "done";
                 for (QString &line : said)
                     line = oneLine(line);
                 accountText << fileName << '\t' << name << '\t' << outcome;
