@@ -14,7 +14,11 @@
 // copy, timed in the same run as cp -r and then sync, and as eight cp at
 // once, each over its share of the files, and then sync. Beside them, eight
 // writers that make each file durable by itself before it takes its place,
-// as Calvorn must, and do nothing else.
+// as Calvorn must, and do nothing else. A write in place is held to the same
+// work over the files it replaces: eight writers that each replace a file of
+// a fresh copy of the folder by a durable copy of itself (copied to a hidden
+// name in its folder, flushed, renamed over it, the folder flushed), and,
+// beside the batch on one worker, one such writer.
 //
 // Each in-place run works on a fresh copy of the folder, made before the
 // clock starts; written data is flushed to disk between runs. The peak
@@ -32,13 +36,15 @@
 // (make the folder with calvorn_make_corpus; the work folders go beside it)
 
 #include "BenchSupport.h"
+#include "OneWrite.h"
+#include "SheetBatch.h"
 
 #include "batch/BatchFlags.h"
+#include "batch/BatchRun.h"
 #include "batch/BatchScreens.h"
 #include "batch/ProgressViewController.h"
 #include "common/Globals.h"
 #include "common/Localization.h"
-#include "engine/FileInfo.h"
 #include "engine/Metadata.h"
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
@@ -49,7 +55,6 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -57,7 +62,6 @@
 #include <QThread>
 
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -74,14 +78,6 @@ const QString Copyright = QStringLiteral("2024 Ada Lovelace");
 const QString Description = QStringLiteral("Harbour at dusk");
 const QDateTime Original(QDate(2024, 5, 6), QTime(7, 8, 9));
 const QString Keyword = QStringLiteral("benchmark");
-
-// The peak resident size starts again from the current one.
-void resetPeakMemory()
-{
-    QFile clear(QStringLiteral("/proc/self/clear_refs"));
-    if (clear.open(QIODevice::WriteOnly))
-        clear.write("5");
-}
 
 // The five edited values, as the form hands them to the batch.
 Metadata fiveTags()
@@ -131,18 +127,6 @@ bool run(const QString &program, const QStringList &arguments)
     return process.waitForFinished(-1) && process.exitStatus() == QProcess::NormalExit;
 }
 
-QStringList filesIn(const QString &folder)
-{
-    static const QStringList photographs { QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
-        QStringLiteral("*.tif"), QStringLiteral("*.tiff"), QStringLiteral("*.dng"), QStringLiteral("*.nef"),
-        QStringLiteral("*.cr2"), QStringLiteral("*.pef"), QStringLiteral("*.arw"), QStringLiteral("*.orf") };
-    QStringList files;
-    const QDir dir(folder);
-    for (const QString &name : dir.entryList(photographs, QDir::Files, QDir::Name))
-        files << dir.absoluteFilePath(name);
-    return files;
-}
-
 // The five tags as the batch hands them to the bridge.
 const QVariantMap fiveValues {
     { QStringLiteral("Exif.Image.Artist"), Artist },
@@ -152,27 +136,6 @@ const QVariantMap fiveValues {
         Original.toString(QStringLiteral("yyyy:MM:dd HH:mm:ss")) },
     { QStringLiteral("Iptc.Application2.Keywords"), Keyword },
 };
-
-// In-place writes of the five tags (or strips of all metadata) in this
-// process, one file after another, as a batch's worker writes each file:
-// prints the process's peak resident size and its size before. On a few
-// files, for a profiler to look at one worker's work alone.
-int writeEach(const QStringList &paths, bool strip)
-{
-    bench::silenceConsole();
-    const qint64 base = bench::statusKilobytes("VmRSS");
-    const MetadataOperation bridge(engine::check::refusal);
-    QString failure;
-    for (const QString &path : paths) {
-        const bool done = strip ? bridge.clearMetadata(path, true, true, true, true, true, true)
-                                : bridge.setMetadata(path, fiveValues, false);
-        if (!done && failure.isEmpty())
-            failure = path + QStringLiteral(": ") + MetadataOperation::lastFailure();
-    }
-    std::printf("%lld %lld %s\n", bench::statusKilobytes("VmHWM"), base,
-        failure.isEmpty() ? "done" : qPrintable(failure));
-    return failure.isEmpty() ? 0 : 1;
-}
 
 // A TIFF of megabytes of grey strips, and one process's in-place write of
 // it: its peak beside the file's size.
@@ -190,20 +153,16 @@ void largeTiffWritten(const QString &folder, int megabytes)
     }
     const double size = double(QFileInfo(path).size()) / (1 << 20);
     ::sync();
-    QProcess one;
-    one.start(QCoreApplication::applicationFilePath(), { QStringLiteral("--write-one"), path });
-    one.waitForFinished(-1);
-    const QList<QByteArray> figures = one.readAllStandardOutput().trimmed().split(' ');
+    const bench::ProcessPeak peak = bench::peakOfProcess(
+        QCoreApplication::applicationFilePath(), { QStringLiteral("--write-one"), path });
     QFile::remove(path);
-    if (figures.size() < 3) {
+    if (peak.megabytes < 0) {
         std::printf("a TIFF of %.0f MB: the write did not report\n", size);
         return;
     }
-    const double peak = figures[0].toDouble() / 1024;
-    const double before = figures[1].toDouble() / 1024;
     std::printf("a TIFF of %.0f MB written in place: peak %.1f MB (%.1f MB before the write), %.2f times its "
                 "size (under 1.5); %s\n",
-        size, peak, before, peak / size, figures[2].constData());
+        size, peak.megabytes, peak.beforeMegabytes, peak.megabytes / size, qPrintable(peak.result));
 }
 
 // A copy of each kind of file in the folder written twelve times, each time
@@ -247,76 +206,6 @@ void twelveGrowingEdits(const QStringList &files, const QString &folder)
     }
 }
 
-// The loaded, marked records of files, each with its metadata read, as a
-// scan leaves them in the displayed list.
-void display(const QStringList &files)
-{
-    displayedFiles().clear();
-    allFiles().clear();
-    std::vector<std::shared_ptr<FileInfo>> records(size_t(files.size()));
-    {
-        platform::WorkQueue readers(QThread::idealThreadCount());
-        for (qsizetype i = 0; i < files.size(); ++i)
-            readers.run([&records, &files, i] {
-                auto record = std::make_shared<FileInfo>();
-                record->url = QUrl::fromLocalFile(files.at(i));
-                record->isMark = true;
-                record->metadata = std::make_shared<Metadata>(Metadata::fromFile(files.at(i)));
-                records[size_t(i)] = std::move(record);
-            });
-        readers.waitForDone();
-    }
-    for (auto &record : records) {
-        allFiles().append(record);
-        displayedFiles().append(record);
-    }
-}
-
-struct BatchTime
-{
-    double seconds = -1;
-    double cpuSeconds = 0;
-    qint64 baseKilobytes = 0;
-    qint64 peakKilobytes = 0;
-    qint64 edited = 0;
-};
-
-// The processor time the process has spent so far, its own and the
-// system's on its behalf.
-double cpuSeconds()
-{
-    struct rusage usage = {};
-    ::getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval &t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
-// One batch through the progress sheet, from the start to its stored result.
-BatchTime runBatch(EditingOptions option, const std::optional<QUrl> &destination)
-{
-    ProgressViewController *sheet = ProgressViewController::shared();
-    CleanMetadata clean;
-    if (option == EditingOptions::cleanMetadata)
-        clean = CleanMetadata { true, true, true, true, true, true };
-    ::sync();
-    const qint64 base = bench::statusKilobytes("VmRSS");
-    resetPeakMemory();
-    QEventLoop loop;
-    QObject::connect(sheet, &ProgressViewController::processFinished, &loop, &QEventLoop::quit);
-    const double cpuBefore = cpuSeconds();
-    QElapsedTimer timer;
-    timer.start();
-    sheet->startProcess(option, fiveTags(), FileInfo(), clean, destination, !destination);
-    loop.exec();
-    BatchTime time;
-    time.seconds = double(timer.nsecsElapsed()) / 1e9;
-    time.cpuSeconds = cpuSeconds() - cpuBefore;
-    time.baseKilobytes = base;
-    time.peakKilobytes = bench::statusKilobytes("VmHWM");
-    time.edited = sheet->totalEditedPhotos();
-    return time;
-}
-
 double timed(const QString &program, const QStringList &arguments)
 {
     ::sync();
@@ -325,15 +214,6 @@ double timed(const QString &program, const QStringList &arguments)
     if (!run(program, arguments))
         return -1;
     return double(timer.nsecsElapsed()) / 1e9;
-}
-
-double median(std::vector<double> values)
-{
-    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }), values.end());
-    if (values.empty())
-        return -1;
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 // A durable copy of the folder, as Calvorn makes each file it writes: cp
@@ -362,24 +242,26 @@ double durableCopiesSideBySide(const QStringList &files, const QString &copies)
     return double(timer.nsecsElapsed()) / 1e9;
 }
 
-// Eight writers at once, each over its share of the files, each file made
+// Writers at once, each over its share of the files, each file made
 // durable by itself as a careful writer replaces one: copied to a hidden
-// name beside its place, flushed, renamed into its place, and the folder
+// name in the folder, flushed, renamed into its place there, and the folder
 // flushed. Nothing else of a write: the floor of writing every file safely.
-double durableEachSideBySide(const QStringList &files, const QString &copies)
+// Where the folder is the files' own, each copy replaces its original, as a
+// write in place does.
+double durableEach(const QStringList &files, const QString &into, int count)
 {
-    QDir().mkpath(copies);
-    const QByteArray folderPath = QFile::encodeName(copies);
+    QDir().mkpath(into);
+    const QByteArray folderPath = QFile::encodeName(into);
     ::sync();
     QElapsedTimer timer;
     timer.start();
     std::atomic<bool> failed = false;
     {
         std::vector<std::jthread> writers;
-        for (qsizetype w = 0; w < 8; ++w)
+        for (qsizetype w = 0; w < count; ++w)
             writers.emplace_back([&, w] {
                 const int folder = ::open(folderPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-                for (qsizetype i = w; i < files.size() && folder >= 0; i += 8) {
+                for (qsizetype i = w; i < files.size() && folder >= 0; i += count) {
                     const QByteArray name = QFile::encodeName(QFileInfo(files.at(i)).fileName());
                     const QByteArray hidden = '.' + name + ".part";
                     const int in = ::open(QFile::encodeName(files.at(i)).constData(), O_RDONLY | O_CLOEXEC);
@@ -419,27 +301,49 @@ struct Work
 
     const char *name;
     std::vector<double> calvorn, cpu, cp, exiv2, exiftool, floor, floorSideBySide, floorEachDurable;
+    // Writers that replace each file by a durable copy of itself, and how
+    // many of them at once.
+    std::vector<double> floorReplacing;
+    int replacingWriters = 8;
     qint64 baseKilobytes = 0;
     qint64 peakKilobytes = 0;
 };
 
 void printWork(const Work &work, double files)
 {
-    const double calvorn = median(work.calvorn);
+    const double calvorn = bench::median(work.calvorn);
     std::printf(
         "%-9s Calvorn %8.3f s  (%.3f ms a file, %.3f ms of processor time; peak %.1f MB, %.1f MB before "
         "the batch)\n",
-        work.name, calvorn, 1000 * calvorn / files, 1000 * median(work.cpu) / files,
+        work.name, calvorn, 1000 * calvorn / files, 1000 * bench::median(work.cpu) / files,
         double(work.peakKilobytes) / 1024, double(work.baseKilobytes) / 1024);
     if (!work.cp.empty())
-        bench::printRatio("cp -r", median(work.cp), calvorn);
+        bench::printRatio("cp -r", bench::median(work.cp), calvorn);
     if (!work.floor.empty()) {
-        bench::printRatio("cp -r; sync", median(work.floor), calvorn);
-        bench::printRatio("8 x cp; sync", median(work.floorSideBySide), calvorn);
-        bench::printRatio("8 x (cp; fsync) each", median(work.floorEachDurable), calvorn);
+        bench::printRatio("cp -r; sync", bench::median(work.floor), calvorn);
+        bench::printRatio("8 x cp; sync", bench::median(work.floorSideBySide), calvorn);
+        bench::printRatio("8 x (cp; fsync) each", bench::median(work.floorEachDurable), calvorn);
     }
-    bench::printRatio("exiv2", median(work.exiv2), calvorn);
-    bench::printRatio("exiftool", median(work.exiftool), calvorn);
+    if (!work.floorReplacing.empty())
+        bench::printRatio(QByteArray::number(work.replacingWriters).append(" x replace each").constData(),
+            bench::median(work.floorReplacing), calvorn);
+    if (!work.exiv2.empty())
+        bench::printRatio("exiv2", bench::median(work.exiv2), calvorn);
+    if (!work.exiftool.empty())
+        bench::printRatio("exiftool", bench::median(work.exiftool), calvorn);
+    // On a machine others share, how far the rounds lie apart.
+    if (work.calvorn.size() > 1) {
+        const auto each = [](const std::vector<double> &seconds) {
+            QString text;
+            for (const double s : seconds)
+                text += QStringLiteral(" %1").arg(s, 0, 'f', 3);
+            return text;
+        };
+        std::printf("  each round: Calvorn%s s%s%s\n", qPrintable(each(work.calvorn)),
+            work.floorReplacing.empty() ? "" : "; replacing writers",
+            qPrintable(
+                work.floorReplacing.empty() ? QString() : each(work.floorReplacing) + QStringLiteral(" s")));
+    }
 }
 
 } // namespace
@@ -452,7 +356,8 @@ int main(int argc, char **argv)
             || QLatin1String(argv[1]) == QLatin1String("--strip-one"))) {
         QCoreApplication app(argc, argv);
         initializeExiv2();
-        return writeEach(app.arguments().mid(2), QLatin1String(argv[1]) == QLatin1String("--strip-one"));
+        return bench::writeEachInPlace(
+            app.arguments().mid(2), fiveValues, QLatin1String(argv[1]) == QLatin1String("--strip-one"));
     }
     // Settings of the benchmark's own: the stored rename rule and the
     // file-date setting at their defaults, the user's left alone.
@@ -468,7 +373,7 @@ int main(int argc, char **argv)
         return 2;
     }
     const QString corpus = QDir(args.at(1)).absolutePath();
-    const QStringList files = filesIn(corpus);
+    const QStringList files = bench::photosIn(corpus);
     if (files.isEmpty()) {
         std::fprintf(stderr, "no photographs in %s\n", qPrintable(corpus));
         return 1;
@@ -491,8 +396,10 @@ int main(int argc, char **argv)
     platform::ScreenRegistry screens;
     registerBatchScreens(screens);
     const qsizetype workersAt = args.indexOf(QStringLiteral("--workers"));
-    if (workersAt > 0 && workersAt + 1 < args.size())
-        ProgressViewController::shared()->setWorkers(std::max(1, args.at(workersAt + 1).toInt()));
+    const int workers = workersAt > 0 && workersAt + 1 < args.size()
+        ? std::max(1, args.at(workersAt + 1).toInt())
+        : BatchRun::defaultWorkers();
+    ProgressViewController::shared()->setWorkers(workers);
 
     const QString work = corpus + QStringLiteral(".batch-bench");
     QDir(work).removeRecursively();
@@ -511,12 +418,13 @@ int main(int argc, char **argv)
 
     // A warm cache, and everything that loads once loaded.
     bench::timeProgram(QStringLiteral("cat"), {}, files);
-    display(files.mid(0, 8));
+    bench::display(files.mid(0, 8));
     fresh(copies, false);
-    runBatch(EditingOptions::onlyModify, QUrl::fromLocalFile(copies));
+    bench::runBatch(EditingOptions::onlyModify, fiveTags(), QUrl::fromLocalFile(copies));
 
-    Work copying("copies"), writing("in place"), stripping("strip");
-    const auto peak = [](Work &w, const BatchTime &t) {
+    Work copying("copies"), writing("in place"), stripping("strip"), alone("1 worker");
+    alone.replacingWriters = 1;
+    const auto peak = [](Work &w, const bench::BatchTime &t) {
         if (t.peakKilobytes > w.peakKilobytes) {
             w.peakKilobytes = t.peakKilobytes;
             w.baseKilobytes = t.baseKilobytes;
@@ -525,9 +433,10 @@ int main(int argc, char **argv)
     qint64 edited = 0;
     for (int round = 0; round < rounds; ++round) {
         // Copies.
-        display(files);
+        bench::display(files);
         fresh(copies, false);
-        BatchTime t = runBatch(EditingOptions::onlyModify, QUrl::fromLocalFile(copies));
+        bench::BatchTime t
+            = bench::runBatch(EditingOptions::onlyModify, fiveTags(), QUrl::fromLocalFile(copies));
         copying.calvorn.push_back(t.seconds);
         copying.cpu.push_back(t.cpuSeconds);
         peak(copying, t);
@@ -548,14 +457,14 @@ int main(int argc, char **argv)
             QDir(copies).removeRecursively();
             ::sync();
             QThread::sleep(settle);
-            copying.floorEachDurable.push_back(durableEachSideBySide(files, copies));
+            copying.floorEachDurable.push_back(durableEach(files, copies, 8));
             QDir(copies).removeRecursively();
             ::sync();
             QThread::sleep(settle);
             QElapsedTimer both;
             both.start();
             const bool copied = run(QStringLiteral("cp"), { QStringLiteral("-r"), corpus, copies });
-            const double exiv2 = timed(QStringLiteral("exiv2"), exiv2FiveTags() + filesIn(copies));
+            const double exiv2 = timed(QStringLiteral("exiv2"), exiv2FiveTags() + bench::photosIn(copies));
             copying.exiv2.push_back(copied && exiv2 >= 0 ? double(both.nsecsElapsed()) / 1e9 : -1);
             fresh(copies, false);
             copying.exiftool.push_back(timed(QStringLiteral("exiftool"),
@@ -564,38 +473,55 @@ int main(int argc, char **argv)
 
         // In place.
         fresh(inPlace, true);
-        display(filesIn(inPlace));
-        t = runBatch(EditingOptions::onlyModify, std::nullopt);
+        bench::display(bench::photosIn(inPlace));
+        t = bench::runBatch(EditingOptions::onlyModify, fiveTags(), std::nullopt);
         writing.calvorn.push_back(t.seconds);
         writing.cpu.push_back(t.cpuSeconds);
         peak(writing, t);
         edited += t.edited;
         if (peers) {
+            // The floor of a write in place: each file replaced by a durable
+            // copy of itself, by as many writers as the batch has, and by one
+            // beside the batch on one worker.
             fresh(inPlace, true);
-            writing.exiv2.push_back(timed(QStringLiteral("exiv2"), exiv2FiveTags() + filesIn(inPlace)));
+            writing.floorReplacing.push_back(durableEach(bench::photosIn(inPlace), inPlace, 8));
+            fresh(inPlace, true);
+            bench::display(bench::photosIn(inPlace));
+            ProgressViewController::shared()->setWorkers(1);
+            t = bench::runBatch(EditingOptions::onlyModify, fiveTags(), std::nullopt);
+            ProgressViewController::shared()->setWorkers(workers);
+            alone.calvorn.push_back(t.seconds);
+            alone.cpu.push_back(t.cpuSeconds);
+            peak(alone, t);
+            edited += t.edited;
+            fresh(inPlace, true);
+            alone.floorReplacing.push_back(durableEach(bench::photosIn(inPlace), inPlace, 1));
+            fresh(inPlace, true);
+            writing.exiv2.push_back(
+                timed(QStringLiteral("exiv2"), exiv2FiveTags() + bench::photosIn(inPlace)));
             fresh(inPlace, true);
             writing.exiftool.push_back(timed(QStringLiteral("exiftool"),
                 exiftoolFiveTags() + QStringList { QStringLiteral("-overwrite_original") }
-                    + filesIn(inPlace)));
+                    + bench::photosIn(inPlace)));
         }
 
         // Strip.
         fresh(inPlace, true);
-        display(filesIn(inPlace));
-        t = runBatch(EditingOptions::cleanMetadata, std::nullopt);
+        bench::display(bench::photosIn(inPlace));
+        t = bench::runBatch(EditingOptions::cleanMetadata, fiveTags(), std::nullopt);
         stripping.calvorn.push_back(t.seconds);
         stripping.cpu.push_back(t.cpuSeconds);
         peak(stripping, t);
         edited += t.edited;
         if (peers) {
             fresh(inPlace, true);
-            stripping.exiv2.push_back(
-                timed(QStringLiteral("exiv2"), QStringList { QStringLiteral("rm") } + filesIn(inPlace)));
+            stripping.exiv2.push_back(timed(
+                QStringLiteral("exiv2"), QStringList { QStringLiteral("rm") } + bench::photosIn(inPlace)));
             fresh(inPlace, true);
             stripping.exiftool.push_back(timed(QStringLiteral("exiftool"),
                 QStringList { QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("-all="),
                     QStringLiteral("-overwrite_original") }
-                    + filesIn(inPlace)));
+                    + bench::photosIn(inPlace)));
         }
     }
     displayedFiles().clear();
@@ -613,9 +539,9 @@ int main(int argc, char **argv)
             QFile load(QStringLiteral("/proc/loadavg"));
             return load.open(QIODevice::ReadOnly) ? load.readAll().trimmed() : QByteArray();
         }())));
-    if (edited != qint64(3 * rounds * files.size()))
-        std::printf("  only %lld of %lld files were edited\n", qlonglong(edited),
-            qlonglong(3 * rounds * files.size()));
+    const qint64 asked = qint64((peers ? 4 : 3) * rounds * files.size());
+    if (edited != asked)
+        std::printf("  only %lld of %lld files were edited\n", qlonglong(edited), qlonglong(asked));
     printWork(copying, n);
     if (peers) {
         // The floor holds for every kind of work: what any of them must at
@@ -623,23 +549,32 @@ int main(int argc, char **argv)
         writing.floor = stripping.floor = copying.floor;
         writing.floorSideBySide = stripping.floorSideBySide = copying.floorSideBySide;
         writing.floorEachDurable = stripping.floorEachDurable = copying.floorEachDurable;
+        stripping.floorReplacing = writing.floorReplacing;
     }
     printWork(writing, n);
     printWork(stripping, n);
     if (peers) {
-        const double cp = median(copying.cp), exiv2InPlace = median(writing.exiv2),
-                     exiv2Strip = median(stripping.exiv2);
-        const double floor = std::min(median(copying.floor), median(copying.floorSideBySide));
+        printWork(alone, n);
+        const double cp = bench::median(copying.cp), exiv2InPlace = bench::median(writing.exiv2),
+                     exiv2Strip = bench::median(stripping.exiv2);
+        const double floor = std::min(bench::median(copying.floor), bench::median(copying.floorSideBySide));
+        const double replacing = bench::median(writing.floorReplacing);
         std::printf(
             "goals: copies / cp -r %.2f; in place / floor %.2f, strip / floor %.2f (at most 1.3; each file "
             "durable by itself, the floor's %.2f); exiv2 / in place %.2f, exiv2 / strip %.2f (at least 2); "
-            "peak "
-            "%.1f MB (under 100)\n",
-            median(copying.calvorn) / cp, median(writing.calvorn) / floor, median(stripping.calvorn) / floor,
-            median(copying.floorEachDurable) / floor, exiv2InPlace / median(writing.calvorn),
-            exiv2Strip / median(stripping.calvorn),
-            double(std::max({ copying.peakKilobytes, writing.peakKilobytes, stripping.peakKilobytes }))
+            "peak %.1f MB (under 100)\n",
+            bench::median(copying.calvorn) / cp, bench::median(writing.calvorn) / floor,
+            bench::median(stripping.calvorn) / floor, bench::median(copying.floorEachDurable) / floor,
+            exiv2InPlace / bench::median(writing.calvorn), exiv2Strip / bench::median(stripping.calvorn),
+            double(std::max({ copying.peakKilobytes, writing.peakKilobytes, stripping.peakKilobytes,
+                alone.peakKilobytes }))
                 / 1024);
+        std::printf("against the floor of a write in place (each file replaced by a durable copy of itself): "
+                    "8 replacing writers / 8 x cp; sync %.2f; in place / 8 replacing writers %.2f, strip / 8 "
+                    "replacing writers %.2f; one worker in place / one replacing writer %.2f (at most 1.3)\n",
+            replacing / bench::median(copying.floorSideBySide), bench::median(writing.calvorn) / replacing,
+            bench::median(stripping.calvorn) / replacing,
+            bench::median(alone.calvorn) / bench::median(alone.floorReplacing));
     }
     platform::GlobalQueue::waitForDone();
     return 0;

@@ -4,6 +4,7 @@
 #include "platform/Console.h"
 #include "platform/Memory.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -200,6 +201,56 @@ qint64 statusKilobytes(const char *field)
         if (line.startsWith(prefix))
             return line.mid(prefix.size()).trimmed().split(' ').first().toLongLong();
     return 0;
+}
+
+double median(std::vector<double> values)
+{
+    values.erase(std::remove_if(values.begin(), values.end(), [](double v) { return v < 0; }), values.end());
+    if (values.empty())
+        return -1;
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+QStringList photosIn(const QString &folder)
+{
+    static const QStringList photographs { QStringLiteral("*.jpg"), QStringLiteral("*.jpeg"),
+        QStringLiteral("*.tif"), QStringLiteral("*.tiff"), QStringLiteral("*.dng"), QStringLiteral("*.nef"),
+        QStringLiteral("*.cr2"), QStringLiteral("*.pef"), QStringLiteral("*.arw"), QStringLiteral("*.orf"),
+        QStringLiteral("*.png"), QStringLiteral("*.webp"), QStringLiteral("*.jp2"), QStringLiteral("*.psd") };
+    QStringList files;
+    const QDir dir(folder);
+    for (const QString &name : dir.entryList(photographs, QDir::Files, QDir::Name))
+        files << dir.absoluteFilePath(name);
+    return files;
+}
+
+int reportPeak(qint64 baseKilobytes, const QString &failure)
+{
+    std::printf("%lld %lld %s\n", statusKilobytes("VmHWM"), baseKilobytes,
+        failure.isEmpty() ? "done" : qPrintable(failure));
+    std::fflush(stdout);
+    return failure.isEmpty() ? 0 : 1;
+}
+
+ProcessPeak peakOfProcess(const QString &program, const QStringList &arguments)
+{
+    QProcess process;
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start(program, arguments);
+    process.waitForFinished(-1);
+    // The last line: whatever the work printed before it is not the report.
+    const QList<QByteArray> lines = process.readAllStandardOutput().trimmed().split('\n');
+    const QList<QByteArray> figures = lines.last().split(' ');
+    ProcessPeak peak;
+    bool number = false;
+    const double kilobytes = figures.first().toDouble(&number);
+    if (figures.size() < 3 || !number)
+        return peak;
+    peak.megabytes = kilobytes / 1024;
+    peak.beforeMegabytes = figures[1].toDouble() / 1024;
+    peak.result = QString::fromUtf8(lines.last().mid(figures[0].size() + figures[1].size() + 2));
+    return peak;
 }
 
 } // namespace bench

@@ -5,6 +5,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <vector>
 
 // What the benchmarks share: timing the peer programs and printing ratios.
 namespace bench {
@@ -34,6 +35,28 @@ double totalMegabytes(const QStringList &files);
 
 // A line of /proc/self/status in kilobytes ("VmRSS", "VmHWM").
 qint64 statusKilobytes(const char *field);
+
+// The middle of the values that are not negative (a negative one is a run
+// that failed); negative when none is left.
+double median(std::vector<double> values);
+
+// The photographs in a folder, by name: every kind the program writes.
+QStringList photosIn(const QString &folder);
+
+// For the process that started this one, one line: this process's peak
+// resident size, its size before the work (both in kilobytes) and "done"
+// or why the work failed. Gives the exit code that goes with it.
+int reportPeak(qint64 baseKilobytes, const QString &failure);
+
+// What a process of its own that ended with reportPeak said.
+struct ProcessPeak
+{
+    // Negative where the process did not report.
+    double megabytes = -1;
+    double beforeMegabytes = 0;
+    QString result;
+};
+ProcessPeak peakOfProcess(const QString &program, const QStringList &arguments);
 
 // A TIFF of width by height RGB pixels in uncompressed strips, rows by
 // rows(y) (each of width * 3 bytes), holding no metadata but its own

@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Writes a folder of photographs with camera-like Exif, IPTC and XMP, the
 // same bytes on every run for the same arguments: JPEGs, TIFFs of
-// uncompressed strips, or raw files (DNGs over such TIFFs).
+// uncompressed strips, raw files (DNGs over such TIFFs), PNGs, WebPs,
+// JPEG 2000s or Photoshop files (no IPTC in a WebP: it has no place for
+// it). A picture that cannot reach the size at 1600 by 1200 pixels is made
+// larger, as a scan is.
 //
-//   calvorn_make_corpus <folder> [count = 2000] [kilobytes = 1000] [jpeg | tiff | dng]
+//   calvorn_make_corpus <folder> [count = 2000] [kilobytes = 1000] [kind = jpeg]
+//
+// The kind is jpeg, tiff, dng, png, webp, jp2 or psd; eight JPEGs of 50 MB:
+// calvorn_make_corpus /tmp/large-jpeg 8 50000 jpeg
 
 #include "BenchSupport.h"
+#include "PictureFiles.h"
 
 #include "platform/Exiv2Setup.h"
 
@@ -15,7 +22,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
+#include <QThread>
 #include <QThreadPool>
 #include <QTimeZone>
 
@@ -43,8 +52,8 @@ struct Random
     int below(int n) { return int(next() % quint64(n)); }
 };
 
-// A picture with shapes and grain; the grain sets how large the JPEG gets.
-QByteArray encodePicture(int variant, int grain, QSize size)
+// A picture with shapes and grain; the grain sets how large its file gets.
+QImage drawPicture(int variant, int grain, QSize size)
 {
     QImage image(size, QImage::Format_RGB32);
     Random random { quint64(variant) * 7919 + 17 };
@@ -69,22 +78,27 @@ QByteArray encodePicture(int variant, int grain, QSize size)
                 qBound(0, qRed(c) + n, 255), qBound(0, qGreen(c) + n, 255), qBound(0, qBlue(c) + n, 255));
         }
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPEG", 90);
-    return bytes;
+    return image;
 }
 
-// The smallest grain whose JPEG reaches the wanted size (bisection).
-QByteArray pictureOfAbout(int variant, qint64 wantedBytes)
+// A file of the kind of about the wanted size: at 1600 by 1200 pixels, the
+// smallest grain that reaches it (bisection); where the coarsest grain
+// falls short, a picture as much larger as the size asks.
+QByteArray pictureOfAbout(
+    int variant, qint64 wantedBytes, const QString &suffix = QStringLiteral("jpg"), int threads = 1)
 {
-    const QSize size(1600, 1200);
+    QSize size(1600, 1200);
     int low = 0, high = 64;
-    QByteArray best = encodePicture(variant, high, size);
+    QByteArray best = bench::pictureFile(drawPicture(variant, high, size), suffix, threads);
+    for (int tries = 0; tries < 4 && !best.isEmpty() && best.size() < wantedBytes; ++tries) {
+        low = high;
+        const double scale = std::sqrt(1.05 * double(wantedBytes) / double(best.size()));
+        size = QSize(int(size.width() * scale) / 4 * 4, int(size.height() * scale) / 4 * 4);
+        best = bench::pictureFile(drawPicture(variant, high, size), suffix, threads);
+    }
     while (high - low > 1) {
         const int mid = (low + high) / 2;
-        QByteArray candidate = encodePicture(variant, mid, size);
+        QByteArray candidate = bench::pictureFile(drawPicture(variant, mid, size), suffix, threads);
         if (candidate.size() >= wantedBytes) {
             high = mid;
             best = std::move(candidate);
@@ -161,8 +175,8 @@ void describe(Exiv2::Image &image, int index)
     exif["Exif.Photo.FocalLength"] = Exiv2::URational(24 + random.below(80), 1);
     exif["Exif.Photo.UserComment"] = "charset=Ascii " + title;
     exif["Exif.Photo.ColorSpace"] = uint16_t(1);
-    exif["Exif.Photo.PixelXDimension"] = uint32_t(1600);
-    exif["Exif.Photo.PixelYDimension"] = uint32_t(1200);
+    exif["Exif.Photo.PixelXDimension"] = uint32_t(image.pixelWidth());
+    exif["Exif.Photo.PixelYDimension"] = uint32_t(image.pixelHeight());
     exif["Exif.Photo.ExposureMode"] = uint16_t(0);
     exif["Exif.Photo.WhiteBalance"] = uint16_t(0);
     exif["Exif.Photo.FocalLengthIn35mmFilm"] = uint16_t(24 + random.below(80));
@@ -223,16 +237,35 @@ void describe(Exiv2::Image &image, int index)
 
 } // namespace
 
-// A TIFF of the picture's pixels, of about the wanted size, uncompressed,
-// written through scratch. Its bytes, or none.
-QByteArray tiffOf(const QByteArray &picture, qint64 wanted, const QString &scratch)
+// The kinds of file the maker makes: the name asked for, the files' suffix,
+// and whether the file holds its pixels uncompressed, so that its size is
+// that of its picture, whatever its grain.
+struct Kind
+{
+    const char *name;
+    const char *suffix;
+    bool uncompressed;
+};
+constexpr Kind Kinds[] = { { "jpeg", "jpg", false }, { "tiff", "tif", true }, { "dng", "dng", true },
+    { "png", "png", false }, { "webp", "webp", false }, { "jp2", "jp2", false }, { "psd", "psd", true } };
+
+// The picture's pixels, as many as three bytes each make the wanted size.
+QImage pixelsOf(const QByteArray &picture, qint64 wanted)
 {
     const double scale = std::sqrt(double(wanted) / (3.0 * 1600 * 1200));
     const int width = std::max(16, int(1600 * scale) / 4 * 4);
     const int height = std::max(16, int(1200 * scale));
-    const QImage pixels = QImage::fromData(picture)
-                              .scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)
-                              .convertToFormat(QImage::Format_RGB888);
+    return QImage::fromData(picture)
+        .scaled(width, height, Qt::IgnoreAspectRatio, Qt::FastTransformation)
+        .convertToFormat(QImage::Format_RGB888);
+}
+
+// A TIFF of the pixels, uncompressed, written through scratch. Its bytes, or
+// none.
+QByteArray tiffOf(const QImage &pixels, const QString &scratch)
+{
+    const int width = pixels.width();
+    const int height = pixels.height();
     bench::PlainTiff tiff { quint32(width), quint32(height), "Ana Ferreira", "A photograph", false };
     if (!bench::writePlainTiff(scratch, tiff, [&](quint32 first, quint32 rows) {
             QByteArray strip;
@@ -250,50 +283,68 @@ QByteArray tiffOf(const QByteArray &picture, qint64 wanted, const QString &scrat
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // A large picture is read whole for its thumbnail.
+    QImageReader::setAllocationLimit(0);
     const QStringList args = app.arguments();
     if (args.size() < 2) {
-        std::fprintf(
-            stderr, "usage: %s <folder> [count = 2000] [kilobytes = 1000] [jpeg | tiff | dng]\n", argv[0]);
+        std::fprintf(stderr,
+            "usage: %s <folder> [count = 2000] [kilobytes = 1000] [jpeg | tiff | dng | png | webp | jp2 | "
+            "psd]\n",
+            argv[0]);
         return 2;
     }
     const QString folder = args.at(1);
     const int count = args.size() > 2 ? args.at(2).toInt() : 2000;
     const qint64 wanted = (args.size() > 3 ? args.at(3).toLongLong() : 1000) * 1000;
-    const QString kind = args.size() > 4 ? args.at(4) : QStringLiteral("jpeg");
-    const bool tiff = kind == QLatin1String("tiff") || kind == QLatin1String("dng");
-    const bool raw = kind == QLatin1String("dng");
-    if (!QDir().mkpath(folder) || count <= 0 || wanted <= 0 || (!tiff && kind != QLatin1String("jpeg"))) {
+    const QString name = args.size() > 4 ? args.at(4) : QStringLiteral("jpeg");
+    const Kind *kind = std::find_if(
+        std::begin(Kinds), std::end(Kinds), [&](const Kind &k) { return name == QLatin1String(k.name); });
+    if (!QDir().mkpath(folder) || count <= 0 || wanted <= 0 || kind == std::end(Kinds)) {
         std::fprintf(stderr, "cannot use %s\n", qPrintable(folder));
         return 1;
     }
+    const QString suffix = QLatin1String(kind->suffix);
+    const bool tiff = suffix == QLatin1String("tif") || suffix == QLatin1String("dng");
+    const bool raw = suffix == QLatin1String("dng");
+    const bool jpeg = suffix == QLatin1String("jpg");
     // Many files are made at once: the XMP toolkit takes one at a time.
     initializeExiv2();
 
     // A handful of pictures, each carried by many files with their own
-    // metadata; the picture dominates the size, the metadata the work.
-    constexpr int Variants = 8;
-    std::vector<QByteArray> pictures(Variants);
-    std::vector<QByteArray> thumbnails(Variants);
+    // metadata; the picture dominates the size, the metadata the work. A
+    // picture in the making holds up to some forty times its file's size (a
+    // WebP's encoder its pixels several times over): as many are made at
+    // once as fit in 4 GB.
+    const int variants = std::min(count, 8);
+    std::vector<QByteArray> pictures(static_cast<size_t>(variants));
+    std::vector<QByteArray> thumbnails(static_cast<size_t>(variants));
     QThreadPool pool;
-    for (int v = 0; v < Variants; ++v)
+    pool.setMaxThreadCount(
+        std::clamp(int((qint64(4) << 30) / (40 * wanted)), 1, std::max(1, QThread::idealThreadCount())));
+    const int threads = std::max(1, QThread::idealThreadCount() / std::min(variants, pool.maxThreadCount()));
+    for (int v = 0; v < variants; ++v)
         pool.start([&, v] {
-            // A TIFF's picture is its pixels, whatever the JPEG's size.
-            pictures[size_t(v)] = pictureOfAbout(v, tiff ? 200000 : wanted);
-            thumbnails[size_t(v)] = smallThumbnail(pictures[size_t(v)]);
-            if (tiff)
-                pictures[size_t(v)]
-                    = tiffOf(pictures[size_t(v)], wanted, folder + QStringLiteral("/.picture-%1.tif").arg(v));
+            QByteArray &picture = pictures[size_t(v)];
+            // An uncompressed file's picture is its pixels, whatever the
+            // JPEG's size.
+            if (!kind->uncompressed) {
+                picture = pictureOfAbout(v, wanted, suffix, threads);
+            } else {
+                const QImage pixels = pixelsOf(pictureOfAbout(v, 200000), wanted);
+                picture = tiff ? tiffOf(pixels, folder + QStringLiteral("/.picture-%1.tif").arg(v))
+                               : bench::pictureFile(pixels, suffix);
+            }
+            if (jpeg)
+                thumbnails[size_t(v)] = smallThumbnail(picture);
         });
     pool.waitForDone();
-    for (int v = 0; v < Variants; ++v) {
+    for (int v = 0; v < variants; ++v) {
         QFile::remove(folder + QStringLiteral("/.picture-%1.tif").arg(v));
         if (pictures[size_t(v)].isEmpty()) {
             std::fprintf(stderr, "cannot make the pictures\n");
             return 1;
         }
     }
-    const QString suffix
-        = tiff ? (raw ? QStringLiteral("dng") : QStringLiteral("tif")) : QStringLiteral("jpg");
 
     std::atomic<int> failures { 0 };
     for (int i = 0; i < count; ++i)
@@ -301,7 +352,7 @@ int main(int argc, char **argv)
             const QString path
                 = folder + QStringLiteral("/IMG_%1.%2").arg(i, 5, 10, QLatin1Char('0')).arg(suffix);
             try {
-                const QByteArray &picture = pictures[size_t(i % Variants)];
+                const QByteArray &picture = pictures[size_t(i % variants)];
                 Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
                     reinterpret_cast<const Exiv2::byte *>(picture.constData()), long(picture.size()));
                 image->readMetadata();
@@ -312,8 +363,8 @@ int main(int argc, char **argv)
                     exif["Exif.Image.DNGBackwardVersion"] = "1 1 0 0";
                     exif["Exif.Image.UniqueCameraModel"] = Cameras[i % 6][1];
                 }
-                if (!tiff) {
-                    const QByteArray &thumb = thumbnails[size_t(i % Variants)];
+                if (jpeg) {
+                    const QByteArray &thumb = thumbnails[size_t(i % variants)];
                     Exiv2::ExifThumb(image->exifData())
                         .setJpegThumbnail(
                             reinterpret_cast<const Exiv2::byte *>(thumb.constData()), long(thumb.size()));

@@ -131,10 +131,20 @@ std::optional<long long> copyDistance(
     if (field.size() != 1 || copy.size() != 1)
         return std::nullopt;
     // Zones compare as moments where both have one, as wall clocks where
-    // either has none: a copy in UTC beside a date of no zone is another
-    // moment.
+    // either has none; but a photo manager keeps its copy of a camera's
+    // wall clock that records no zone in UTC, or in a zone of its own: such
+    // a copy names the same moment where it stands a zone's distance from
+    // the wall clock, a whole number of quarter hours, fourteen at most.
     const std::optional<long long> apart = dateDistance(field.front(), copy.front());
-    return apart == 0 ? apart : std::nullopt;
+    if (!apart || *apart == 0)
+        return apart;
+    const std::optional<Moment> wall = momentOf(field.front());
+    const std::optional<Moment> zoned = momentOf(copy.front());
+    constexpr long long widestZone = 14 * 3600;
+    constexpr long long zoneStep = 15 * 60;
+    const bool zoneApart = wall && zoned && !wall->zone && zoned->zone && wall->precision >= Moment::Minute
+        && zoned->precision >= Moment::Minute && std::llabs(*apart) <= widestZone && *apart % zoneStep == 0;
+    return zoneApart ? apart : std::nullopt;
 }
 
 struct Named
@@ -235,12 +245,17 @@ std::optional<std::string> staleCopyOf(const FieldCopies &was, const FieldCopies
                 : std::nullopt;
             if (!distance)
                 continue;
+            // In step with any value named of the field, each at the distance
+            // the copy stood from it: a user may name the date taken and its
+            // Photoshop date apart, and the copy follows one of them.
             const bool asAsked = std::any_of(named.begin(), named.end(), [&](const Named &n) {
                 const FieldCopy *fieldAfter = found(after, n);
-                return fieldAfter
-                    && (!fieldAfter->items
-                        || (written->items
-                            && inStep(field.form, *fieldAfter->items, *written->items, *distance)));
+                if (!fieldAfter || !fieldAfter->items)
+                    return fieldAfter != nullptr;
+                const FieldCopy *stood = found(before, n);
+                const std::optional<long long> own
+                    = stood && stood->items ? copyDistance(field.form, *stood->items, *copy.items) : distance;
+                return own && written->items && inStep(field.form, *fieldAfter->items, *written->items, *own);
             });
             if (!asAsked)
                 return written->words + " would keep the old " + oldWords(field.form);

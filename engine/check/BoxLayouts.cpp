@@ -124,6 +124,12 @@ void readJpeg2000(ByteView jp2, FileLayout &layout, ReadBudget &budget)
         "\x33\xc7\xa4\xd2\xb8\x1d\x47\x23\xa0\xba\xf1\xa3\xe0\x97\xad\x38", 16);
     constexpr std::string_view xmpUuid(
         "\xbe\x7a\xcf\xcb\x97\xa9\x42\xe8\x9c\x71\x99\x94\x91\xe3\xaf\xac", 16);
+    // A picture editor's plug-in keeps a further copy of the Exif and of the
+    // IPTC, which readers show beside the first.
+    constexpr std::string_view furtherExifUuid(
+        "\x05\x37\xcd\xab\x9d\x0c\x44\x31\xa7\x2a\xfa\x56\x1f\x2a\x11\x3e", 16);
+    constexpr std::string_view furtherIptcUuid(
+        "\x09\xa1\x4e\x97\xc0\xb4\x42\xe0\xbe\xbf\x36\xdf\x6f\x0c\xe3\x6f", 16);
     std::uint64_t at = 0;
     while (at + 8 <= jp2.size()) {
         // A length, a name, and a longer length where the first is 1; a
@@ -155,8 +161,11 @@ void readJpeg2000(ByteView jp2, FileLayout &layout, ReadBudget &budget)
             layout.exif = ExifPlace { tiff, offsetIn(jp2.all(), tiff.all()), true };
         } else if (type == "uuid" && data.holds(xmpUuid)) {
             layout.parts.push_back({ Kind::Xmp, "its XMP", box->all() });
-        } else if (type == "uuid" && data.holds(iptcUuid)) {
+        } else if (type == "uuid" && (data.holds(iptcUuid) || data.holds(furtherIptcUuid))) {
             layout.parts.push_back({ Kind::Iptc, "its IPTC", box->all() });
+        } else if (type == "uuid" && data.holds(furtherExifUuid)) {
+            // It goes with a clean of the Exif, as a camera's own data does.
+            layout.parts.push_back({ Kind::Camera, "a further copy of its Exif", box->all() });
         } else {
             layout.parts.push_back({ Kind::Kept, jpeg2000BoxWords(type), box->all() });
         }

@@ -35,7 +35,7 @@ const FieldPlaces table[] = {
     { "copyright", F::Text, { Place::Page, 0x8298 }, { { { tiff, "Copyright" }, { dc, "rights" } } }, 116, 0,
         "Copyright", { "Copyright" } },
     { "description", F::Text, { Place::Page, 0x010e },
-        { { { tiff, "ImageDescription" }, { dc, "description" } } }, 120, 0, "Caption" },
+        { { { tiff, "ImageDescription" }, { dc, "description" } } }, 120, 0, "Caption", { "Description" } },
     { "keywords", F::List, {}, { { { dc, "subject" } } }, 25, 0, "Keywords" },
     { "orientation", F::Text, { Place::Page, 0x0112 }, { { { tiff, "Orientation" } } } },
     { "title", F::Text, {}, { { { dc, "title" } } }, 5, 0, "ObjectName", { "Title" } },
@@ -57,7 +57,10 @@ const FieldPlaces table[] = {
     { "description writer", F::Text, {}, { { { photoshop, "CaptionWriter" } } }, 122, 0, "Writer" },
     { "camera make", F::Text, { Place::Page, 0x010f }, { { { tiff, "Make" } } }, 0, 0, {}, { "Make" } },
     { "camera model", F::Text, { Place::Page, 0x0110 }, { { { tiff, "Model" } } }, 0, 0, {}, { "Model" } },
-    { "software", F::Text, { Place::Page, 0x0131 }, { { { tiff, "Software" } } }, 0, 0, {}, { "Software" } },
+    // The tool the XMP names its creator, as the libraries that convert
+    // Exif to XMP pair it with the software.
+    { "software", F::Text, { Place::Page, 0x0131 }, { { { tiff, "Software" }, { xmp, "CreatorTool" } } }, 0,
+        0, {}, { "Software" } },
     { "lens", F::Text, { Place::Exif, 0xa434 }, { { { exifEx, "LensModel" }, { aux, "Lens" } } } },
     { "lens make", F::Text, { Place::Exif, 0xa433 }, { { { exifEx, "LensMake" } } } },
     { "camera serial number", F::Text, { Place::Exif, 0xa431 },

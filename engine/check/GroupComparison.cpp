@@ -81,9 +81,13 @@ GroupBytes groupBytes(const FileLayout &layout, const ExifInventory &exif, ReadB
 {
     GroupBytes bytes;
     if (layout.format == Format::Tiff) {
-        if (const Directory *first = exif.find("p1")) {
-            for (const Entry &entry : first->entries) {
-                if (entry.tag == tags::xmp)
+        // The first page's XMP; every page's IPTC and Photoshop resources,
+        // which readers show page by page.
+        for (const Directory &page : exif.directories) {
+            if (page.kind != DirectoryKind::Page)
+                continue;
+            for (const Entry &entry : page.entries) {
+                if (entry.tag == tags::xmp && page.page == 1)
                     bytes.packets.push_back(entry.value);
                 else if (entry.tag == tags::iptc)
                     bytes.datasets.push_back(entry.value);

@@ -202,7 +202,14 @@ void readText(std::string_view type, ByteView chunk, ByteView data, FileLayout &
         // Readers end a comment at its first zero.
         std::vector<Byte> comment = *text.text;
         comment.erase(std::find(comment.begin(), comment.end(), Byte(0)), comment.end());
-        layout.parts.push_back(decodedPart(Kind::Comment, "its comment", std::move(comment)));
+        // A PNG's "Description" is the description's text too, which the
+        // library reads as its comment.
+        const bool description = keyword == "Description";
+        FilePart part = decodedPart(
+            Kind::Comment, description ? "its description text" : "its comment", std::move(comment));
+        if (description)
+            part.keyword = keyword;
+        layout.parts.push_back(std::move(part));
         return;
     }
     asItIs();

@@ -171,7 +171,7 @@ RequestedChanges::RequestedChanges(const WriteRequest &request)
         || m_clean.comment;
 }
 
-void RequestedChanges::addExif(const RequestedValue &value)
+void RequestedChanges::addExif(const RequestedValue &value, bool asCopy)
 {
     const auto [group, name] = groupAndName(value.key);
     const std::optional<TagName> tag = tagNamed(group, name);
@@ -181,7 +181,7 @@ void RequestedChanges::addExif(const RequestedValue &value)
         : tag->group == TagGroup::GpsInfo             ? Place::Gps
         : tag->group == TagGroup::Interoperability    ? Place::Interoperability
                                                       : Place::Page;
-    tags.push_back({ place, 1, tag->tag, value.value.has_value() });
+    tags.push_back({ place, 1, tag->tag, value.value.has_value(), asCopy });
     // The comment of the user is the file's comment too.
     if (place == Place::Exif && name == "UserComment")
         commentMayChange = true;
@@ -189,6 +189,9 @@ void RequestedChanges::addExif(const RequestedValue &value)
     // sub-seconds and its zone.
     if (const FieldPlaces *field = fieldOfExifTag(place, tag->tag)) {
         addField(*field);
+        // Its IPTC copy in step declares the IPTC's texts UTF-8.
+        if (field->dataset && value.value && !isAscii(*value.value))
+            m_datasets.push_back(characterSet);
         if (field->form == FieldForm::Date && field->exif.tag == tag->tag) {
             tags.push_back({ Place::Exif, 1, field->exif.subSeconds, false });
             tags.push_back({ Place::Exif, 1, field->exif.offset, false });
@@ -238,6 +241,10 @@ void RequestedChanges::addIptc(const RequestedValue &value)
 
 void RequestedChanges::addField(const FieldPlaces &field)
 {
+    // Its Exif tag follows it where it held what it held, as a copy, which
+    // gives the Exif no directory of its own.
+    if (field.exif.tag != 0)
+        tags.push_back({ field.exif.place, 1, field.exif.tag, true, true });
     if (field.dataset)
         m_datasets.push_back({ 2, field.dataset });
     if (field.timeDataset)
@@ -267,8 +274,8 @@ void RequestedChanges::addXmp(std::string_view prefix, std::string_view name)
 
 bool RequestedChanges::setsExifDirectory() const
 {
-    return std::any_of(
-        tags.begin(), tags.end(), [](const NamedTag &tag) { return tag.place == Place::Exif && tag.set; });
+    return std::any_of(tags.begin(), tags.end(),
+        [](const NamedTag &tag) { return tag.place == Place::Exif && tag.set && !tag.copy; });
 }
 
 bool RequestedChanges::datasetMayChange(std::uint8_t record, std::uint8_t dataset) const
@@ -318,6 +325,13 @@ bool RequestedChanges::textMayChange(std::string_view keyword) const
 {
     // A text readers take for a named field.
     if (std::find(m_texts.begin(), m_texts.end(), keyword) != m_texts.end())
+        return true;
+    // A PNG's own text of an Exif value goes with the Exif it repeats.
+    const auto ofExif = [&](const FieldPlaces &field) {
+        return field.exif.tag != 0
+            && std::find(field.texts.begin(), field.texts.end(), keyword) != field.texts.end();
+    };
+    if (exifTaken && std::any_of(fieldPlaces().begin(), fieldPlaces().end(), ofExif))
         return true;
     const std::size_t colon = keyword.find(':');
     if (colon == std::string_view::npos || colon == 0 || colon + 1 == keyword.size())

@@ -37,6 +37,9 @@ struct NamedTag
     std::uint16_t tag = 0;
     // Whether the request gives it a value (rather than removing it).
     bool set = true;
+    // Whether it may change as another standard's copy of a value the
+    // request names, which it follows where it held what that held.
+    bool copy = false;
 
     bool operator==(const NamedTag &) const = default;
 };
@@ -101,7 +104,7 @@ private:
         std::string name;
     };
 
-    void addExif(const RequestedValue &value);
+    void addExif(const RequestedValue &value, bool asCopy = false);
     void addIptc(const RequestedValue &value);
     void addXmp(std::string_view prefix, std::string_view name);
     void addField(const FieldPlaces &field);

@@ -164,8 +164,10 @@ bool WhatMayChange::taken(const Directory &directory, const Entry &entry) const
         && (isPage(directory, 1) || directory.kind == DirectoryKind::Exif))
         return true;
     // A TIFF keeps its IPTC, Photoshop resources and XMP in its first
-    // directory, which are compared as what they hold (GroupComparison).
-    if (isPage(directory, 1) && (tag == tags::iptc || tag == tags::photoshop || tag == tags::xmp))
+    // directory, and further pages their own IPTC and resources, which are
+    // compared as what they hold (GroupComparison).
+    if (directory.kind == DirectoryKind::Page && (directory.page == 1 || m_tiff)
+        && (tag == tags::iptc || tag == tags::photoshop || (tag == tags::xmp && directory.page == 1)))
         return true;
     return m_request.exifTaken && takenByGeneralExif(directory, entry);
 }

@@ -33,7 +33,7 @@ bool checked(const FilePart &part, const RequestedChanges &changes)
         // lays them out.
         return false;
     case Kind::Comment:
-        return !changes.commentMayChange;
+        return !changes.commentMayChange && !(!part.keyword.empty() && changes.textMayChange(part.keyword));
     case Kind::Camera:
         return !changes.cameraSegmentsMayGo();
     case Kind::Text:

@@ -124,6 +124,20 @@ public:
     // which goes with the position.
     virtual bool holdsCameraData(std::span<const std::uint8_t> file, walks::WalkBudget &budget) const;
     virtual bool holdsThermalPosition(std::span<const std::uint8_t> file, walks::WalkBudget &budget) const;
+    // Whether the file holds copies beside the library's that a clean of
+    // the groups takes (a JPEG 2000 plug-in's further boxes of the Exif and
+    // the IPTC).
+    virtual bool holdsFurtherCopies(std::span<const std::uint8_t>, const ClearChoices &) const
+    {
+        return false;
+    }
+    // The library reads and writes the text the format keeps under
+    // "Description" as its comment, where readers take it for the
+    // description (a PNG's).
+    virtual bool libraryCommentIsDescription() const { return false; }
+    // The format keeps texts of its own that repeat the values in other
+    // words (a PNG's "Artist", "Copyright" and "Description").
+    virtual bool holdsTextsOfItsOwn() const { return false; }
     // The file without the Photoshop resources of these ids (a JPEG's
     // segment left with none goes); null where it holds none of them, or
     // holds them where they do not read whole.

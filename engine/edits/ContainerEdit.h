@@ -27,8 +27,6 @@ struct IptcEdit
 {
     const ValuesAsRead *asRead = nullptr;
     const Exiv2::IptcData *now = nullptr;
-    // A digest of the IPTC that matched before matches after.
-    bool refreshDigest = false;
 };
 
 struct ContainerEdit
@@ -52,6 +50,9 @@ struct ContainerEdit
     bool textsFromRebuild = true;
     // The comment is written, or taken where it is empty.
     bool commentNamed = false;
+    // A PNG's text under "Description" is a comment, not the description's
+    // copy: in the small PNG that holds a PGF's metadata.
+    bool descriptionIsComment = false;
     QByteArray comment;
     // A clear takes the camera's own segments, or a thermal camera's
     // position record.

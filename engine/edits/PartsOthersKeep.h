@@ -37,9 +37,14 @@ struct PartsOthersKeep
     bool thermalReadable = false;
     bool thermalPosition = false;
     bool thermalData = false;
-    // Another copy of the Exif after the first, which the library neither
-    // reads nor writes; a clean of the Exif takes it.
+    // A JPEG holds another copy of its Exif after the first, or a JPEG 2000
+    // file one in a box of a picture editor's plug-in, which the library
+    // neither reads nor writes; a clean of the Exif takes it. Such a JPEG
+    // 2000 file's further copy of the IPTC, which a clean of the IPTC takes
+    // and a write brings in step, and whether it does not read whole.
     bool furtherExif = false;
+    bool furtherIptc = false;
+    bool unreadableFurtherIptc = false;
 };
 
 } // namespace engine::edits

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 // What a write or a clean asks of a file beyond the values it hands the
@@ -18,6 +19,17 @@ namespace engine::edits {
 // How the write leaves the IPTC: as it was, changed with its copies in the
 // XMP in step, or changed on its own.
 enum class IptcContent : std::uint8_t { Kept, ChangedWithXmp, Changed };
+
+// A text that repeats a value (an "Artist" beside the Exif's artist): where
+// it holds what the value held, it takes what the value now holds, or goes
+// with it. The Exiv2 key of the value.
+struct TextInStep
+{
+    std::string keyword;
+    QString held;
+    std::optional<QString> now;
+    std::string key;
+};
 
 struct WriteAsked
 {
@@ -30,6 +42,14 @@ struct WriteAsked
     // did not name: the copies other programs keep of them follow.
     std::vector<std::string> written = {};
     bool emptied = false;
+    // The XMP properties that repeat a written value's copy in another
+    // standard but held another value, which stay; and the copies that
+    // follow a written value (the property, the key it follows).
+    std::vector<std::string> keptXmp = {};
+    std::vector<std::pair<std::string, std::string>> followingXmp = {};
+    // The format's own texts that repeat a written or cleaned value in
+    // other words (a PNG's "Artist" beside the Exif's artist).
+    std::vector<TextInStep> textsInStep = {};
 };
 
 // What a format's own texts hold of what a write or a clean asks.

@@ -444,6 +444,73 @@ void keepNamedXmpForm(DateCopies::Planned &planned, const Row &row, const std::v
     planned.xmp.push_back({ row.xmpField, textInItsForm(*now) });
 }
 
+// The IPTC date and time of creation are the date taken to readers. The
+// values give them from the digitized date; where they held the date
+// taken's moment, or another moment than the digitized date's, they are
+// the date taken's and stay with it (moved with it where it is named);
+// where the photo kept none, they are made only where no date taken of
+// another moment stands beside them. A write of the digitized date never
+// makes the date taken other readers show read otherwise.
+std::vector<QString> createdLeftToTheDateTaken(const Photo &photo, const QVariantMap &values)
+{
+    const Row &taken = rows[0];
+    const Row &digitized = rows[1];
+    const QString date = QLatin1String(taken.iptcDate);
+    const QString time = QLatin1String(taken.iptcTime);
+    const auto given = values.constFind(QLatin1String(digitized.exif));
+    if (given == values.constEnd() || (!values.contains(date) && !values.contains(time)))
+        return {};
+    const std::optional<DateInItsForm> now
+        = given->typeId() == QMetaType::QString ? readInItsForm(given->toString()) : std::nullopt;
+    // Only where they are the digitized date's: a caller may name them with
+    // a moment of their own.
+    const QString createdText
+        = values.value(date).toString() + QLatin1Char('T') + values.value(time).toString();
+    const std::optional<DateInItsForm> created = readInItsForm(createdText);
+    if (now ? !created || !heldAtTheSameMoment(*created, *now) : !createdText.endsWith(QLatin1Char('T')))
+        return {};
+
+    std::vector<DateInItsForm> takenDates;
+    if (const std::optional<DateInItsForm> exif = exifDate(photo.exif, taken))
+        takenDates.push_back(*exif);
+    for (const auto &place : { xmpPlace(Where::XmpForm, taken.xmpForm, photo),
+             xmpPlace(Where::XmpField, taken.xmpField, photo) }) {
+        if (place && place->date)
+            takenDates.push_back(*place->date);
+    }
+    const std::vector<QString> left { date, time };
+    std::optional<Place> stood = iptcPlace(taken, photo);
+    if (stood && !stood->date) {
+        // A time of no zone that reads: the day alone tells whose it is.
+        const auto day = photo.iptc.findKey(Exiv2::IptcKey(taken.iptcDate));
+        stood->date = readInItsForm(trimmedText(day->toString()));
+    }
+    if (stood && stood->date) {
+        const std::optional<DateInItsForm> was = exifDate(photo.exif, digitized);
+        const bool ofTheTaken = std::any_of(takenDates.begin(), takenDates.end(),
+            [&](const DateInItsForm &takenDate) { return held(*stood, takenDate).has_value(); });
+        return !was || !held(*stood, *was) || ofTheTaken ? left : std::vector<QString> {};
+    }
+    const auto givenTaken = values.constFind(QLatin1String(taken.exif));
+    if (givenTaken != values.constEnd()) {
+        takenDates.clear();
+        if (givenTaken->typeId() == QMetaType::QString) {
+            if (const std::optional<DateInItsForm> newTaken = readInItsForm(givenTaken->toString()))
+                takenDates.push_back(*newTaken);
+        }
+    }
+    const bool anotherMoment = std::any_of(takenDates.begin(), takenDates.end(),
+        [&](const DateInItsForm &takenDate) { return !now || !heldAtTheSameMoment(takenDate, *now); });
+    return anotherMoment ? left : std::vector<QString> {};
+}
+
+QVariantMap without(QVariantMap values, const std::vector<QString> &keys)
+{
+    for (const QString &key : keys)
+        values.remove(key);
+    return values;
+}
+
 // The values with each IPTC moment the values give from the digitized date
 // where the file kept it in a zone of its own (UTC beside the camera's
 // local time) moved as far as the digitized date moved, in that zone: the
@@ -484,10 +551,14 @@ void keepIptcMomentsInTheirZone(DateCopies::Planned &planned, const Photo &photo
 
 } // namespace
 
-DateCopies::DateCopies(const QVariantMap &values, const Exiv2::Image &image,
+DateCopies::DateCopies(const QVariantMap &givenValues, const Exiv2::Image &image,
     const std::vector<StoredDataset> &stored, bool empty)
 {
     const Photo photo { image.exifData(), image.iptcData(), image.xmpData(), stored, image };
+    // A write that empties the rest leaves no date taken for them to contradict.
+    if (!empty)
+        m_planned.leftToTheDateTaken = createdLeftToTheDateTaken(photo, givenValues);
+    const QVariantMap values = without(givenValues, m_planned.leftToTheDateTaken);
     keepIptcMomentsInTheirZone(m_planned, photo, values);
     // Emptying the rest takes every place the values do not name.
     if (empty)
@@ -525,7 +596,7 @@ void DateCopies::writeExif(Exiv2::ExifData &exif) const
 
 QVariantMap DateCopies::withIptc(const QVariantMap &values) const
 {
-    QVariantMap moved = values;
+    QVariantMap moved = without(values, m_planned.leftToTheDateTaken);
     for (auto entry = m_planned.iptc.constBegin(); entry != m_planned.iptc.constEnd(); ++entry)
         moved.insert(entry.key(), *entry);
     return moved;
@@ -554,7 +625,7 @@ std::vector<std::string> DateCopies::keysWritten() const
 
 QVariantMap DateCopies::asAsked(const QVariantMap &values) const
 {
-    QVariantMap asked = values;
+    QVariantMap asked = without(values, m_planned.leftToTheDateTaken);
     asked.remove(dateRulesKey);
     for (auto entry = m_planned.asked.constBegin(); entry != m_planned.asked.constEnd(); ++entry)
         asked.insert(entry.key(), *entry);

@@ -52,7 +52,9 @@ public:
     void writeExif(Exiv2::ExifData &exif) const;
     // Whether writeExif changes anything.
     bool changesExif() const { return !m_planned.exif.empty(); }
-    // The values with the IPTC dates and times the dates move.
+    // The values with the IPTC dates and times the dates move; the IPTC
+    // date of creation the digitized date gives stays the date taken's
+    // where the photo keeps a date taken of another moment.
     QVariantMap withIptc(const QVariantMap &values) const;
     // Brings the XMP copies in step and gives the named XMP dates the form
     // they had, where the rule kept their time of day.
@@ -86,6 +88,9 @@ public:
         QVariantMap asked;
         std::vector<std::pair<std::string, QString>> olderCopies;
         std::vector<std::pair<std::string, QString>> refusals;
+        // The IPTC date and time of creation the values give from the
+        // digitized date, where they are the date taken's and stay with it.
+        std::vector<QString> leftToTheDateTaken;
     };
 
 private:

@@ -101,6 +101,11 @@ EditedImage openForEditing(const QString &path, XmpValues xmp)
     return edited;
 }
 
+bool holdsOwnComment(const Exiv2::Image &image)
+{
+    return supports(image, Exiv2::mdComment) && !formats::containerOf(image).libraryCommentIsDescription();
+}
+
 Exiv2::Image::AutoPtr readWritten(
     std::span<const Exiv2::byte> written, const QString &path, WalkBudget &budget)
 {
@@ -125,7 +130,7 @@ void saveEdits(EditedImage &edited, const QString &path, const SavedContent &con
         std::optional<write::Finished> finished = write::editWhereItStands(edited, content, planned, kept);
         std::optional<write::Rebuild> rebuilt;
         if (!finished) {
-            rebuilt.emplace(write::rebuild(edited));
+            rebuilt.emplace(write::rebuild(edited, planned));
             finished = write::editFromRebuild(edited, content, planned, kept, *rebuilt);
             if (!finished)
                 finished = write::mendRebuild(edited, content, planned, kept, *rebuilt);

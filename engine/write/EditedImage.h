@@ -69,13 +69,18 @@ EditedImage openForEditing(const QString &path, XmpValues xmp = XmpValues::Read)
 // Hands opened the small picture of the photo made from the opening's reading.
 void showOpened(const EditedImage &edited, const MetadataOperation::Opened &opened);
 
+// Whether the library's comment is the file's own comment (a JPEG's comment
+// segment): what it reads as a PNG's is the text under "Description",
+// which is the description's copy, and which it must neither write nor
+// take as a comment.
+bool holdsOwnComment(const Exiv2::Image &image);
+
 // Writes the edited metadata into the in-memory image, writes the finished
 // file (by default beside the file that was read, else where into puts it),
 // checks that it reads back, hands it to check (which throws to keep the
 // file as it was), and only then lets it replace the file read, in one
-// step. When the edit left the IPTC's content as
-// it was, or changed its copies in the XMP with it, a Photoshop digest of it
-// that matched before matches after; when it changed the IPTC, a PNG's
+// step. A Photoshop digest of the IPTC that was current before is current
+// after, in every format; when the edit changed the IPTC, a PNG's
 // Photoshop profile holds the new IPTC too. What the library leaves of the
 // groups a clear takes (a JPEG's comments after the first, the camera's own
 // segments and a thermal camera's GPS record, a PNG's texts under "Comment"

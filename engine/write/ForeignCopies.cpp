@@ -13,6 +13,7 @@
 #include <exiv2/error.hpp>
 #include <exiv2/exif.hpp>
 #include <exiv2/iptc.hpp>
+#include <exiv2/jp2image.hpp>
 #include <exiv2/jpgimage.hpp>
 #include <exiv2/tags.hpp>
 #include <exiv2/xmp_exiv2.hpp>
@@ -71,6 +72,11 @@ QString inMakerNoteRotation(uint16_t orientation)
 QString inFurtherExif()
 {
     return QStringLiteral("another copy of the Exif, further into the file, stays as it was");
+}
+
+QString inFurtherIptc()
+{
+    return QStringLiteral("another copy of the IPTC, further into the file, stays as it was");
 }
 
 QString inOtherDirectory(const QString &directory)
@@ -222,10 +228,14 @@ void reportKeptCopies(const ForeignCopies &copies, const ClearChoices &clear, co
         kept(clear.gps ? "gps" : "exif",
             QStringLiteral("a thermal camera's own data cannot be read within its bounds, so any "
                            "position in it stays"));
-    if (copies.furtherExif && !clear.exif) {
-        const ClearChoices inExif { false, clear.orientation, clear.gps, clear.comment, false, false };
+    // Where a clean of the Exif could not take a further copy, it stays too.
+    if (copies.furtherExif) {
+        const ClearChoices inExif { clear.exif, clear.orientation && !clear.exif, clear.gps && !clear.exif,
+            clear.comment && !clear.exif, false, false };
         forEachChoice(inExif, [&](const char *choice) { kept(choice, inFurtherExif()); });
     }
+    if (clear.iptc && copies.furtherIptc)
+        kept("iptc", inFurtherIptc());
     if (clear.orientation && copies.makerNoteRotation)
         kept("orientation", inMakerNoteRotation(*copies.makerNoteRotation));
     if (clear.comment && !copies.commentSegment.isEmpty())
@@ -253,6 +263,11 @@ void reportOlderCopies(
                 stays(key, inTrailer());
             else if (copies.unreadableTrailer)
                 stays(key, inUnreadableTrailer("any copy"));
+            if (copies.unreadableFurtherIptc)
+                stays(key,
+                    QStringLiteral(
+                        "another copy of the IPTC, further into the file, cannot be read, so it stays "
+                        "as it was"));
         }
         if (key.starts_with("Exif.") && copies.furtherExif)
             stays(key, inFurtherExif());

@@ -10,12 +10,14 @@
 #include "engine/formats/jpeg/ThermalSegments.h"
 #include "engine/formats/pgf/PgfUserData.h"
 #include "engine/formats/png/PngExif.h"
+#include "engine/formats/tiff/PageIptc.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/MisplacedExif.h"
 #include "engine/records/iptc/CleanedResources.h"
 #include "engine/records/iptc/IptcAsRead.h"
 #include "engine/records/xmp/XmpPacket.h"
 #include "engine/records/xmp/XmpPositions.h"
+#include "engine/write/CopiesInStep.h"
 #include "engine/write/EditedImage.h"
 #include "engine/write/ForeignCopies.h"
 #include "engine/write/WriteReport.h"
@@ -26,6 +28,7 @@
 
 #include <exiv2/exif.hpp>
 #include <exiv2/iptc.hpp>
+#include <exiv2/jp2image.hpp>
 #include <exiv2/jpgimage.hpp>
 #include <exiv2/pgfimage.hpp>
 #include <exiv2/pngimage.hpp>
@@ -37,6 +40,7 @@ namespace {
 
 using namespace engine;
 using namespace engine::edits;
+using namespace engine::formats::tiff;
 using namespace engine::formats::jpeg;
 using namespace engine::formats::pgf;
 using namespace engine::formats::png;
@@ -59,9 +63,11 @@ constexpr const char *xmpUserCommentKey = "Xmp.exif.UserComment";
 // What the file's texts hold of what the clear takes, beyond what the
 // library reads (a JPEG's comment segments, a PNG's texts and Photoshop
 // profile, those of the small PNG that holds a PGF's metadata).
-TextsFound textsOf(const Exiv2::Image &image, const Exiv2::byte *data, long size, const ClearChoices &clear)
+TextsFound textsOf(const Exiv2::Image &image, const Exiv2::byte *data, long size, const ClearChoices &clear,
+    const std::vector<TextInStep> &repeats)
 {
-    const WriteAsked asked { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear };
+    WriteAsked asked { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear };
+    asked.textsInStep = repeats;
     return formats::containerOf(image).textsFound(
         image, std::span<const Exiv2::byte>(data, std::size_t(std::max(size, 0L))), asked);
 }
@@ -126,6 +132,11 @@ bool clearXmpCopies(Exiv2::Image &image, const ClearChoices &clear)
     return true;
 }
 
+QString pageBeyondTheLibrary()
+{
+    return QStringLiteral("a page after the fourth keeps its own IPTC, which stays as it was");
+}
+
 // The clean could not take what, as a person names it; detail, for the
 // console, names it as the library does.
 [[noreturn]] void stillThere(const std::string &what, const std::string &detail = {})
@@ -148,7 +159,7 @@ void checkCleared(
 {
     if (supports(written, Exiv2::mdExif))
         requireNone(written.exifData(), [&](const Exiv2::Exifdatum &d) { return isCleared(d, clear, kind); });
-    if (clear.comment && supports(written, Exiv2::mdComment) && !written.comment().empty())
+    if (clear.comment && holdsOwnComment(written) && !written.comment().empty())
         stillThere("the comment");
     if (clear.iptc && supports(written, Exiv2::mdIptc))
         requireNone(written.iptcData(), [](const Exiv2::Iptcdatum &) { return true; });
@@ -208,19 +219,6 @@ bool furtherPageTurns(const Exiv2::ExifData &exif)
     });
 }
 
-// Whether a further page of a document holds IPTC of its own (or a
-// Photoshop block that may), which a clean of the IPTC leaves to it.
-bool furtherPageHoldsIptc(const Exiv2::ExifData &exif)
-{
-    constexpr uint16_t iptcTag = 0x83bb;
-    constexpr uint16_t photoshopTag = 0x8649;
-    return std::any_of(exif.begin(), exif.end(), [](const Exiv2::Exifdatum &d) {
-        const std::string group = d.groupName();
-        return (d.tag() == iptcTag || d.tag() == photoshopTag)
-            && (group == "Thumbnail" || group == "Image2" || group == "Image3");
-    });
-}
-
 bool keepsCameraForRawData(const Exiv2::ExifData &exif, const ImageKind &kind)
 {
     return kind.raw && std::any_of(exif.begin(), exif.end(), [](const Exiv2::Exifdatum &d) {
@@ -249,6 +247,11 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         showOpened(edited, opened);
         Exiv2::Image *image = edited.image.get();
         const ImageKind kind = formats::imageKind(*image);
+        // A format's texts of its own that repeat the Exif's values (a PNG's
+        // "Artist" beside the Exif's artist) go with them.
+        const std::vector<TextInStep> repeats = clear.exif && kind.format().holdsTextsOfItsOwn()
+            ? textsRepeatingTheExif(*image)
+            : std::vector<TextInStep>();
         // Whether the file holds anything the clear takes.
         bool changed = false;
 
@@ -278,14 +281,15 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             changed = kind.format().holdsCameraData(edited.bytes.bytes(), *edited.budget) || changed;
         // A thermal camera's own GPS record goes with the position, and
         // with the rest of the camera's data.
+        // Further copies a plug-in keeps beside the library's go with their
+        // groups (a JPEG 2000's further boxes).
+        changed = kind.format().holdsFurtherCopies(edited.bytes.bytes(), clear) || changed;
         if (clear.gps || clear.exif)
             changed = kind.format().holdsThermalPosition(edited.bytes.bytes(), *edited.budget) || changed;
-        if (clear.comment && supports(*image, Exiv2::mdComment)) {
+        if (clear.comment && holdsOwnComment(*image)) {
             changed = changed || !image->comment().empty();
             image->clearComment();
         }
-        if (clear.iptc && kind.tiffBased && furtherPageHoldsIptc(image->exifData()))
-            keep("iptc", QStringLiteral("each further page of the document keeps its own IPTC"));
         if (supports(*image, Exiv2::mdIptc)) {
             if (clear.iptc) {
                 changed = changed || !image->iptcData().empty();
@@ -324,9 +328,18 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             changed = true;
             exifKept = false;
         }
+        // Each further page's IPTC goes with the first's; a page the library
+        // does not read keeps its own.
+        if (clear.iptc && kind.tiffBased && supports(*image, Exiv2::mdExif)
+            && takePageIptc(image->exifData())) {
+            changed = true;
+            exifKept = false;
+        }
+        if (clear.iptc && kind.tiffBased && iptcBeyondTheLibrary(edited.bytes.bytes(), *edited.budget))
+            keep("iptc", pageBeyondTheLibrary());
         changed
             = changed || !kind.format().withoutResources(edited.bytes.get(), edited.size, resources).isNull();
-        const TextsFound texts = textsOf(*image, edited.bytes.get(), edited.size, clear);
+        const TextsFound texts = textsOf(*image, edited.bytes.get(), edited.size, clear, repeats);
         if (!changed && !texts.found.any()) {
             // Nothing to take: the file stays as it is, byte for byte.
             keepWhatTextsKeep(texts, clear, keep);
@@ -346,6 +359,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         SavedContent content { { clear.iptc ? IptcContent::Changed : IptcContent::Kept, clear },
             cleanRequest(clear) };
         content.exifKept = exifKept;
+        content.asked.textsInStep = repeats;
         saveEdits(
             edited, path, content, m_check,
             [&](const Exiv2::Image &written) {
@@ -354,7 +368,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
                 ForeignCopies copies;
                 bool cameraSegment = false;
                 readFileBytes(written, [&](const Exiv2::byte *data, long size) {
-                    left = textsOf(written, data, size, clear);
+                    left = textsOf(written, data, size, clear, repeats);
                     copies = foreignCopiesOf(written, data, size, *edited.budget);
                     cameraSegment = clear.exif
                         && kind.format().holdsCameraData(

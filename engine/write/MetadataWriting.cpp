@@ -8,6 +8,7 @@
 #include "engine/MetadataTag.h"
 #include "engine/edits/ValueConversions.h"
 #include "engine/formats/png/PngTextCopies.h"
+#include "engine/formats/tiff/PageIptc.h"
 #include "engine/makers/MakerNotes.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/MisplacedExif.h"
@@ -15,6 +16,7 @@
 #include "engine/records/iptc/IptcTexts.h"
 #include "engine/records/xmp/XmpCopies.h"
 #include "engine/records/xmp/XmpPacket.h"
+#include "engine/write/CopiesInStep.h"
 #include "engine/write/CopiesLeftBehind.h"
 #include "engine/write/DateCopies.h"
 #include "engine/write/EditedImage.h"
@@ -39,6 +41,7 @@ namespace {
 
 using namespace engine;
 using namespace engine::edits;
+using namespace engine::formats::tiff;
 using namespace engine::formats::png;
 using namespace engine::makers;
 using namespace engine::records::exif;
@@ -364,7 +367,7 @@ std::vector<std::string> setExif(Exiv2::Image &image, const QVariantMap &values,
     image.setExifData(exif);
 
     const auto comment = values.constFind(userCommentKey);
-    if (comment != values.constEnd() && supports(image, Exiv2::mdComment)) {
+    if (comment != values.constEnd() && holdsOwnComment(image)) {
         if (isRemoval(*comment))
             image.clearComment();
         else
@@ -416,7 +419,8 @@ std::vector<std::string> withXmpCopies(
 // holds agrees with it. The XMP keys it wrote go into xmpWritten.
 bool setXmp(Exiv2::Image &image, const QVariantMap &values, bool empty,
     const std::vector<std::string> &exifWritten, const DateCopies &dates,
-    const std::vector<std::string> &iptcWritten, std::vector<std::string> &xmpWritten, WriteReport &report)
+    const std::vector<std::string> &iptcWritten, const CopiesInStep &copies,
+    std::vector<std::string> &xmpWritten, WriteReport &report)
 {
     const bool writesXmp = !givenKeys(values, Group::Xmp).empty();
     if (!empty && hasUnreadableXmp(image)) {
@@ -427,7 +431,7 @@ bool setXmp(Exiv2::Image &image, const QVariantMap &values, bool empty,
         keepXmpAsItIs(image, formats::containerOf(image));
         return false;
     }
-    if (!empty && !writesXmp && !dates.changesXmp()
+    if (!empty && !writesXmp && !dates.changesXmp() && copies.xmp.empty()
         && !holdsCopies(image.xmpData(), exifWritten, iptcWritten)) {
         keepXmpAsItIs(image, formats::containerOf(image));
         return true;
@@ -441,11 +445,15 @@ bool setXmp(Exiv2::Image &image, const QVariantMap &values, bool empty,
     else // The packet read stays beside the values, for the write to edit.
         xmp.setPacket(image.xmpData().xmpPacket());
     writeXmp(xmp, values);
-    updateXmpCopies(xmp, image.exifData(), exifWritten);
+    updateXmpCopies(xmp, image.exifData(), exifWritten, copies.keptXmp);
     dates.writeXmp(xmp);
     // The XMP values of their own follow their own fields.
-    const bool inStep
-        = updateXmpCopiesOfIptc(xmp, image.iptcData(), iptcWritten, keysOf(writeKeys(Group::Xmp)));
+    std::vector<std::string> kept = keysOf(writeKeys(Group::Xmp));
+    kept.insert(kept.end(), copies.keptXmp.begin(), copies.keptXmp.end());
+    const bool inStep = updateXmpCopiesOfIptc(xmp, image.iptcData(), iptcWritten, kept);
+    // Another standard's copy that held what the written value held.
+    for (const XmpCounterpart &copy : copies.xmp)
+        setInItsForm(xmp, copy.property, copy.items, copy.text);
     removeXmp(image);
     // As setXmpData does, without a copy: the packet is made anew from
     // these values.
@@ -511,21 +519,31 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         const ImageKind kind = formats::imageKind(*image);
         WriteReport report(path);
         const QString format = formats::containerOf(*image).name(path);
+        // The named values with their copies in the other groups that
+        // held what they held.
+        const CopiesInStep copies = copiesInStep(values, *image, empty);
+        const QVariantMap &all = copies.values;
 
         std::vector<std::string> exifWritten;
         std::vector<std::string> iptcWritten;
+        bool pageIptcChanged = false;
         const bool holdsIptc = supports(*image, Exiv2::mdIptc);
         const std::vector<StoredDataset> stored
             = holdsIptc ? storedIptc(*image, kind) : std::vector<StoredDataset>();
-        const DateCopies dates(values, *image, stored, empty);
+        const DateCopies dates(all, *image, stored, empty);
         const engine::write::CopiesLeftBehind copiesBefore(values, *image, kind.tiffBased);
         if (supports(*image, Exiv2::mdExif))
-            exifWritten = setExif(*image, values, empty, kind, dates, report);
+            exifWritten = setExif(*image, all, empty, kind, dates, report);
         else
             refuseGroup(report, values, Group::Exif, format);
 
         if (holdsIptc) {
-            const QVariantMap moments = dates.withIptc(values);
+            const QVariantMap moments = dates.withIptc(all);
+            // A TIFF's further pages keep IPTC of their own, which follows
+            // the first page's where it held what it held.
+            const bool pages = kind.tiffBased
+                && std::any_of(image->exifData().begin(), image->exifData().end(), isFurtherPageIptc);
+            const Exiv2::IptcData before = pages ? image->iptcData() : Exiv2::IptcData();
             // Edited where the image holds it: a list of many keywords is
             // not copied.
             Exiv2::IptcData &iptc = image->iptcData();
@@ -538,6 +556,20 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
             expectAll(report, moments, Group::Iptc, *image);
             keepStoredDatesAndTimes(iptc, stored, iptcWritten);
             keepTimesWithoutZone(iptc, stored, iptcWritten);
+            if (pages && !empty && !iptcWritten.empty()) {
+                const std::vector<std::string> unread
+                    = bringPageIptcInStep(image->exifData(), image->byteOrder(), before, iptc, iptcWritten);
+                pageIptcChanged = true;
+                for (const std::string &key : unread)
+                    report.olderCopyStays(
+                        key, QStringLiteral("a further page keeps its own IPTC, which cannot be read"));
+            }
+            if (kind.tiffBased && !empty && !iptcWritten.empty()
+                && iptcBeyondTheLibrary(edited.bytes.bytes(), *edited.budget)) {
+                for (const std::string &key : iptcWritten)
+                    report.olderCopyStays(key,
+                        QStringLiteral("a page after the fourth keeps its own IPTC, which stays as it was"));
+            }
         } else {
             refuseGroup(report, values, Group::Iptc, format);
         }
@@ -546,12 +578,12 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         std::vector<std::string> xmpWritten;
         if (supports(*image, Exiv2::mdXmp))
             iptcCopiesInStep
-                = setXmp(*image, values, empty, exifWritten, dates, iptcWritten, xmpWritten, report);
+                = setXmp(*image, all, empty, exifWritten, dates, iptcWritten, copies, xmpWritten, report);
         else
             refuseGroup(report, values, Group::Xmp, format);
 
         for (const Group group : { Group::Exif, Group::Xmp })
-            expectAll(report, values, group, *image);
+            expectAll(report, all, group, *image);
         const IptcContent iptc = !empty && iptcWritten.empty() ? IptcContent::Kept
             : iptcCopiesInStep                                 ? IptcContent::ChangedWithXmp
                                                                : IptcContent::Changed;
@@ -560,13 +592,20 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
         written.insert(written.end(), xmpWritten.begin(), xmpWritten.end());
         const std::vector<std::string> datePlaces = dates.keysWritten();
         written.insert(written.end(), datePlaces.begin(), datePlaces.end());
-        const SavedContent content { { iptc, {}, commentOf(*image, values), written, empty },
-            writeRequest(dates.asAsked(values), empty),
-            exifWritten.empty() && !dates.changesExif() && !empty && !report.leftOutAny() };
+        WriteAsked asked { iptc, {}, commentOf(*image, values), written, empty };
+        asked.keptXmp = copies.keptXmp;
+        for (const XmpCounterpart &copy : copies.xmp)
+            asked.followingXmp.emplace_back(copy.property, copy.key);
+        asked.textsInStep = copies.texts;
+        const SavedContent content { std::move(asked), writeRequest(dates.asAsked(values), empty),
+            exifWritten.empty() && !dates.changesExif() && !empty && !pageIptcChanged
+                && !report.leftOutAny() };
         saveEdits(
             edited, path, content, m_check,
             [&](const Exiv2::Image &image) {
                 report.check(image);
+                for (const auto &[key, where] : copies.left)
+                    report.olderCopyStays(key, where);
                 reportOlderValues(image, content, iptcWritten, written, empty, report, *edited.budget);
                 dates.report(report);
                 copiesBefore.report(image, report);

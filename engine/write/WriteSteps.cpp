@@ -3,6 +3,7 @@
 
 #include "engine/edits/FailureWords.h"
 #include "engine/formats/Containers.h"
+#include "engine/formats/tiff/TiffIptcDigest.h"
 #include "engine/makers/CameraDataCheck.h"
 #include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/records/xmp/PacketWrite.h"
@@ -18,6 +19,7 @@
 namespace engine::write {
 
 using namespace engine::edits;
+using namespace engine::formats::tiff;
 using namespace engine::makers;
 using namespace engine::records::exif;
 using namespace engine::records::photoshop;
@@ -52,7 +54,7 @@ ContainerEdit containerEdit(const EditedImage &edited, const Plan &planned, cons
         .budget = edited.budget.get(),
     };
     if (planned.iptcNamed)
-        edit.iptc = IptcEdit { &edited.asRead, &image.iptcData(), planned.refreshDigest };
+        edit.iptc = IptcEdit { &edited.asRead, &image.iptcData() };
     if (kept.carried && kept.carried->editsExifBlock())
         edit.exifInPlace = [&edited, &kept](std::span<const std::uint8_t> block) {
             return kept.carried->exifBlockFrom(block, edited.image->exifData(), *edited.budget);
@@ -65,6 +67,23 @@ std::span<const std::uint8_t> spanOf(const QByteArray &bytes)
     return { reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()) };
 }
 
+// Where the edit of a TIFF's structure keeps its block of resources where
+// it stands (the library's own holds what the original's does not), the
+// digest in it takes that of the IPTC the write gives; where it moves the
+// block, the rebuild's, which holds the new digest, stands.
+void keepDigestCurrent(
+    std::span<const std::uint8_t> original, const Rebuild &rebuilt, bool withPadding, Splices &changes)
+{
+    const std::optional<TiffIptcDigest> was = tiffIptcDigest(original);
+    const std::optional<TiffIptcDigest> now = tiffIptcDigest(rebuilt.written);
+    if (!was || !now)
+        return;
+    const QByteArray &summed = now->summed(withPadding);
+    const std::span<const std::uint8_t> stored = original.subspan(was->at, std::size_t(summed.size()));
+    if (QByteArrayView(stored) != QByteArrayView(summed))
+        changes.add(was->at, stored.size(), summed);
+}
+
 } // namespace
 
 Plan plan(const EditedImage &edited, const SavedContent &content)
@@ -73,8 +92,14 @@ Plan plan(const EditedImage &edited, const SavedContent &content)
     Plan planned;
     planned.kind = formats::imageKind(image);
     const WriteAsked &asked = content.asked;
-    planned.refreshDigest
-        = asked.iptc != IptcContent::Changed && hasCurrentIptcDigest(image, planned.kind.format());
+    if (planned.kind.tiffBased) {
+        const std::optional<TiffIptcDigest> digest = tiffIptcDigest(edited.bytes.bytes());
+        const std::optional<bool> sum = digest ? digest->sum(edited.bytes.bytes()) : std::nullopt;
+        planned.refreshDigest = sum.has_value();
+        planned.digestWithPadding = sum.value_or(false);
+    } else {
+        planned.refreshDigest = hasCurrentIptcDigest(image, planned.kind.format());
+    }
     planned.request = content.request;
     planned.exifNamed = !content.exifKept;
     planned.iptcNamed = asked.iptc != IptcContent::Kept;
@@ -136,9 +161,13 @@ std::optional<Finished> editWhereItStands(
     return finished;
 }
 
-Rebuild rebuild(const EditedImage &edited)
+Rebuild rebuild(const EditedImage &edited, const Plan &planned)
 {
     Exiv2::Image &image = *edited.image;
+    // The library would write the text a format keeps under "Description"
+    // anew, as its comment: the original's are put back in the mending.
+    if (planned.kind.format().libraryCommentIsDescription())
+        image.clearComment();
     withTheLibrarysReason(
         "the library could not write the file", [&] { platform::XmpToolkit::writeMetadata(image); });
     Exiv2::BasicIo &io = image.io();
@@ -147,6 +176,12 @@ Rebuild rebuild(const EditedImage &edited)
     Rebuild rebuilt;
     rebuilt.open = std::make_unique<Exiv2::IoCloser>(io);
     rebuilt.written = std::span<std::uint8_t>(io.mmap(true), std::size_t(io.size()));
+    // A TIFF's digest of the IPTC that was current before is current after.
+    if (planned.kind.tiffBased && planned.refreshDigest && planned.iptcNamed) {
+        if (const std::optional<TiffIptcDigest> digest = tiffIptcDigest(rebuilt.written))
+            std::copy(digest->summed(planned.digestWithPadding).begin(),
+                digest->summed(planned.digestWithPadding).end(), rebuilt.written.begin() + digest->at);
+    }
     return rebuilt;
 }
 
@@ -159,6 +194,8 @@ std::optional<Finished> editFromRebuild(
     if (kept.carried) {
         std::optional<Splices> changes = kept.carried->editedInPlace(
             rebuilt.written.data(), long(rebuilt.written.size()), image.exifData(), *edited.budget);
+        if (changes && planned.refreshDigest && planned.iptcNamed)
+            keepDigestCurrent(original, rebuilt, planned.digestWithPadding, *changes);
         if (changes) {
             Finished finished;
             finished.inPlace = true;

@@ -42,8 +42,11 @@ struct Plan
 {
     records::exif::ImageKind kind;
     engine::check::WriteRequest request;
-    // A digest of the IPTC that matched before matches after.
+    // A digest of the IPTC that was current before is current after.
     bool refreshDigest = false;
+    // A TIFF's digest summed its IPTC with the zeros that pad it, as some
+    // writers sum it, rather than without, as Photoshop does; it stays so.
+    bool digestWithPadding = false;
     // What the write names: the groups it changes.
     bool exifNamed = true;
     bool iptcNamed = true;
@@ -110,7 +113,7 @@ std::optional<Finished> editWhereItStands(const write::EditedImage &edited,
     const write::SavedContent &content, const Plan &planned, const Kept &kept);
 
 // The library's rebuild of the whole file from the edited metadata.
-Rebuild rebuild(const write::EditedImage &edited);
+Rebuild rebuild(const write::EditedImage &edited, const Plan &planned);
 
 // The original edited where it stands, taking its pieces from the
 // rebuild: a TIFF-based file's structure; a container's, where its editor

@@ -111,25 +111,14 @@ protected:
     // More pages than the library writes of a TIFF file.
     const QString pages = QStringLiteral("pages.tif");
     const QStringList photos = names + QStringList { pages };
-    // What the result screen lists of each, with the names a reader shows
-    // the older copy it lists by: the IPTC's by-line and caption, and the
-    // XMP's creator, which read as the artist and the description did.
-    const QString byLine
-        = QStringLiteral("Artist written, but an older copy stays: the by-line of its IPTC keeps "
-                         "the old value; change it too to bring it in step");
-    const QString caption
-        = QStringLiteral("Image Description written, but an older copy stays: the caption of "
-                         "its IPTC keeps the old value; change it too to bring it in step");
+    // What the result screen lists of each: the copies other programs keep
+    // in places of their own. The IPTC's by-line and caption and the XMP's
+    // creator, which read as the artist and the description did, follow them.
     const QHash<QString, QStringList> listed {
-        { QStringLiteral("converted-gps.png"), { byLine, caption } },
         { QStringLiteral("ExifTool.jpg"),
             { QStringLiteral(
-                  "Copyright, User Comment, and Copyright Notice written, but an older copy stays: "
-                  "another program keeps its own copy in a part of the file of its own"),
-                QStringLiteral(
-                    "Artist written, but an older copy stays: the creator of its XMP keeps the old "
-                    "value; change it too to bring it in step"),
-                caption } },
+                "Copyright, User Comment, and Copyright Notice written, but an older copy stays: "
+                "another program keeps its own copy in a part of the file of its own") } },
         { QStringLiteral("smiley2.jpg"),
             { QStringLiteral("User Comment written, but an older copy stays: another program keeps its own "
                              "copy in a part of the file of its own") } },
@@ -175,7 +164,7 @@ TEST_F(WriteRoadTest, WrittenValuesReadTheSameUnderEveryNameOrTheCopyLeftIsListe
     auto *result = qobject_cast<ResultViewController *>(ViewController::current()->shownPage());
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->lblBatchProcess->text(),
-        QStringLiteral("4 ") + localizedString("QX_ID_250") + QLatin1Char(' ')
+        QStringLiteral("3 ") + localizedString("QX_ID_250") + QLatin1Char(' ')
             + localizedString("QX_ID_293"));
     QHash<QString, QStringList> shown;
     for (int i = 0; i < result->listFailedPhotos->topLevelItemCount(); ++i) {

@@ -106,13 +106,8 @@ TEST_F(BatchFile, CopiesAreRenamedWrittenAndDatedEachFromItsOwnValues)
         (QStringList { QStringLiteral("001_Pentax_Lyon_08122026.jpg"),
             QStringLiteral("002_FurnaceCreekInn_Lyon_08122026.jpg"),
             QStringLiteral("003_ReaganSmallPng_Lyon_08122026.png") }));
-    // The copy readers take for the artist, which the write leaves with the
-    // old value, is named.
-    const QDir folder(destination.path());
-    EXPECT_EQ(failures(),
-        QStringList { folder.filePath(made[2])
-            + QStringLiteral(": Exif.Image.Artist written, but an older copy stays (the creator of its XMP "
-                             "keeps the old value; change it too to bring it in step)") });
+    // The copy readers take for the artist follows it: nothing is named.
+    EXPECT_EQ(failures(), QStringList());
 }
 
 TEST_F(BatchFile, WithoutAnEditedModifyDateTheDatesStayAsTheWriteLeftThem)

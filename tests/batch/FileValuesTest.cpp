@@ -331,21 +331,26 @@ TEST_F(FileValues, WrittenThroughTheBridgeAndReadBack)
     }));
 
     // Each time keeps the offset its file had (UTC as it was written, "Z"
-    // or "+00:00"); without one, the user's (Berlin): the XMP create date,
-    // the IPTC time created and the time digitized.
+    // or "+00:00"); without one, the user's (Berlin): the XMP create date
+    // and the time digitized. The IPTC date and time of creation, which
+    // readers take for the date taken, follow the digitized date only in a
+    // photo without a date taken: elsewhere they are the date taken's,
+    // moved with it where they held its moment (the TIFF's), kept where
+    // they held another, and not made where there were none.
     struct Offsets
     {
         const char *name;
         const char *createDate;
-        const char *timeCreated;
         const char *digitizationTime;
+        const char *dateCreated;
+        const char *timeCreated;
     };
     const Offsets offsets[] = {
-        { "Reagan.jp2", "+01:00", "+00:00", "-04:00" },
-        { "Reagan.tiff", "-04:00", "+00:00", "-04:00" },
-        { "ReaganSmallPng.png", "Z", "-06:29", "-04:00" },
-        { "exiv2-empty.jpg", "+01:00", "+01:00", "+01:00" },
-        { "Stonehenge.exv", "+01:00", "+01:00", "+01:00" },
+        { "Reagan.jp2", "+01:00", "-04:00", "2004-06-21", "00:00:00+00:00" },
+        { "Reagan.tiff", "-04:00", "-04:00", "2003-06-21", "23:37:53+00:00" },
+        { "ReaganSmallPng.png", "Z", "-04:00", "2016-09-15", "06:29:23-06:29" },
+        { "exiv2-empty.jpg", "+01:00", "+01:00", "2021-03-04", "05:06:07+01:00" },
+        { "Stonehenge.exv", "+01:00", "+01:00", nullptr, nullptr },
     };
     const MetadataOperation bridge(engine::check::refusal);
     for (const Offsets &offset : offsets) {
@@ -375,9 +380,10 @@ TEST_F(FileValues, WrittenThroughTheBridgeAndReadBack)
         const QVariantMap raw = bridge.getMetadata(path).value_or(QVariantMap());
         EXPECT_EQ(raw.value(QStringLiteral("Xmp.xmp.CreateDate")),
             QStringLiteral("2022-11-12T13:14:15") + QLatin1String(offset.createDate));
-        EXPECT_EQ(raw.value(QStringLiteral("Iptc.Application2.DateCreated")), QStringLiteral("2021-03-04"));
-        EXPECT_EQ(raw.value(QStringLiteral("Iptc.Application2.TimeCreated")),
-            QStringLiteral("05:06:07") + QLatin1String(offset.timeCreated));
+        const auto expected
+            = [](const char *text) { return text ? QVariant(QString::fromLatin1(text)) : QVariant(); };
+        EXPECT_EQ(raw.value(QStringLiteral("Iptc.Application2.DateCreated")), expected(offset.dateCreated));
+        EXPECT_EQ(raw.value(QStringLiteral("Iptc.Application2.TimeCreated")), expected(offset.timeCreated));
         EXPECT_EQ(raw.value(QStringLiteral("Iptc.Application2.DigitizationTime")),
             QStringLiteral("05:06:07") + QLatin1String(offset.digitizationTime));
     }

@@ -3,6 +3,7 @@
 
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
+#include "support/SecondReader.h"
 #include "support/TestEnvironment.h"
 #include "support/TiffPages.h"
 
@@ -270,10 +271,11 @@ TEST_F(MetadataOperationClear, EachCleanOfADocumentKeepsItsPagesAndTheirOwnOrien
     }
 }
 
-// Each page of a document holds its own artist and IPTC, which a write of
-// the first page's and a clean of the IPTC leave, as a write leaves the
-// digest that summed the IPTC: the result screen says so.
-TEST_F(MetadataOperationClear, EachPageOfADocumentKeepsItsOwnArtistAndIptcAndIsListed)
+// Each page of a document holds its own artist and IPTC. A write of the
+// first page's brings each further page's IPTC in step where it held the
+// same, with the digest that summed it, and names the artist a further page
+// keeps; a clean of the IPTC takes every page's.
+TEST_F(MetadataOperationClear, EachPageOfADocumentFollowsTheFirstOrIsListed)
 {
     const QByteArray city = QByteArray("\x1c\x02\x5a\x00\x05", 5) + "Paris";
     // A digest of the IPTC, summed without the zeros that pad it.
@@ -282,25 +284,27 @@ TEST_F(MetadataOperationClear, EachPageOfADocumentKeepsItsOwnArtistAndIptcAndIsL
     const QString path = m_dir.filePath(QStringLiteral("pages.tif"));
     ASSERT_TRUE(
         testsupport::writePages(path, { Qt::red, Qt::green, Qt::blue }, false, "Old Name", city, digest));
+    const secondreader::Reading before = secondreader::read(path);
     Shortfalls listed;
     ASSERT_TRUE(m_operation.setMetadata(path,
         { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("New Name") },
             { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Lyon") } },
         false, {}, &listed))
         << qPrintable(MetadataOperation::lastFailure());
-    const QString ownPages = QStringLiteral("each further page of the document keeps its own, older value");
-    EXPECT_TRUE(listed.contains(
-        Shortfall { Shortfall::Kind::OlderCopyStays, QStringLiteral("Exif.Image.Artist"), ownPages }));
-    EXPECT_TRUE(listed.contains(
-        Shortfall { Shortfall::Kind::OlderCopyStays, QStringLiteral("Iptc.Application2.City"), ownPages }));
-    EXPECT_TRUE(listed.contains(Shortfall { Shortfall::Kind::OlderCopyStays,
-        QStringLiteral("Iptc.Application2.City"),
-        QStringLiteral("the IPTC digest beside it still sums the old IPTC, so readers may take the IPTC for "
-                       "changed by another program") }));
+    EXPECT_EQ(listed,
+        Shortfalls({ { Shortfall::Kind::OlderCopyStays, QStringLiteral("Exif.Image.Artist"),
+            QStringLiteral("each further page of the document keeps its own, older value") } }));
+    const secondreader::Reading written = secondreader::read(path);
+    EXPECT_EQ(written.value(QStringLiteral("IPTC:IPTC2:City")).toString(), QStringLiteral("Lyon"));
+    EXPECT_EQ(written.value(QStringLiteral("IPTC:IPTC3:City")).toString(), QStringLiteral("Lyon"));
+    for (const QString &warning : written.warnings)
+        EXPECT_TRUE(before.warnings.contains(warning)) << qPrintable(warning);
     ASSERT_TRUE(m_operation.clearMetadata(path, false, false, false, false, true, false, {}, &listed))
         << qPrintable(MetadataOperation::lastFailure());
-    EXPECT_TRUE(listed.contains(Shortfall { Shortfall::Kind::Kept, QStringLiteral("iptc"),
-        QStringLiteral("each further page of the document keeps its own IPTC") }));
+    EXPECT_TRUE(listed.isEmpty());
+    const secondreader::Reading cleaned = secondreader::read(path);
+    for (const char *copy : { "IPTC:City", "IPTC:IPTC2:City", "IPTC:IPTC3:City" })
+        EXPECT_FALSE(cleaned.has(QLatin1String(copy))) << copy;
 }
 
 TEST_F(MetadataOperationClear, AGroupTheFormatCannotHoldIsPassedOver)

@@ -113,7 +113,6 @@ const QStringList writtenTags {
     QStringLiteral("EXIF:IFD0:ImageDescription"),
     QStringLiteral("File:Comment"),
     QStringLiteral("PNG:Comment"),
-    QStringLiteral("PNG:Description"),
 };
 
 // Every name a reader shows a written value by beside its own, which must
@@ -130,8 +129,7 @@ const ShownAs shownAs[] = {
     { "Exif.Photo.UserComment", QStringLiteral("A new comment"),
         { QStringLiteral("EXIF:ExifIFD:UserComment"), QStringLiteral("EXIF:IFD0:UserComment"),
             QStringLiteral("XMP:XMP-exif:UserComment"), QStringLiteral("File:Comment"),
-            QStringLiteral("PNG:Comment"), QStringLiteral("PNG:Description"),
-            QStringLiteral("Ducky:Comment") } },
+            QStringLiteral("PNG:Comment"), QStringLiteral("Ducky:Comment") } },
     { "Exif.Image.Copyright", QStringLiteral("A new copyright"),
         { QStringLiteral("EXIF:IFD0:Copyright"), QStringLiteral("XMP:XMP-tiff:Copyright"),
             QStringLiteral("Ducky:Copyright") } },
@@ -143,6 +141,36 @@ const ShownAs shownAs[] = {
     { "Iptc.Application2.City", QStringLiteral("Zürich"),
         { QStringLiteral("IPTC:City"), QStringLiteral("IPTC:IPTC2:City"),
             QStringLiteral("XMP:XMP-photoshop:City") } },
+};
+
+// A written value's copies in the other standards and a PNG's own texts,
+// as the Metadata Working Group's guidelines and exiftool pair them: each
+// follows the value where it held what the value held, and stays where it
+// held another's.
+const std::pair<const char *, QStringList> counterparts[] = {
+    { "EXIF:IFD0:Artist",
+        { QStringLiteral("IPTC:By-line"), QStringLiteral("IPTC:IPTC2:By-line"),
+            QStringLiteral("XMP:XMP-dc:Creator"), QStringLiteral("PNG:Artist"),
+            QStringLiteral("PNG:DcCreator") } },
+    { "EXIF:IFD0:ImageDescription",
+        { QStringLiteral("IPTC:Caption-Abstract"), QStringLiteral("IPTC:IPTC2:Caption-Abstract"),
+            QStringLiteral("XMP:XMP-dc:Description"), QStringLiteral("PNG:Description"),
+            QStringLiteral("PNG:DcDescription") } },
+    { "EXIF:IFD0:Copyright",
+        { QStringLiteral("IPTC:CopyrightNotice"), QStringLiteral("IPTC:IPTC2:CopyrightNotice"),
+            QStringLiteral("XMP:XMP-dc:Rights"), QStringLiteral("PNG:Copyright"),
+            QStringLiteral("PNG:DcRights") } },
+};
+
+// A PNG's own texts that repeat the Exif's values (as exiftool writes them
+// beside it), which go with a clean of the Exif where they held its value.
+const std::pair<const char *, const char *> pngRepeats[] = {
+    { "PNG:Artist", "EXIF:IFD0:Artist" },
+    { "PNG:Copyright", "EXIF:IFD0:Copyright" },
+    { "PNG:Description", "EXIF:IFD0:ImageDescription" },
+    { "PNG:Software", "EXIF:IFD0:Software" },
+    { "PNG:Make", "EXIF:IFD0:Make" },
+    { "PNG:Model", "EXIF:IFD0:Model" },
 };
 
 // An image converter's text copies in a PNG of the written values and of
@@ -797,6 +825,36 @@ void compare(const Result &result, const Reading &original, const Reading &writt
     }
     EXPECT_EQ(newWarnings, QStringList());
 
+    // The copy of a written value in another standard that held what it
+    // held, an IPTC dataset's as it holds it: cut at the most bytes of UTF-8
+    // it holds.
+    const auto cut = [](QString text, const QString &key) {
+        const int limit = tagName(key) == QLatin1String("By-line") ? 32
+            : tagName(key) == QLatin1String("CopyrightNotice")     ? 128
+                                                                   : 2000;
+        while (text.toUtf8().size() > limit)
+            text.chop(1);
+        return QJsonValue(text);
+    };
+    const auto followed = [&](const QString &key) -> const char * {
+        for (const auto &[value, copies] : counterparts) {
+            const QJsonValue held = original.value(QLatin1String(value));
+            if (copies.contains(key) && original.has(QLatin1String(value)) && original.has(key)
+                && (sameValue(original.value(key), held)
+                    || (family0(key) == QLatin1String("IPTC")
+                        && sameValue(original.value(key), cut(held.toString(), key)))))
+                return value;
+        }
+        return nullptr;
+    };
+    const auto repeatsTheExif = [&](const QString &key) {
+        const bool cleansExif = operation == Operation::ClearExif || operation == Operation::ClearAll;
+        return cleansExif
+            && std::any_of(std::begin(pngRepeats), std::end(pngRepeats), [&](const auto &repeat) {
+                   return key == QLatin1String(repeat.first) && original.has(QLatin1String(repeat.second))
+                       && sameValue(original.value(key), original.value(QLatin1String(repeat.second)));
+               });
+    };
     QStringList keys = original.tags.keys() + written.tags.keys();
     keys.removeDuplicates();
     QStringList changed;
@@ -806,10 +864,12 @@ void compare(const Result &result, const Reading &original, const Reading &writt
             continue;
         const QJsonValue before = original.value(key);
         const QJsonValue after = written.value(key);
-        if (!after.isUndefined() && mustGo(operation, key, sample) && !isBeyondReach(key, result, original))
+        if (!after.isUndefined() && (mustGo(operation, key, sample) || repeatsTheExif(key))
+            && !isBeyondReach(key, result, original))
             left << key;
         if (before == after || mayChange(operation, key, sample, !before.isUndefined())
-            || isRewrittenForm(key, before, after, original, written, sample))
+            || isRewrittenForm(key, before, after, original, written, sample)
+            || (operation == Operation::Write && followed(key)) || repeatsTheExif(key))
             continue;
         // A write that empties the IPTC takes a later Photoshop segment's
         // IPTC, which other readers read instead of what the library wrote.
@@ -874,6 +934,15 @@ void compare(const Result &result, const Reading &original, const Reading &writt
                     && !isBeyondReach(name, result, original))
                     older << QStringLiteral("%1: %2").arg(name, text(written.value(name)));
             }
+        }
+        // Each copy in another standard that held what a written value held
+        // reads as the value now does, or is gone with it.
+        for (const QString &key : keys) {
+            const char *value = operation == Operation::Write ? followed(key) : nullptr;
+            if (value && written.has(key)
+                && !sameValue(written.value(key), written.value(QLatin1String(value)))
+                && !isBeyondReach(key, result, original))
+                older << QStringLiteral("%1: %2").arg(key, text(written.value(key)));
         }
         EXPECT_EQ(older, QStringList());
     }

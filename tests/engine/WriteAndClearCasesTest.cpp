@@ -15,8 +15,10 @@
 #include "support/CameraSamples.h"
 #include "support/PinnedDates.h"
 #include "support/TestEnvironment.h"
+#include "support/TiffPages.h"
 
 #include <QBuffer>
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QProcess>
 #include <QtEndian>
@@ -507,14 +509,10 @@ TEST_F(WriteAndClearCases, ValuesTheFileDoesNotTakeAreNamed)
     QStringList console = write(tiff,
         { { QStringLiteral("Exif.Image.XResolution"), 600.0 },
             { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } });
-    // The XMP's creator, which readers take for the artist, is named too.
+    // The XMP's creator, which readers take for the artist, follows it.
     EXPECT_EQ(console,
-        (QStringList {
-            tiff + QStringLiteral(": Exif.Image.XResolution not written (TIFF files keep their own value)"),
-            tiff
-                + QStringLiteral(
-                    ": Exif.Image.Artist written, but an older copy stays (the creator of its XMP "
-                    "keeps the old value; change it too to bring it in step)") }));
+        QStringList { tiff
+            + QStringLiteral(": Exif.Image.XResolution not written (TIFF files keep their own value)") });
     EXPECT_EQ(
         secondreader::read(tiff).value(QStringLiteral("EXIF:IFD0:Artist")).toString(), QStringLiteral("Ada"));
 
@@ -831,13 +829,12 @@ TEST_F(WriteAndClearCases, ADamagedTrailerOrCameraSegmentStaysAndIsTold)
 namespace {
 
 // Every comment exiftool finds in the PNG, each text on its own (in any
-// letter case and language), and the library's own under "Description".
+// letter case and language).
 QStringList pngComments(const QString &path)
 {
     QProcess exiftool;
     exiftool.start(QStringLiteral("exiftool"),
-        { QStringLiteral("-a"), QStringLiteral("-s3"), QStringLiteral("-PNG:Comment*"),
-            QStringLiteral("-PNG:Description"), path });
+        { QStringLiteral("-a"), QStringLiteral("-s3"), QStringLiteral("-PNG:Comment*"), path });
     exiftool.waitForFinished();
     return QString::fromUtf8(exiftool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
@@ -891,7 +888,7 @@ TEST_F(WriteAndClearCases, AWriteBringsThePngsCommentTextsInStep)
     Shortfalls shortfalls;
     write(path, comment, false, &shortfalls);
     EXPECT_EQ(shortfalls, Shortfalls());
-    EXPECT_EQ(pngComments(path), QStringList(4, QStringLiteral("Café au lait")));
+    EXPECT_EQ(pngComments(path), QStringList(3, QStringLiteral("Café au lait")));
     const QByteArray written = bridgetest::fileBytes(path);
     EXPECT_TRUE(written.contains(textChunk("tEXt", QByteArray("Comment\0", 8), "Caf\xe9 au lait")));
     EXPECT_TRUE(written.contains("zTXtcomment"));
@@ -903,7 +900,7 @@ TEST_F(WriteAndClearCases, AWriteBringsThePngsCommentTextsInStep)
     EXPECT_TRUE(bridgetest::fileBytes(path).contains(zChunk));
     // A comment Latin-1 cannot hold turns a plain text into an international one.
     write(path, { { QStringLiteral("Exif.Photo.UserComment"), QStringLiteral("東京の夜") } });
-    EXPECT_EQ(pngComments(path), QStringList(4, QStringLiteral("東京の夜")));
+    EXPECT_EQ(pngComments(path), QStringList(3, QStringLiteral("東京の夜")));
     EXPECT_TRUE(bridgetest::fileBytes(path).contains(QByteArray("iTXtComment\0\0\0\0\0", 16)));
 
     // The library refuses a PNG any of whose texts does not read, so the
@@ -943,10 +940,13 @@ TEST_F(WriteAndClearCases, AWriteBringsThePngsCommentTextsInStep)
     EXPECT_EQ(shortfalls, Shortfalls());
     EXPECT_EQ(pngComments(path), QStringList());
 
-    // A file without a comment text gets only the library's own.
+    // A file without a comment text gets none: the comment stands in its
+    // Exif, and its "Description" is the description's text, not the
+    // comment's.
     ASSERT_TRUE(withTexts({}));
     write(path, comment);
-    EXPECT_EQ(pngComments(path), QStringList { QStringLiteral("Café au lait") });
+    EXPECT_EQ(pngComments(path), QStringList());
+    EXPECT_FALSE(secondreader::read(path).has(QStringLiteral("PNG:Description")));
 }
 
 // A write of a value that a sub-image's own XMP holds too lists the photo
@@ -1454,5 +1454,360 @@ TEST_F(WriteAndClearCases, AnXmpPacketTheCheckDoesNotTakeIsSaidSoundOrDamaged)
         EXPECT_EQ(engine::check::refusal(
                       bytesOf(withXmp(properties)), bytesOf(withXmp(properties + lens)), request),
             words);
+    }
+}
+
+// A written value's copies in the other standards and a PNG's own texts
+// follow it where they held what it held, each in its own form (a list
+// stays a list, a language alternative keeps its other languages); a copy
+// that held another value is another person's and stays; a copy the write
+// cannot reach (the place shown in the IPTC extension's structure,
+// Photoshop's own resolution) is named; a clean of the Exif takes the PNG's
+// texts that repeat it. Each read back with exiftool, in every format that keeps them.
+TEST_F(WriteAndClearCases, AWrittenValuesCopiesInTheOtherStandardsFollowIt)
+{
+    const QVariantMap creator {
+        { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Bob; Dan") },
+        { QStringLiteral("Exif.Image.Copyright"), QStringLiteral("(c) Bob") },
+        { QStringLiteral("Iptc.Application2.Caption"), QStringLiteral("A bay") },
+        { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Zug") },
+    };
+    const QStringList people { QStringLiteral("-EXIF:Artist=Ada"), QStringLiteral("-IPTC:By-line=Ada"),
+        QStringLiteral("-XMP-dc:Creator=Ada"), QStringLiteral("-EXIF:Copyright=(c) Ada"),
+        QStringLiteral("-IPTC:CopyrightNotice=(c) Carol"), QStringLiteral("-XMP-dc:Rights=(c) Ada"),
+        QStringLiteral("-XMP-dc:Rights-de=(c) Ada, Deutschland"),
+        QStringLiteral("-EXIF:ImageDescription=A harbour"),
+        QStringLiteral("-IPTC:Caption-Abstract=A harbour"), QStringLiteral("-XMP-dc:Description=A harbour"),
+        QStringLiteral("-IPTC:City=Bern"), QStringLiteral("-XMP-iptcExt:LocationShownCity=Bern") };
+    const QJsonValue bobAndDan(QJsonArray { QStringLiteral("Bob"), QStringLiteral("Dan") });
+    const QHash<QString, QJsonValue> followed {
+        { QStringLiteral("EXIF:IFD0:Artist"), QStringLiteral("Bob; Dan") },
+        { QStringLiteral("IPTC:By-line"), bobAndDan },
+        { QStringLiteral("XMP:XMP-dc:Creator"), bobAndDan },
+        { QStringLiteral("EXIF:IFD0:Copyright"), QStringLiteral("(c) Bob") },
+        { QStringLiteral("IPTC:CopyrightNotice"), QStringLiteral("(c) Carol") },
+        { QStringLiteral("XMP:XMP-dc:Rights"), QStringLiteral("(c) Bob") },
+        { QStringLiteral("XMP:XMP-dc:Rights-de"), QStringLiteral("(c) Ada, Deutschland") },
+        { QStringLiteral("EXIF:IFD0:ImageDescription"), QStringLiteral("A bay") },
+        { QStringLiteral("XMP:XMP-dc:Description"), QStringLiteral("A bay") },
+        { QStringLiteral("XMP:XMP-iptcExt:LocationShownCity"), QStringLiteral("Bern") },
+    };
+    const Shortfall placeShown { Shortfall::Kind::OlderCopyStays, QStringLiteral("Iptc.Application2.City"),
+        QStringLiteral("the place shown that its XMP describes keeps the old value") };
+
+    // A PNG's own texts as exiftool writes them beside the Exif, and one of
+    // another's.
+    const QStringList pngTexts { QStringLiteral("-PNG:Artist=Ada"), QStringLiteral("-PNG:Copyright=(c) Ada"),
+        QStringLiteral("-PNG:Description=A harbour"), QStringLiteral("-PNG:Software=Another program") };
+    const QVariantMap exifValues {
+        { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Bob") },
+        { QStringLiteral("Exif.Image.Copyright"), QStringLiteral("(c) Bob") },
+        { QStringLiteral("Exif.Image.ImageDescription"), QStringLiteral("A bay") },
+        { QStringLiteral("Exif.Photo.UserComment"), QStringLiteral("Windy") },
+    };
+    const QHash<QString, QJsonValue> pngFollowed {
+        { QStringLiteral("PNG:Artist"), QStringLiteral("Bob") },
+        { QStringLiteral("PNG:Copyright"), QStringLiteral("(c) Bob") },
+        { QStringLiteral("PNG:Description"), QStringLiteral("A bay") },
+        { QStringLiteral("PNG:Software"), QStringLiteral("Another program") },
+        { QStringLiteral("PNG:Comment"), QStringLiteral("Windy") },
+    };
+    const QHash<QString, QJsonValue> pngCleaned {
+        { QStringLiteral("PNG:Artist"), QJsonValue(QJsonValue::Undefined) },
+        { QStringLiteral("PNG:Copyright"), QJsonValue(QJsonValue::Undefined) },
+        { QStringLiteral("PNG:Description"), QJsonValue(QJsonValue::Undefined) },
+        { QStringLiteral("PNG:Software"), QStringLiteral("Another program") },
+    };
+
+    // The Exif artist that held the IPTC by-line follows it, with its own
+    // XMP; another's stays.
+    const QStringList byLine { QStringLiteral("-EXIF:Artist=Ada"), QStringLiteral("-IPTC:By-line=Ada"),
+        QStringLiteral("-XMP-tiff:Artist=Ada"), QStringLiteral("-EXIF:Copyright=(c) Eve"),
+        QStringLiteral("-IPTC:CopyrightNotice=(c) Ada") };
+    const QHash<QString, QJsonValue> byLineFollowed {
+        { QStringLiteral("EXIF:IFD0:Artist"), QStringLiteral("Finn") },
+        { QStringLiteral("XMP:XMP-tiff:Artist"), QStringLiteral("Finn") },
+        { QStringLiteral("IPTC:By-line"), QStringLiteral("Finn") },
+        { QStringLiteral("EXIF:IFD0:Copyright"), QStringLiteral("(c) Eve") },
+        { QStringLiteral("IPTC:CopyrightNotice"), QStringLiteral("(c) Finn") },
+    };
+
+    struct Variant
+    {
+        const char *name;
+        const char *sample;
+        QStringList made;
+        // A write of these values, or a clean of the Exif where none.
+        QVariantMap values;
+        QHash<QString, QJsonValue> expected;
+        Shortfalls listed = {};
+    };
+    const Variant variants[] = {
+        { "a JPEG", "exiv2-empty.jpg", people, creator, followed, { placeShown } },
+        { "a TIFF", "mini9.tif", people, creator, followed, { placeShown } },
+        { "a Photoshop file", "exiv2-photoshop.psd", people, creator, followed, { placeShown } },
+        { "a PNG's texts", "ReaganSmallPng.png", pngTexts, exifValues, pngFollowed },
+        { "a PNG cleaned of its Exif", "ReaganSmallPng.png", pngTexts, {}, pngCleaned },
+        { "Photoshop's own resolution", "Reagan.jpg", {},
+            { { QStringLiteral("Exif.Image.XResolution"), 150.0 } },
+            { { QStringLiteral("EXIF:IFD0:XResolution"), 150 },
+                { QStringLiteral("Photoshop:XResolution"), 300 } },
+            { { Shortfall::Kind::OlderCopyStays, QStringLiteral("Exif.Image.XResolution"),
+                QStringLiteral("the resolution Photoshop keeps of its own keeps the old value") } } },
+        { "the by-line written", "exiv2-empty.jpg", byLine,
+            { { QStringLiteral("Iptc.Application2.Byline"), QStringLiteral("Finn") },
+                { QStringLiteral("Iptc.Application2.Copyright"), QStringLiteral("(c) Finn") } },
+            byLineFollowed },
+    };
+    for (const Variant &variant : variants) {
+        SCOPED_TRACE(variant.name);
+        const QString path = copy(QLatin1String(variant.sample),
+            QStringLiteral("%1-%2").arg(&variant - variants).arg(QLatin1String(variant.sample)));
+        // The PNG's Exif is set by the library, as exiftool would add its
+        // own beside the converter's.
+        if (std::string_view(variant.sample).ends_with(".png")) {
+            ASSERT_TRUE(bridgetest::peerModify(path,
+                { QStringLiteral("set Exif.Image.Artist Ada"),
+                    QStringLiteral("set Exif.Image.Copyright (c) Ada"),
+                    QStringLiteral("set Exif.Image.ImageDescription A harbour") }));
+        }
+        if (!variant.made.isEmpty()) {
+            ASSERT_TRUE(secondreader::make(
+                QStringList { QStringLiteral("-overwrite_original") } + variant.made + QStringList { path }));
+        }
+        const Reading before = secondreader::read(path);
+        Shortfalls listed;
+        if (variant.values.isEmpty())
+            clear(path, true, false, false, false, false, false, &listed);
+        else
+            write(path, variant.values, false, &listed);
+        EXPECT_EQ(listed, variant.listed);
+        const Reading after = secondreader::read(path);
+        for (auto expected = variant.expected.constBegin(); expected != variant.expected.constEnd();
+             ++expected)
+            EXPECT_EQ(after.value(expected.key()).toVariant(), expected.value().toVariant())
+                << qPrintable(expected.key());
+        for (const QString &warning : after.warnings)
+            EXPECT_TRUE(before.warnings.contains(warning)) << qPrintable(warning);
+    }
+}
+
+// Photoshop's digest of the IPTC, by which readers tell that the XMP was
+// kept in step with the IPTC, stays current through a write that changes
+// the IPTC wherever it stood current: in a TIFF's block of resources
+// (readers take it for that of the IPTC beside the block), in a Photoshop
+// file's resources, in a JPEG's Photoshop segment, also where the IPTC was
+// empty and gains a dataset; a digest that was not current stays as it was.
+TEST_F(WriteAndClearCases, TheIptcDigestStaysCurrentWhereTheIptcChanges)
+{
+    const QVariantMap values {
+        { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Zug") },
+        { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada Lovelace") },
+    };
+    const QByteArray stale(16, '\x11');
+    const auto withoutIptc = [&](const QString &path) {
+        return secondreader::make(
+            { QStringLiteral("-overwrite_original"), QStringLiteral("-IPTC:all="), path });
+    };
+    // A Photoshop file's resources with a digest of no IPTC at all.
+    const auto withDigestOf = [&](const QString &path, const QByteArray &digest) {
+        QByteArray psd = bridgetest::fileBytes(path);
+        const qsizetype resourcesAt = 26 + 4 + qFromBigEndian<quint32>(psd.constData() + 26);
+        const quint32 length = qFromBigEndian<quint32>(psd.constData() + resourcesAt);
+        const QByteArray resource = photoshopResource(0x0425, digest);
+        psd.insert(resourcesAt + 4 + qsizetype(length), resource);
+        qToBigEndian(quint32(length + quint32(resource.size())), psd.data() + resourcesAt);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(psd) == psd.size();
+    };
+    struct Variant
+    {
+        const char *name;
+        const char *sample;
+        std::function<bool(const QString &)> made;
+        // Whether the digest was current, and so is after the write.
+        bool current = true;
+    };
+    const Variant variants[] = {
+        { "a TIFF", "Reagan.tiff",
+            [](const QString &path) {
+                return secondreader::make({ QStringLiteral("-overwrite_original"),
+                    QStringLiteral("-IPTCDigest=new"), QStringLiteral("-XMP-dc:Title=A carrier"), path });
+            } },
+        { "a Photoshop file", "exiv2-photoshop.psd", [](const QString &) { return true; } },
+        { "a Photoshop file without IPTC", "exiv2-photoshop.psd",
+            [&](const QString &path) {
+                return withoutIptc(path)
+                    && withDigestOf(path, QCryptographicHash::hash(QByteArray(), QCryptographicHash::Md5));
+            } },
+        { "a Photoshop file whose digest is not current", "exiv2-photoshop.psd",
+            [&](const QString &path) { return withoutIptc(path) && withDigestOf(path, stale); }, false },
+        { "a JPEG", "Reagan.jpg", [](const QString &) { return true; } },
+    };
+    for (const Variant &variant : variants) {
+        SCOPED_TRACE(variant.name);
+        const QString path = copy(QLatin1String(variant.sample),
+            QStringLiteral("digest-%1-%2").arg(&variant - variants).arg(QLatin1String(variant.sample)));
+        ASSERT_TRUE(variant.made(path));
+        const Reading before = secondreader::read(path);
+        ASSERT_TRUE(before.has(QStringLiteral("Photoshop:IPTCDigest")));
+        write(path, values);
+        const Reading after = secondreader::read(path);
+        EXPECT_EQ(after.value(QStringLiteral("IPTC:City")).toString(), QStringLiteral("Zug"));
+        if (variant.current)
+            EXPECT_EQ(after.value(QStringLiteral("Photoshop:IPTCDigest")),
+                after.value(QStringLiteral("File:CurrentIPTCDigest")));
+        else
+            EXPECT_EQ(after.value(QStringLiteral("Photoshop:IPTCDigest")),
+                before.value(QStringLiteral("Photoshop:IPTCDigest")));
+        for (const QString &warning : after.warnings)
+            EXPECT_TRUE(before.warnings.contains(warning) || !variant.current) << qPrintable(warning);
+    }
+}
+
+// A clean takes every copy of what it names that readers show: the IPTC of
+// every page of a TIFF, a JPEG 2000 plug-in's further boxes of the Exif and
+// of the IPTC; a write brings the pages' IPTC and the further box's in
+// step where they held what the IPTC held; where a copy stays (a further
+// Exif box through a write or a clean of the orientation), the result
+// screen names it. Read back with exiftool, every group and page apart.
+TEST_F(WriteAndClearCases, ACleanTakesEveryCopyOfWhatItNamesAndAWriteBringsThemInStep)
+{
+    // A document of two pages, each with the same IPTC, in both orders.
+    const auto dataset = [](char number, const QByteArray &value) {
+        return QByteArray("\x1c\x02", 2) + number + bigEndian(quint32(value.size()), 2) + value;
+    };
+    const QByteArray iptc = dataset('\x00', QByteArray("\x00\x04", 2)) + dataset('\x19', "alps")
+        + dataset('\x19', "snow") + dataset('\x50', "Ada") + dataset('\x5a', "Bern");
+    const auto pages = [&](bool motorola) {
+        return [=](const QString &path) {
+            return testsupport::writePages(path, { Qt::red, Qt::green }, motorola, {}, iptc);
+        };
+    };
+    // A JPEG 2000 file whose plug-in's further boxes hold the Exif, turned,
+    // and the IPTC.
+    const auto furtherBoxes = [&](const QString &path) {
+        QByteArray jp2 = bridgetest::fileBytes(path);
+        const auto boxAt = [&](const char *uuid) {
+            const qsizetype at = jp2.indexOf(QByteArray(uuid, 16)) - 8;
+            return jp2.mid(at, qFromBigEndian<quint32>(jp2.constData() + at));
+        };
+        QByteArray tiff = boxAt("JpgTiffExif->JP2").mid(24);
+        const bool intel = tiff.startsWith("II");
+        const auto u16 = [&](qsizetype at) {
+            return intel ? qFromLittleEndian<quint16>(tiff.constData() + at)
+                         : qFromBigEndian<quint16>(tiff.constData() + at);
+        };
+        const qsizetype first = intel ? qFromLittleEndian<quint32>(tiff.constData() + 4)
+                                      : qFromBigEndian<quint32>(tiff.constData() + 4);
+        for (int i = 0; i < u16(first); ++i) {
+            const qsizetype entry = first + 2 + 12 * i;
+            if (u16(entry) == 0x0112)
+                tiff[entry + 8 + (intel ? 0 : 1)] = 6;
+        }
+        const QByteArray iptcData
+            = boxAt("\x33\xc7\xa4\xd2\xb8\x1d\x47\x23\xa0\xba\xf1\xa3\xe0\x97\xad\x38").mid(24);
+        const QByteArray further = box("uuid", QByteArray::fromHex("0537cdab9d0c4431a72afa561f2a113e") + tiff)
+            + box("uuid", QByteArray::fromHex("09a14e97c0b442e0bebf36df6f0ce36f") + iptcData);
+        jp2.insert(jp2.indexOf("jp2c") - 4, further);
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(jp2) == jp2.size();
+    };
+
+    const QString furtherExif
+        = QStringLiteral("another copy of the Exif, further into the file, stays as it was");
+    const QVariantMap keywords { { QStringLiteral("Iptc.Application2.Keywords"), QStringLiteral("ice") } };
+    const QVariantMap city { { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Zug") },
+        { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Bob") } };
+    const QJsonValue none(QJsonValue::Undefined);
+    struct Step
+    {
+        const char *name;
+        std::array<bool, 6> clean;
+        QVariantMap values = {};
+        // What exiftool reads after it, and what the result screen lists.
+        QHash<QString, QJsonValue> expected = {};
+        Shortfalls listed = {};
+    };
+    struct Variant
+    {
+        const char *name;
+        const char *sample;
+        std::function<bool(const QString &)> made;
+        std::vector<Step> steps;
+    };
+    const std::vector<Step> pageSteps {
+        { "clean IPTC", { false, false, false, false, true, false }, {},
+            { { QStringLiteral("IPTC:Keywords"), none }, { QStringLiteral("IPTC:IPTC2:Keywords"), none },
+                { QStringLiteral("IPTC:IPTC2:By-line"), none } } },
+        { "write", {}, keywords,
+            { { QStringLiteral("IPTC:Keywords"), QStringLiteral("ice") },
+                { QStringLiteral("IPTC:IPTC2:Keywords"), QStringLiteral("ice") },
+                { QStringLiteral("IPTC:IPTC2:By-line"), QStringLiteral("Ada") } } },
+    };
+    // Of six, whose last two the library does not read: their IPTC stays,
+    // and is named.
+    const QString beyond
+        = QStringLiteral("a page after the fourth keeps its own IPTC, which stays as it was");
+    const auto sixPages = [&](const QString &path) {
+        return testsupport::writePages(
+            path, { Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta }, false, {}, iptc);
+    };
+    const std::vector<Step> sixPageSteps {
+        { "clean IPTC", { false, false, false, false, true, false }, {},
+            { { QStringLiteral("IPTC:Keywords"), none } },
+            { { Shortfall::Kind::Kept, QStringLiteral("iptc"), beyond } } },
+        { "write", {}, keywords, { { QStringLiteral("IPTC:IPTC2:Keywords"), QStringLiteral("ice") } },
+            { { Shortfall::Kind::OlderCopyStays, QStringLiteral("Iptc.Application2.Keywords"), beyond } } },
+    };
+    const Variant variants[] = {
+        { "a document of two pages", "two-pages.tif", pages(false), pageSteps },
+        { "a document of six pages", "six-pages.tif", sixPages, sixPageSteps },
+        { "a document of two pages, Motorola's order", "two-pages-mm.tif", pages(true), pageSteps },
+        { "a JPEG 2000 plug-in's further boxes", "Reagan.jp2", furtherBoxes,
+            {
+                { "clean Exif", { true, false, false, false, false, false }, {},
+                    { { QStringLiteral("EXIF:IFD0:Orientation"), 1 },
+                        { QStringLiteral("EXIF:IFD0:Artist"), none } } },
+                { "clean orientation", { false, true, false, false, false, false }, {},
+                    { { QStringLiteral("EXIF:IFD0:Orientation"), 6 } },
+                    { { Shortfall::Kind::Kept, QStringLiteral("orientation"), furtherExif } } },
+                { "clean IPTC", { false, false, false, false, true, false }, {},
+                    { { QStringLiteral("IPTC:City"), none }, { QStringLiteral("IPTC:IPTC2:City"), none } } },
+                { "write", {}, city,
+                    { { QStringLiteral("IPTC:City"), QStringLiteral("Zug") },
+                        { QStringLiteral("IPTC:IPTC2:City"), QStringLiteral("Zug") } },
+                    { { Shortfall::Kind::OlderCopyStays, QStringLiteral("Exif.Image.Artist"),
+                        furtherExif } } },
+            } },
+    };
+    for (const Variant &variant : variants) {
+        for (const Step &step : variant.steps) {
+            SCOPED_TRACE(std::string(variant.name) + ", " + step.name);
+            const QString path = m_dir.filePath(QLatin1String(variant.sample));
+            QFile::remove(path);
+            if (std::string_view(variant.sample) == "Reagan.jp2")
+                copy(QLatin1String(variant.sample));
+            ASSERT_TRUE(variant.made(path));
+            const Reading before = secondreader::read(path);
+            Shortfalls listed;
+            const std::array<bool, 6> &c = step.clean;
+            if (step.values.isEmpty())
+                clear(path, c[0], c[1], c[2], c[3], c[4], c[5], &listed);
+            else
+                write(path, step.values, false, &listed);
+            EXPECT_EQ(listed, step.listed);
+            const Reading after = secondreader::read(path);
+            for (auto expected = step.expected.constBegin(); expected != step.expected.constEnd();
+                 ++expected) {
+                const QJsonValue value = after.value(expected.key());
+                EXPECT_EQ((value.isArray() && value.toArray().size() == 1 ? value.toArray().first() : value)
+                              .toVariant(),
+                    expected.value().toVariant())
+                    << qPrintable(expected.key());
+            }
+            for (const QString &warning : after.warnings)
+                EXPECT_TRUE(before.warnings.contains(warning)) << qPrintable(warning);
+        }
     }
 }

@@ -2,7 +2,8 @@
 // libFuzzer target: the in-place editors of each container (JPEG segments,
 // PNG chunks, JPEG 2000 boxes, Photoshop resources, WebP chunks, a PGF's metadata) and of the IPTC's
 // datasets, handed a damaged original and a damaged rebuild (the input cut
-// in two where its first byte says), with every group named. An editor
+// in two where its first byte says), with every group named; a further
+// copy of the IPTC brought in step, a TIFF's digest of the IPTC found. An editor
 // either says it cannot edit soundly or gives splices that lie within the
 // original.
 #include "engine/formats/jp2/Jp2InPlace.h"
@@ -10,7 +11,9 @@
 #include "engine/formats/pgf/PgfInPlace.h"
 #include "engine/formats/png/PngInPlace.h"
 #include "engine/formats/psd/PsdInPlace.h"
+#include "engine/formats/tiff/TiffIptcDigest.h"
 #include "engine/formats/webp/WebpInPlace.h"
+#include "engine/records/iptc/IptcCopies.h"
 #include "engine/records/iptc/IptcInPlace.h"
 
 #include <exiv2/exiv2.hpp>
@@ -46,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     edit.comment = "a comment";
     edit.takeCameraSegments = true;
     edit.takeThermalPosition = true;
-    edit.iptc = engine::edits::IptcEdit { &asRead, &now, true };
+    edit.iptc = engine::edits::IptcEdit { &asRead, &now };
     edit.budget = &budget;
     for (const auto editor : { jpegEditedInPlace, pngEditedInPlace, jp2EditedInPlace, psdEditedInPlace,
              webpEditedInPlace, pgfEditedInPlace }) {
@@ -63,5 +66,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             std::abort();
     }
     iptcEditedInPlace({ input.first(cut), input.subspan(cut) }, asRead, now);
+    // A further copy of the IPTC brought in step, a TIFF's digest of it, a
+    // JPEG 2000 plug-in's further boxes.
+    const std::optional<Exiv2::IptcData> before = iptcOf(input.first(cut));
+    iptcCopyInStep(input.subspan(cut), before.value_or(Exiv2::IptcData()), now);
+    tiffIptcDigest(input);
+    jp2FurtherCopies(input);
     return 0;
 }

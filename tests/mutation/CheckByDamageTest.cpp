@@ -39,20 +39,23 @@ std::span<const std::uint8_t> span(const QByteArray &bytes)
     return { reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()) };
 }
 
-// What the write names: the artist (an Exif value, its XMP copy), the city
-// (an IPTC value, its XMP copy), the lens (an XMP value), as the damages
-// spare them.
+// What the write names: the artist (an Exif value, its XMP copy, and its
+// copies in the other standards: the IPTC by-line, the Dublin Core creator,
+// a PNG's own text), the city (an IPTC value, its XMP copy), the lens (an
+// XMP value, and the Exif's lens model it pairs with), as the damages spare
+// them.
 const QVariantMap values { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Someone Else") },
     { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Somewhere") },
     { QStringLiteral("Xmp.aux.Lens"), QStringLiteral("Some lens") } };
 // The places readers take each of them from are named with it: the IPTC
 // by-line, the XMP creator and the PNG's texts of the artist, the Exif
 // extension's lens model.
-const damage::Named named { { 0x013b }, { 90, 80 },
+const damage::Named named { { 0x013b, 0xa434 }, { 90, 80 },
     { QStringLiteral("tiff:Artist"), QStringLiteral("dc:creator"), QStringLiteral("photoshop:City"),
-        QStringLiteral("aux:Lens"), QStringLiteral("exifEX:LensModel") },
+        QStringLiteral("aux:Lens"), QStringLiteral("exifEX:LensModel"), QStringLiteral("exif:LensModel") },
     { QStringLiteral("exif:Artist"), QStringLiteral("tiff:Artist"), QStringLiteral("Artist"),
-        QStringLiteral("Author"), QStringLiteral("dc:creator"), QStringLiteral("exifEX:LensModel") } };
+        QStringLiteral("Author"), QStringLiteral("dc:creator"), QStringLiteral("exifEX:LensModel"),
+        QStringLiteral("exif:LensModel"), QStringLiteral("tiff:LensModel") } };
 
 class CheckByDamage : public ::testing::Test
 {
@@ -121,9 +124,12 @@ TEST_F(CheckByDamage, EveryDamageOutsideAWriteIsRefusedAndWhatItNamesMayChange)
         images + QStringLiteral("exiv2-photoshop.psd"), images + QStringLiteral("Reagan.jp2"),
         images + QStringLiteral("imagemagick.pgf"), images + QStringLiteral("20110626_213900.exv"),
         images + QStringLiteral("Nikon.nef") };
-    // A document of three pages.
+    // A document of three pages, each with its own IPTC, which readers show
+    // page by page: a damage to a further page's is refused as the first's.
     const QString pages = m_dir.filePath(QStringLiteral("pages.tif"));
-    ASSERT_TRUE(testsupport::writePages(pages, { Qt::red, Qt::green, Qt::blue }));
+    const QByteArray iptc = QByteArray("\x1c\x02\x00\x00\x02\x00\x04", 7)
+        + QByteArray("\x1c\x02\x5a\x00\x04", 5) + "Bern" + QByteArray("\x1c\x02\x19\x00\x04", 5) + "alps";
+    ASSERT_TRUE(testsupport::writePages(pages, { Qt::red, Qt::green, Qt::blue }, false, {}, iptc));
     samples << pages;
     for (const QString &sample : samples) {
         SCOPED_TRACE(qPrintable(sample));

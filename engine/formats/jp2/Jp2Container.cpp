@@ -66,4 +66,21 @@ bool Jp2Container::decoderMayRead(std::span<const std::uint8_t> file) const
     return jp2BoxesWithin(file);
 }
 
+bool Jp2Container::holdsFurtherCopies(
+    std::span<const std::uint8_t> file, const edits::ClearChoices &clear) const
+{
+    const Jp2FurtherCopies further = jp2FurtherCopies(file);
+    return (clear.exif && further.exif) || (clear.iptc && further.iptc);
+}
+
+edits::PartsOthersKeep Jp2Container::partsOthersKeep(std::span<const std::uint8_t> file, WalkBudget &) const
+{
+    const Jp2FurtherCopies further = jp2FurtherCopies(file);
+    edits::PartsOthersKeep parts;
+    parts.furtherExif = further.exif;
+    parts.furtherIptc = further.iptc;
+    parts.unreadableFurtherIptc = further.unreadableIptc;
+    return parts;
+}
+
 } // namespace engine::formats::jp2

@@ -15,6 +15,10 @@ public:
 
     bool editsInPlace() const override { return true; }
     std::optional<edits::Splices> edit(const edits::ContainerEdit &edit) const override;
+    bool holdsFurtherCopies(
+        std::span<const std::uint8_t> file, const edits::ClearChoices &clear) const override;
+    edits::PartsOthersKeep partsOthersKeep(
+        std::span<const std::uint8_t> file, walks::WalkBudget &budget) const override;
 
     std::optional<records::tiff::ExifInFile> exifOf(std::span<const std::uint8_t> file) const override;
     bool decoderMayRead(std::span<const std::uint8_t> file) const override;

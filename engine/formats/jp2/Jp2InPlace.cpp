@@ -2,6 +2,7 @@
 #include "engine/formats/jp2/Jp2InPlace.h"
 
 #include "engine/records/exif/ExifBlockEdit.h"
+#include "engine/records/iptc/IptcCopies.h"
 #include "engine/records/iptc/IptcInPlace.h"
 
 #include <limits>
@@ -27,8 +28,15 @@ constexpr std::array<std::uint8_t, uuidSize> iptcUuid
     = { 0x33, 0xc7, 0xa4, 0xd2, 0xb8, 0x1d, 0x47, 0x23, 0xa0, 0xba, 0xf1, 0xa3, 0xe0, 0x97, 0xad, 0x38 };
 constexpr std::array<std::uint8_t, uuidSize> xmpUuid
     = { 0xbe, 0x7a, 0xcf, 0xcb, 0x97, 0xa9, 0x42, 0xe8, 0x9c, 0x71, 0x99, 0x94, 0x91, 0xe3, 0xaf, 0xac };
+// The boxes a picture editor's JPEG 2000 plug-in keeps a further copy of
+// the Exif and of the IPTC in, which readers show beside the first and the
+// library does not read.
+constexpr std::array<std::uint8_t, uuidSize> furtherExifUuid
+    = { 0x05, 0x37, 0xcd, 0xab, 0x9d, 0x0c, 0x44, 0x31, 0xa7, 0x2a, 0xfa, 0x56, 0x1f, 0x2a, 0x11, 0x3e };
+constexpr std::array<std::uint8_t, uuidSize> furtherIptcUuid
+    = { 0x09, 0xa1, 0x4e, 0x97, 0xc0, 0xb4, 0x42, 0xe0, 0xbe, 0xbf, 0x36, 0xdf, 0x6f, 0x0c, 0xe3, 0x6f };
 
-enum class Piece { Other, Header, Exif, Iptc, Xmp };
+enum class Piece { Other, Header, Exif, Iptc, Xmp, FurtherExif, FurtherIptc };
 
 struct Box
 {
@@ -79,6 +87,10 @@ std::optional<std::vector<Box>> boxesOf(std::span<const std::uint8_t> file)
                 box.piece = Piece::Iptc;
             else if (std::memcmp(uuid, xmpUuid.data(), uuidSize) == 0)
                 box.piece = Piece::Xmp;
+            else if (std::memcmp(uuid, furtherExifUuid.data(), uuidSize) == 0)
+                box.piece = Piece::FurtherExif;
+            else if (std::memcmp(uuid, furtherIptcUuid.data(), uuidSize) == 0)
+                box.piece = Piece::FurtherIptc;
         }
         boxes.push_back(box);
         at = box.end;
@@ -132,6 +144,29 @@ std::optional<edits::Splices> jp2EditedInPlace(const edits::ContainerEdit &edit)
         }
         return true;
     };
+    const auto take = [&](Piece piece) {
+        for (const Box &box : *original) {
+            if (box.piece == piece && !splices.add(box.at, box.end - box.at, QByteArray()))
+                return false;
+        }
+        return true;
+    };
+    const auto dataOf = [&](const Box &box) {
+        return edit.original.subspan(box.data + uuidSize, box.end - box.data - uuidSize);
+    };
+    const auto bringInStep = [&](const Box *iptcBox) {
+        const std::optional<Exiv2::IptcData> before
+            = iptcBox ? iptcOf(dataOf(*iptcBox)) : std::optional(Exiv2::IptcData());
+        for (const Box &box : *original) {
+            if (box.piece != Piece::FurtherIptc || !before)
+                continue;
+            const std::optional<QByteArray> stepped = iptcCopyInStep(dataOf(box), *before, *edit.iptc->now);
+            if (stepped && *stepped != edits::stretchOf(dataOf(box), 0, dataOf(box).size())
+                && !splices.add(box.at, box.end - box.at, uuidBox(furtherIptcUuid, *stepped)))
+                return false;
+        }
+        return true;
+    };
     const auto rebuiltBox = [&](Piece piece) {
         const Box *box = first(*rebuilt, piece);
         return box ? edits::stretchOf(edit.rebuilt, box->at, box->end) : QByteArray();
@@ -162,8 +197,30 @@ std::optional<edits::Splices> jp2EditedInPlace(const edits::ContainerEdit &edit)
         const QByteArray data = iptc->empty() ? QByteArray() : iptc->front();
         if (!replace(Piece::Iptc, data.isEmpty() ? QByteArray() : uuidBox(iptcUuid, data)))
             return std::nullopt;
+        // The further copy goes with the IPTC, and follows it where it held
+        // what it held.
+        if (edit.iptc->now->empty() ? !take(Piece::FurtherIptc) : !bringInStep(was))
+            return std::nullopt;
     }
+    // The further copy of the Exif goes with a clean of the Exif.
+    if (edit.takeCameraSegments && !take(Piece::FurtherExif))
+        return std::nullopt;
     return splices;
+}
+
+Jp2FurtherCopies jp2FurtherCopies(std::span<const std::uint8_t> file)
+{
+    Jp2FurtherCopies copies;
+    const std::optional<std::vector<Box>> boxes = boxesOf(file);
+    for (const Box &box : boxes ? *boxes : std::vector<Box>()) {
+        copies.exif = copies.exif || box.piece == Piece::FurtherExif;
+        if (box.piece != Piece::FurtherIptc)
+            continue;
+        copies.iptc = true;
+        copies.unreadableIptc = copies.unreadableIptc
+            || !iptcOf(file.subspan(box.data + uuidSize, box.end - box.data - uuidSize));
+    }
+    return copies;
 }
 
 } // namespace engine::formats::jp2

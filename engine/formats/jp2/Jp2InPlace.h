@@ -14,6 +14,19 @@
 namespace engine::formats::jp2 {
 
 // The edit's splices; none where the file's boxes do not read to its end.
+// A further copy of the Exif or of the IPTC in a box of a picture editor's
+// plug-in goes with a clean of its group; the IPTC's follows a write where
+// it held what the IPTC held, the Exif's stays.
 std::optional<edits::Splices> jp2EditedInPlace(const edits::ContainerEdit &edit);
+
+// Whether the file keeps such further copies, and one of the IPTC that
+// does not read whole.
+struct Jp2FurtherCopies
+{
+    bool exif = false;
+    bool iptc = false;
+    bool unreadableIptc = false;
+};
+Jp2FurtherCopies jp2FurtherCopies(std::span<const std::uint8_t> file);
 
 } // namespace engine::formats::jp2

@@ -406,8 +406,7 @@ private:
         }
         std::optional<std::vector<ResourceEdit>> edits;
         if (m_edit.iptc) {
-            edits = iptcResourceEdits(
-                blocks, *m_edit.iptc->asRead, *m_edit.iptc->now, m_edit.iptc->refreshDigest);
+            edits = iptcResourceEdits(blocks, *m_edit.iptc->asRead, *m_edit.iptc->now);
             if (!edits)
                 return false;
         }

@@ -55,6 +55,7 @@ std::optional<edits::Splices> pgfEditedInPlace(const edits::ContainerEdit &edit)
     // The library makes the PNG anew, without the other texts; a comment
     // text goes with a clear of the comment.
     inner.textsFromRebuild = false;
+    inner.descriptionIsComment = true;
     inner.takeCameraSegments = false;
     inner.takeThermalPosition = false;
     const std::optional<edits::Splices> png = pngEditedInPlace(inner);

@@ -38,8 +38,10 @@ void PngContainer::mendRebuild(edits::RebuiltBytes &rebuilt, const edits::Rebuil
 {
     takeWhatOnlyOthersRead(rebuilt, asked);
     // The Exif in an eXIf chunk, and the texts in step with the edit.
-    rebuilt.mend(finishedPng(rebuilt.data(), rebuilt.size(), asked.image.exifData(), asked.image.byteOrder(),
-        pngTextEditOf(asked.image, asked.asked, false)));
+    PngTextEdit edit = pngTextEditOf(asked.image, asked.asked, false);
+    edit.descriptions = pngTextChunks(asked.original.data(), long(asked.original.size()), "Description");
+    rebuilt.mend(
+        finishedPng(rebuilt.data(), rebuilt.size(), asked.image.exifData(), asked.image.byteOrder(), edit));
 }
 
 edits::TextsFound PngContainer::textsFound(

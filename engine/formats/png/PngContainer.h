@@ -16,6 +16,8 @@ public:
     bool libraryDropsStripTags() const override { return true; }
 
     bool editsInPlace() const override { return true; }
+    bool libraryCommentIsDescription() const override { return true; }
+    bool holdsTextsOfItsOwn() const override { return true; }
     std::optional<edits::Splices> edit(const edits::ContainerEdit &edit) const override;
     bool editsFromMended() const override { return true; }
     void mendRebuild(edits::RebuiltBytes &rebuilt, const edits::RebuildMend &asked) const override;

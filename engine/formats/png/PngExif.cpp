@@ -9,6 +9,8 @@
 #include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/records/xmp/XmpCopies.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <span>
 #include <string_view>
@@ -24,6 +26,7 @@ namespace {
 constexpr long signatureSize = 8;
 constexpr std::string_view rawExifProfile = "Raw profile type exif";
 constexpr std::string_view photoshopProfile = "Raw profile type 8bim";
+constexpr std::string_view descriptionKeyword = "Description";
 
 // Photoshop's resources that copy the Exif and the XMP.
 constexpr uint16_t exifResources[] = { 0x0422, 0x0423 };
@@ -117,6 +120,49 @@ ChunkEdit commentEdit(const PngChunk &chunk, const QString &comment, PngTexts &t
     return { ChunkEdit::Fate::Replace, inStep };
 }
 
+// The same text, or the same items of a list given as "Ada; Bob".
+bool sameText(const QString &a, const QString &b)
+{
+    const auto items = [](const QString &text) {
+        QStringList parts = text.split(u';');
+        for (QString &part : parts)
+            part = part.trimmed();
+        parts.removeAll(QString());
+        return parts;
+    };
+    return a.trimmed() == b.trimmed() || items(a) == items(b);
+}
+
+// A text that repeats a written value in its own words: where it held what
+// the value held, it follows it.
+std::optional<ChunkEdit> inStepEdit(
+    const PngChunk &chunk, std::string_view keyword, const PngTextEdit &edit, PngTexts &texts)
+{
+    const std::vector<TextInStep> &inStep = edit.write.inStep;
+    const auto follows = std::find_if(inStep.begin(), inStep.end(), [&](const TextInStep &text) {
+        return keyword == text.keyword && !(edit.descriptionIsComment && keyword == "Description");
+    });
+    if (follows == inStep.end())
+        return std::nullopt;
+    const std::optional<QString> text = pngChunkString(chunk);
+    // One that does not read stays, and is told.
+    if (!text) {
+        noteOldValue(texts, follows->key);
+        return ChunkEdit {};
+    }
+    if (!sameText(*text, follows->held) || text == follows->now)
+        return ChunkEdit {};
+    noteOldValue(texts, follows->key);
+    if (edit.taken.exif)
+        texts.found.exif = true;
+    if (!follows->now)
+        return ChunkEdit { ChunkEdit::Fate::Drop, {} };
+    const QByteArray inStepChunk = pngChunkWithString(chunk, *follows->now);
+    if (inStepChunk.isNull())
+        return ChunkEdit {};
+    return ChunkEdit { ChunkEdit::Fate::Replace, inStepChunk };
+}
+
 // What a write asks of the text chunk, if anything.
 std::optional<ChunkEdit> writeEdit(
     const PngChunk &chunk, std::string_view keyword, const PngTextWrite &write, PngTexts &texts)
@@ -150,6 +196,8 @@ ChunkEdit editOf(const PngChunk &chunk, const PngTextEdit &edit, PngTexts &texts
     }
     if (const std::optional<ChunkEdit> written = writeEdit(chunk, keyword, edit.write, texts))
         return *written;
+    if (const std::optional<ChunkEdit> followed = inStepEdit(chunk, keyword, edit, texts))
+        return *followed;
     const bool profileMatters = edit.iptc || edit.taken.xmp || edit.taken.anyExif();
     if (profileMatters && isKeyword(keyword, photoshopProfile))
         return profileEdit(chunk, edit, texts);
@@ -169,12 +217,20 @@ PngTextEdit pngTextEditOf(const Exiv2::Image &image, const edits::WriteAsked &as
     // A converter's copies of the written values and of their XMP copies
     // go, or with the rest emptied, all.
     edit.write.everyCopy = asked.emptied;
+    const std::vector<std::string> &kept = asked.keptXmp;
     for (const std::string &key : asked.written) {
         for (const std::string &property : records::xmp::keyAndXmpCopies(key)) {
+            if (std::find(kept.begin(), kept.end(), property) != kept.end())
+                continue;
             for (std::string &keyword : textCopyKeywords(property))
                 edit.write.copies.push_back({ std::move(keyword), key });
         }
     }
+    for (const auto &[property, key] : asked.followingXmp) {
+        for (std::string &keyword : textCopyKeywords(property))
+            edit.write.copies.push_back({ std::move(keyword), key });
+    }
+    edit.write.inStep = asked.textsInStep;
     return edit;
 }
 
@@ -196,6 +252,14 @@ QByteArray finishedPng(const Exiv2::byte *data, long size, const Exiv2::ExifData
     bool exifDone = false;
     long copied = signatureSize;
     PngTexts texts;
+    const auto add = [&](const PngChunk &chunk, const char *from) {
+        const ChunkEdit chunkEdit = editOf(chunk, edit, texts);
+        changed = changed || chunkEdit.fate != ChunkEdit::Fate::Keep;
+        if (chunkEdit.fate == ChunkEdit::Fate::Keep)
+            png.append(from + chunk.at, chunk.end - chunk.at);
+        else if (chunkEdit.fate == ChunkEdit::Fate::Replace)
+            png.append(chunkEdit.replacement);
+    };
     const bool whole = forEachPngChunk(data, size, [&](const PngChunk &chunk) {
         copied = chunk.end;
         if (!exifDone && chunk.keyword() == rawExifProfile) {
@@ -203,16 +267,35 @@ QByteArray finishedPng(const Exiv2::byte *data, long size, const Exiv2::ExifData
             exifDone = changed = true;
             return;
         }
-        const ChunkEdit chunkEdit = editOf(chunk, edit, texts);
-        changed = changed || chunkEdit.fate != ChunkEdit::Fate::Keep;
-        if (chunkEdit.fate == ChunkEdit::Fate::Keep)
-            png.append(text + chunk.at, chunk.end - chunk.at);
-        else if (chunkEdit.fate == ChunkEdit::Fate::Replace)
-            png.append(chunkEdit.replacement);
+        if (edit.descriptions && chunk.keyword() == descriptionKeyword) {
+            changed = true;
+            return;
+        }
+        add(chunk, text);
+        if (chunk.type == "IHDR" && edit.descriptions && !edit.descriptions->empty()) {
+            // The original's descriptions, where the library puts its own.
+            QByteArray held(text, signatureSize);
+            for (const QByteArray &description : *edit.descriptions)
+                held.append(description);
+            forEachPngChunk(reinterpret_cast<const Exiv2::byte *>(held.constData()), long(held.size()),
+                [&](const PngChunk &description) { add(description, held.constData()); });
+            changed = true;
+        }
     });
     // Bytes the walk could not take as chunks stay as they are.
     png.append(text + copied, size - copied);
     return whole && changed ? png : QByteArray();
+}
+
+std::vector<QByteArray> pngTextChunks(const Exiv2::byte *data, long size, std::string_view keyword)
+{
+    std::vector<QByteArray> chunks;
+    forEachPngChunk(data, size, [&](const PngChunk &chunk) {
+        if (chunk.keyword() == keyword)
+            chunks.emplace_back(
+                reinterpret_cast<const char *>(data) + chunk.at, qsizetype(chunk.end - chunk.at));
+    });
+    return chunks;
 }
 
 } // namespace engine::formats::png

@@ -19,12 +19,15 @@
 // What a written PNG needs beyond what Exiv2 0.27 does. The library writes
 // a PNG's Exif as a "Raw profile type exif" text chunk, which readers take
 // for non-standard; the PNG standard keeps Exif in an eXIf chunk, which the
-// library reads as well. It reads and writes the comment kept under the
-// text keyword "Description", but not the one under "Comment", which
-// viewers show as the image's comment just the same. And it knows nothing
-// of the copies image converters keep beside its own chunks: text copies of
-// the Exif and XMP values, and a Photoshop profile ("Raw profile type
-// 8bim") holding the IPTC a second time, which other readers show.
+// library reads as well. It takes the text under the keyword "Description"
+// for its comment, and writes its own there, where readers take that text
+// for the picture's description, which the Exif's repeats; the comment
+// viewers show is the text under "Comment", which it does not read. And it
+// knows nothing of the copies image converters and other programs keep
+// beside its own chunks: text copies of the Exif and XMP values, texts of
+// their own that repeat them ("Artist", "Copyright"), and a Photoshop
+// profile ("Raw profile type 8bim") holding the IPTC a second time, which
+// other readers show.
 namespace engine::formats::png {
 
 // A text copy that a write takes: its keyword, and the Exiv2 key of the
@@ -34,6 +37,8 @@ struct TextCopy
     std::string keyword;
     std::string key;
 };
+
+using TextInStep = edits::TextInStep;
 
 // What a write asks of the PNG's texts beyond the library's chunks.
 struct PngTextWrite
@@ -46,6 +51,9 @@ struct PngTextWrite
     std::vector<TextCopy> copies;
     // The write emptied the values it did not name, so every text copy goes.
     bool everyCopy = false;
+    // The texts that repeat a written value in other words than a
+    // converter's.
+    std::vector<TextInStep> inStep = {};
 };
 
 // What a write or a clear asks of the PNG's texts.
@@ -61,11 +69,19 @@ struct PngTextEdit
     // hold; empty takes it out.
     std::optional<Exiv2::IptcData> iptc;
     PngTextWrite write;
+    // The library reads a PNG's texts under "Description" as its comment,
+    // and writes its own in their place: the original's, where given,
+    // stand in the written PNG instead (after its header), each taken or
+    // brought in step as any other text.
+    std::optional<std::vector<QByteArray>> descriptions = {};
 };
 
 // What a write or a clean asks of a PNG's texts; ofPgf: of the small PNG
 // that holds a PGF's metadata, whose text copies the write leaves.
 PngTextEdit pngTextEditOf(const Exiv2::Image &image, const edits::WriteAsked &asked, bool ofPgf);
+
+// The whole text chunks of the PNG under a keyword, in order.
+std::vector<QByteArray> pngTextChunks(const Exiv2::byte *data, long size, std::string_view keyword);
 
 // What the PNG's texts hold of what the edit asks.
 using PngTexts = edits::TextsFound;

@@ -33,7 +33,7 @@ struct Chunks
     std::size_t pictureAt = 0;
 };
 
-std::pair<Group, std::string> keyOf(const PngChunk &chunk)
+std::pair<Group, std::string> keyOf(const PngChunk &chunk, bool descriptionIsComment)
 {
     if (chunk.type == "eXIf")
         return { Group::Exif, {} };
@@ -49,12 +49,13 @@ std::pair<Group, std::string> keyOf(const PngChunk &chunk)
     // write or the clean names, as it does the text copies.
     if (keyword == "Raw profile type 8bim")
         return { Group::Text, std::string(keyword) };
-    if (keyword == "Description" || isKeyword(keyword, "Comment"))
+    // A PNG's description text is the description's copy, as any other text.
+    if ((descriptionIsComment && keyword == "Description") || isKeyword(keyword, "Comment"))
         return { Group::Comment, std::string(keyword) };
     return { Group::Text, std::string(keyword) };
 }
 
-std::optional<Chunks> chunksOf(std::span<const std::uint8_t> file)
+std::optional<Chunks> chunksOf(std::span<const std::uint8_t> file, bool descriptionIsComment)
 {
     Chunks chunks;
     bool picture = false;
@@ -64,7 +65,8 @@ std::optional<Chunks> chunksOf(std::span<const std::uint8_t> file)
             chunks.pictureAt = std::size_t(chunk.at);
         }
         if (chunk.type == "eXIf" || chunk.isText())
-            chunks.metadata[keyOf(chunk)].push_back({ std::size_t(chunk.at), std::size_t(chunk.end) });
+            chunks.metadata[keyOf(chunk, descriptionIsComment)].push_back(
+                { std::size_t(chunk.at), std::size_t(chunk.end) });
     });
     if (!whole || !picture)
         return std::nullopt;
@@ -97,8 +99,8 @@ std::optional<edits::Splices> pngEditedInPlace(const edits::ContainerEdit &edit)
     // Its pieces are taken from the library's rebuild.
     if (edit.metadata)
         return std::nullopt;
-    const std::optional<Chunks> original = chunksOf(edit.original);
-    const std::optional<Chunks> rebuilt = chunksOf(edit.rebuilt);
+    const std::optional<Chunks> original = chunksOf(edit.original, edit.descriptionIsComment);
+    const std::optional<Chunks> rebuilt = chunksOf(edit.rebuilt, edit.descriptionIsComment);
     if (!original || !rebuilt)
         return std::nullopt;
     const auto named = [&](Group group) {

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/png/PngTextCopies.h"
 
+#include "engine/FieldPlaces.h"
 #include "engine/formats/png/PngChunks.h"
 
 #include <exiv2/error.hpp>
@@ -28,11 +29,6 @@ constexpr std::string_view xmpPrefixes[] = { "Iptc4xmpCore", "Iptc4xmpExt", "Mic
 // use.
 constexpr std::pair<std::string_view, std::string_view> packetPrefixes[]
     = { { "iptc", "Iptc4xmpCore" }, { "iptcExt", "Iptc4xmpExt" } };
-
-// Where the Exif standard names a tag otherwise than the library does, as
-// converters name their copies.
-constexpr std::pair<std::string_view, std::string_view> standardNames[]
-    = { { "Exif.Photo.ISOSpeedRatings", "PhotographicSensitivity" } };
 
 bool isXmpPrefix(std::string_view prefix)
 {
@@ -101,9 +97,16 @@ std::vector<std::string> textCopyKeywords(const std::string &key)
         if (key.starts_with("Exif.")) {
             const std::string name = Exiv2::ExifKey(key).tagName();
             keywords = { "exif:" + name, "tiff:" + name };
-            for (const auto &[exifKey, standard] : standardNames) {
-                if (key == exifKey)
-                    keywords.push_back("exif:" + std::string(standard));
+            // Where the Exif standard names a field's tag otherwise than the
+            // library does (the ISO is its photographic sensitivity), as the
+            // Exif extension's XMP does, converters name their copies so too.
+            constexpr std::string_view standard = "Xmp.exifEX.";
+            if (const std::optional<MetadataField> field = engine::fieldOwning(key)) {
+                for (const engine::FieldPlace &place : engine::placesOf(*field)) {
+                    if (place.holds == engine::Holds::Mirror && place.key.starts_with(standard)
+                        && place.key.substr(standard.size()) != name)
+                        keywords.push_back("exif:" + std::string(place.key.substr(standard.size())));
+                }
             }
         } else if (key.starts_with("Xmp.")) {
             const Exiv2::XmpKey xmpKey(key);

@@ -110,9 +110,8 @@ std::optional<edits::Splices> psdEditedInPlace(const edits::ContainerEdit &edit)
         return std::nullopt;
     ResourceEdit resources;
     if (edit.iptc) {
-        const std::optional<std::vector<ResourceEdit>> iptc
-            = iptcResourceEdits({ { original->block, original->resources } }, *edit.iptc->asRead,
-                *edit.iptc->now, edit.iptc->refreshDigest);
+        const std::optional<std::vector<ResourceEdit>> iptc = iptcResourceEdits(
+            { { original->block, original->resources } }, *edit.iptc->asRead, *edit.iptc->now);
         if (!iptc)
             return std::nullopt;
         resources = iptc->front();

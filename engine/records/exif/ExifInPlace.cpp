@@ -141,7 +141,7 @@ ByteRange tableRange(const TiffDirectory &directory)
 // pointer to a directory, or the written file's with its value.
 struct PlannedEntry
 {
-    enum class From : std::uint8_t { Original, Pointer, Written } from = From::Original;
+    enum class From : std::uint8_t { Original, Pointer, Written, Edited } from = From::Original;
     TiffEntry entry;
     // The original's entry it is, where it is one.
     const TiffEntry *was = nullptr;
@@ -172,6 +172,47 @@ struct PlannedDirectory
 // library laid out anew, or were left out by the library on its own; a
 // pointer where they name a directory; and the written structure's where
 // its values changed.
+// A further page's IPTC and its block of resources, which the library
+// writes as the page held them where the page is one of a document's own:
+// they follow the edited Exif, which a clean takes them from and a write
+// brings in step. The entry as the edited Exif holds it, its bytes set;
+// none where the edited Exif no longer holds it; the written entry's own
+// where it holds what the library wrote.
+std::optional<PlannedEntry> pageCopy(const DirectoryPath &path, const TiffEntry &written,
+    const TiffBytes &after, const Exiv2::ExifData &edited, bool &taken)
+{
+    taken = false;
+    const char *group = groupOf(path);
+    if (path.branch != Branch::Chain || path.page == 0 || !group
+        || (written.tag != iptcTag && written.tag != resourcesTag))
+        return std::nullopt;
+    const auto datum = edited.findKey(Exiv2::ExifKey(written.tag, group));
+    if (datum == edited.end()) {
+        taken = true;
+        return std::nullopt;
+    }
+    std::vector<Exiv2::byte> value(std::size_t(std::max(datum->size(), 0L)));
+    if (!value.empty())
+        datum->copy(value.data(), after.order());
+    const std::optional<std::span<const Exiv2::byte>> wrote = after.value(written);
+    if (value.empty() || (wrote && std::equal(wrote->begin(), wrote->end(), value.begin(), value.end())))
+        return std::nullopt;
+    PlannedEntry edit { PlannedEntry::From::Edited, written };
+    edit.entry.type = uint16_t(datum->typeId());
+    edit.entry.count = uint32_t(datum->count());
+    edit.entry.size = value.size();
+    // A new value of its own: the old one is taken back.
+    edit.was = nullptr;
+    Exiv2::us2Data(edit.bytes.data(), written.tag, after.order());
+    Exiv2::us2Data(edit.bytes.data() + 2, edit.entry.type, after.order());
+    Exiv2::ul2Data(edit.bytes.data() + 4, edit.entry.count, after.order());
+    if (value.size() <= 4)
+        std::copy(value.begin(), value.end(), edit.bytes.begin() + 8);
+    else
+        edit.value = std::move(value);
+    return edit;
+}
+
 PlannedDirectory plan(const PlacedDirectory &written, const std::vector<PlacedDirectory> &originals,
     const TiffBytes &before, const TiffBytes &after, const Exiv2::ExifData *edited)
 {
@@ -183,6 +224,14 @@ PlannedDirectory plan(const PlacedDirectory &written, const std::vector<PlacedDi
     std::set<uint16_t> changed;
     for (const TiffEntry &entry : written.directory.entries) {
         const TiffEntry *original = was ? occurrenceOf(*was, entry.tag, seen[entry.tag]++) : nullptr;
+        bool taken = false;
+        if (std::optional<PlannedEntry> copy
+            = edited ? pageCopy(written.path, entry, after, *edited, taken) : std::nullopt) {
+            planned.entries.push_back(std::move(*copy));
+            continue;
+        }
+        if (taken)
+            continue;
         const std::optional<DirectoryPath> child = pointedPath(written.path, entry.tag);
         // A pointer to a directory the original reads by another path
         // (some cameras name the first directory again) stays as it is.
@@ -224,6 +273,8 @@ PlannedDirectory plan(const PlacedDirectory &written, const std::vector<PlacedDi
         }
     }
     for (PlannedEntry &e : planned.entries) {
+        if (e.from == PlannedEntry::From::Edited)
+            continue;
         const bool fromOriginal = e.from != PlannedEntry::From::Written && e.was;
         const std::span<const Exiv2::byte> from
             = *(fromOriginal ? before : after).slice(e.entry.at, entrySize);
@@ -462,7 +513,8 @@ edits::Splices ExifInPlace::edit(
             continue;
         p.at = claim(p.was ? std::optional(tableRange(*p.was)) : std::nullopt, p.size());
         for (PlannedEntry &e : p.entries) {
-            if (e.from != PlannedEntry::From::Written || e.entry.inlined())
+            if ((e.from != PlannedEntry::From::Written && e.from != PlannedEntry::From::Edited)
+                || e.entry.inlined())
                 continue;
             const TiffEntry *old = p.was ? p.was->find(e.entry.tag) : nullptr;
             e.valueAt = claim(old ? valueRange(before, *old) : std::nullopt, std::size_t(*e.entry.size));

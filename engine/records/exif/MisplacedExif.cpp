@@ -1,7 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/exif/MisplacedExif.h"
 
+#include "engine/FieldPlaces.h"
+
 #include <exiv2/tags.hpp>
+
+#include <optional>
 
 namespace engine::records::exif {
 
@@ -23,18 +27,26 @@ bool isKnownName(const std::string &tagName)
     return tagName.rfind("0x", 0) != 0;
 }
 
-// A camera's date taken in the first directory, which the library names
-// as a value of that directory of its own ("Exif.Image.DateTimeOriginal",
-// as TIFF/EP has it), but which other readers show as the date taken.
-constexpr const char *firstDirectoryDateTaken = "Exif.Image.DateTimeOriginal";
-constexpr const char *dateTaken = "Exif.Photo.DateTimeOriginal";
+// A field's copy in a directory other than its own that the library names
+// as a value of that directory (a camera's date taken in the first
+// directory, "Exif.Image.DateTimeOriginal" as TIFF/EP has it), but which
+// other readers show as the field's value: the field's own key.
+std::optional<std::string> fieldCopiedBy(const std::string &key)
+{
+    for (const engine::FieldPlace &place : engine::allFieldPlaces()) {
+        if (place.container == engine::Container::Exif && place.holds == engine::Holds::Mirror
+            && place.key == key)
+            return std::string(fieldInfo(place.field).key);
+    }
+    return std::nullopt;
+}
 
 } // namespace
 
 std::string homeKey(const Exiv2::Exifdatum &datum)
 {
-    if (datum.key() == firstDirectoryDateTaken)
-        return dateTaken;
+    if (const std::optional<std::string> field = fieldCopiedBy(datum.key()))
+        return *field;
     const char *other = otherDirectory(datum.groupName());
     if (!other || isKnownName(datum.tagName()))
         return datum.key();

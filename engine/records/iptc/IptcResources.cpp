@@ -24,7 +24,7 @@ constexpr std::uint32_t digestSize = 16;
 
 std::optional<std::vector<ResourceEdit>> iptcResourceEdits(
     const std::vector<std::pair<std::span<const std::uint8_t>, std::vector<Resource>>> &blocks,
-    const edits::ValuesAsRead &asRead, const Exiv2::IptcData &now, bool digest)
+    const edits::ValuesAsRead &asRead, const Exiv2::IptcData &now)
 {
     std::vector<std::span<const std::uint8_t>> streams;
     std::vector<std::pair<std::size_t, std::size_t>> where;
@@ -57,28 +57,47 @@ std::optional<std::vector<ResourceEdit>> iptcResourceEdits(
         edits[where[s].first].replaced[where[s].second]
             = bytes.isEmpty() ? std::nullopt : std::optional<QByteArray>(bytes);
     }
-    if (!digest)
-        return edits;
-    // The digest of the first IPTC resource that stands in its block.
-    for (std::size_t b = 0; b < blocks.size(); ++b) {
+    // A digest that was current before is current after: a block's own
+    // IPTC, else the file's first, as readers take the one it describes.
+    const auto iptcOf = [&](std::size_t b, bool now) -> std::optional<QByteArray> {
         const auto &[block, resources] = blocks[b];
-        std::optional<QByteArray> iptc;
-        for (const auto &[added, data] : edits[b].added) {
-            if (added == iptcResource)
-                iptc = data;
+        if (now) {
+            for (const auto &[added, data] : edits[b].added) {
+                if (added == iptcResource)
+                    return data;
+            }
         }
-        for (std::size_t r = 0; r < resources.size() && !iptc; ++r) {
+        for (std::size_t r = 0; r < resources.size(); ++r) {
             if (resources[r].id != iptcResource)
                 continue;
-            const auto replaced = edits[b].replaced.find(r);
+            const auto replaced = now ? edits[b].replaced.find(r) : edits[b].replaced.end();
             if (replaced == edits[b].replaced.end())
-                iptc = edits::stretchOf(block, resources[r].start, resources[r].start + resources[r].size);
-            else if (replaced->second)
-                iptc = *replaced->second;
+                return edits::stretchOf(block, resources[r].start, resources[r].start + resources[r].size);
+            if (replaced->second)
+                return *replaced->second;
         }
-        for (std::size_t r = 0; r < resources.size() && iptc; ++r) {
-            if (resources[r].id == iptcDigestResource && resources[r].size == digestSize)
-                edits[b].replaced[r] = QCryptographicHash::hash(*iptc, QCryptographicHash::Md5);
+        return std::nullopt;
+    };
+    const auto describedBy = [&](std::size_t b, bool now) {
+        if (std::optional<QByteArray> own = iptcOf(b, now))
+            return *own;
+        for (std::size_t other = 0; other < blocks.size(); ++other) {
+            if (std::optional<QByteArray> first = iptcOf(other, now))
+                return *first;
+        }
+        return QByteArray();
+    };
+    for (std::size_t b = 0; b < blocks.size(); ++b) {
+        const auto &[block, resources] = blocks[b];
+        for (std::size_t r = 0; r < resources.size(); ++r) {
+            if (resources[r].id != iptcDigestResource || resources[r].size != digestSize)
+                continue;
+            const QByteArray stored
+                = edits::stretchOf(block, resources[r].start, resources[r].start + resources[r].size);
+            const QByteArray now = QCryptographicHash::hash(describedBy(b, true), QCryptographicHash::Md5);
+            if (stored == QCryptographicHash::hash(describedBy(b, false), QCryptographicHash::Md5)
+                && stored != now)
+                edits[b].replaced[r] = now;
         }
     }
     return edits;
@@ -95,22 +114,29 @@ QByteArray withIptcResource(
         return QByteArray(reinterpret_cast<const char *>(block.data() + from), qsizetype(to - from));
     };
     const Exiv2::DataBuf library = Exiv2::IptcParser::encode(iptc);
-    const QByteArray encoded = withVersionsKept(block.subspan(first->start, first->size),
+    const QByteArray now = withVersionsKept(block.subspan(first->start, first->size),
         QByteArray(reinterpret_cast<const char *>(library.pData_), library.size_));
-    QByteArray rebuilt = bytesOf(0, first->at);
-    if (!encoded.isEmpty()) {
+    // A digest of the IPTC that was current stays so.
+    const QByteArray was = QCryptographicHash::hash(
+        bytesOf(first->start, first->start + first->size), QCryptographicHash::Md5);
+    const auto withData = [&](const Resource &resource, const QByteArray &data) {
         // Its signature, id and name as they were, then the new data.
-        rebuilt.append(bytesOf(first->at, first->start - 4));
-        const auto size = quint32(encoded.size());
+        QByteArray record = bytesOf(resource.at, resource.start - 4);
         char sizeBytes[4];
-        qToBigEndian(size, sizeBytes);
-        rebuilt.append(sizeBytes, 4);
-        rebuilt.append(encoded);
-        if (size & 1)
-            rebuilt.append('\0');
-    }
-    for (auto resource = first; resource != resources.end(); ++resource) {
-        if (!isIptc(*resource))
+        qToBigEndian(quint32(data.size()), sizeBytes);
+        record.append(sizeBytes, 4).append(data);
+        if (data.size() & 1)
+            record.append('\0');
+        return record;
+    };
+    QByteArray rebuilt = bytesOf(0, resources.front().at);
+    for (auto resource = resources.begin(); resource != resources.end(); ++resource) {
+        if (resource == first && !now.isEmpty())
+            rebuilt.append(withData(*resource, now));
+        else if (resource->id == iptcDigestResource && resource->size == digestSize
+            && bytesOf(resource->start, resource->start + resource->size) == was)
+            rebuilt.append(withData(*resource, QCryptographicHash::hash(now, QCryptographicHash::Md5)));
+        else if (!isIptc(*resource))
             rebuilt.append(bytesOf(resource->at, resource->next));
     }
     return rebuilt.append(bytesOf(resources.back().next, block.size()));

@@ -32,23 +32,44 @@ struct Digest
     QByteArray current;
 };
 
-// The stored digest and that of the IPTC beside it, when a block holds both.
-Digest findDigest(Exiv2::byte *data, long size, const edits::Container &format)
+// The stored digests and those of the IPTC each describes: its block's own,
+// else the file's first, as readers take it; none, where there is none.
+std::vector<Digest> findDigests(Exiv2::byte *data, long size, const edits::Container &format)
 {
-    Digest found;
+    struct Block
+    {
+        Exiv2::byte *digest = nullptr;
+        std::optional<QByteArrayView> iptc;
+    };
+    std::vector<Block> blocks;
     format.forEachResourceBlock(data, size, [&](Exiv2::byte *block, long blockSize) {
         const std::optional<ResourceData> digest = findResource(block, blockSize, 0, digestResource);
-        if (!digest || digest->size != digestSize)
-            return;
         const std::optional<ResourceData> iptc = findResource(block, blockSize, 0, Exiv2::Photoshop::iptc_);
-        if (!iptc)
-            return;
-        found.stored = block + digest->start;
-        found.current = QCryptographicHash::hash(
-            QByteArrayView(reinterpret_cast<const char *>(block + iptc->start), qsizetype(iptc->size)),
-            QCryptographicHash::Md5);
+        Block found;
+        if (digest && digest->size == digestSize)
+            found.digest = block + digest->start;
+        if (iptc)
+            found.iptc
+                = QByteArrayView(reinterpret_cast<const char *>(block + iptc->start), qsizetype(iptc->size));
+        blocks.push_back(found);
     });
-    return found;
+    const auto first
+        = std::find_if(blocks.begin(), blocks.end(), [](const Block &b) { return b.iptc.has_value(); });
+    std::vector<Digest> digests;
+    for (const Block &block : blocks) {
+        if (!block.digest)
+            continue;
+        const QByteArrayView iptc = block.iptc ? *block.iptc
+            : first != blocks.end()            ? *first->iptc
+                                               : QByteArrayView();
+        digests.push_back({ block.digest, QCryptographicHash::hash(iptc, QCryptographicHash::Md5) });
+    }
+    return digests;
+}
+
+bool isCurrent(const Digest &digest)
+{
+    return std::memcmp(digest.stored, digest.current.constData(), std::size_t(digest.current.size())) == 0;
 }
 
 } // namespace
@@ -152,18 +173,40 @@ bool hasCurrentIptcDigest(const Exiv2::Image &image, const edits::Container &for
     if (io.open() != 0)
         return false;
     Exiv2::IoCloser closer(io);
-    const Digest digest = findDigest(io.mmap(), long(io.size()), format);
-    const bool current = digest.stored
-        && std::memcmp(digest.stored, digest.current.constData(), size_t(digest.current.size())) == 0;
+    const std::vector<Digest> digests = findDigests(io.mmap(), long(io.size()), format);
+    const bool current = std::any_of(digests.begin(), digests.end(), isCurrent);
     io.munmap();
     return current;
 }
 
+std::optional<std::pair<double, double>> photoshopResolution(
+    const Exiv2::Image &image, const edits::Container &format)
+{
+    // Its numbers of pixels in sixteen bits and a fraction in sixteen more,
+    // each before its units.
+    constexpr uint16_t resolutionResource = 0x03ed;
+    constexpr std::size_t resolutionSize = 16;
+    Exiv2::BasicIo &io = image.io();
+    if (io.open() != 0)
+        return std::nullopt;
+    Exiv2::IoCloser closer(io);
+    std::optional<std::pair<double, double>> found;
+    format.forEachResourceBlock(io.mmap(), long(io.size()), [&](Exiv2::byte *block, long blockSize) {
+        const std::optional<ResourceData> resolution = findResource(block, blockSize, 0, resolutionResource);
+        if (found || !resolution || resolution->size < resolutionSize)
+            return;
+        const Exiv2::byte *data = block + resolution->start;
+        found = std::pair(double(Exiv2::getULong(data, Exiv2::bigEndian)) / 65536.0,
+            double(Exiv2::getULong(data + 8, Exiv2::bigEndian)) / 65536.0);
+    });
+    io.munmap();
+    return found;
+}
+
 void refreshIptcDigest(Exiv2::byte *data, long size, const edits::Container &format)
 {
-    const Digest digest = findDigest(data, size, format);
-    if (digest.stored)
-        std::memcpy(digest.stored, digest.current.constData(), size_t(digest.current.size()));
+    for (const Digest &digest : findDigests(data, size, format))
+        std::memcpy(digest.stored, digest.current.constData(), std::size_t(digest.current.size()));
 }
 
 Exiv2::Blob iptcOfResources(const Exiv2::byte *resources, long size)

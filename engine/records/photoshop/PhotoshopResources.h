@@ -12,6 +12,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 // Photoshop's image resources, a record several formats carry: a JPEG's
@@ -82,5 +83,11 @@ Exiv2::DataBuf withoutIptcResources(std::span<const Exiv2::byte> block);
 bool hasCurrentIptcDigest(const Exiv2::Image &image, const edits::Container &format);
 // Sets the digest in a written file's bytes to that of the IPTC they hold.
 void refreshIptcDigest(Exiv2::byte *data, long size, const edits::Container &format);
+
+// The resolution Photoshop keeps of its own in a JPEG's or a Photoshop
+// file's resources, across and down, in pixels per inch, as it stores it;
+// none where no block holds it whole.
+std::optional<std::pair<double, double>> photoshopResolution(
+    const Exiv2::Image &image, const edits::Container &format);
 
 } // namespace engine::records::photoshop

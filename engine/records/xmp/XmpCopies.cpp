@@ -1,18 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/records/xmp/XmpCopies.h"
 
+#include "engine/FieldPlaces.h"
 #include "engine/edits/LibraryCalls.h"
 #include "engine/edits/ValueConversions.h"
+#include "engine/records/iptc/IptcTexts.h"
 
 #include <QString>
 #include <QStringList>
-
-#include <exiv2/convert.hpp>
 
 #include <algorithm>
 #include <cmath>
 
 namespace engine::records::xmp {
+
+using namespace engine::records::iptc;
 
 using namespace engine::edits;
 
@@ -162,43 +164,57 @@ void updateCopy(
         setProperty(xmp, property, itemsOf(*datum));
 }
 
+// The XMP properties of the same standard that repeat the field whose own
+// key this is.
+std::vector<std::string> xmpMirrorsOf(const std::string &key)
+{
+    std::vector<std::string> copies;
+    if (const std::optional<MetadataField> field = fieldOwning(key)) {
+        for (const FieldPlace &place : placesOf(*field)) {
+            if (place.container == Container::Xmp && place.holds == Holds::Mirror)
+                copies.emplace_back(place.key);
+        }
+    }
+    return copies;
+}
+
 } // namespace
 
 std::vector<std::string> xmpCopiesOf(const std::string &exifKey)
 {
-    if (const Coordinate *c = coordinateOf(exifKey))
-        return { c->copy };
-    const Exiv2::ExifKey key(exifKey);
-    const std::string group = key.groupName();
-    const std::string name = key.tagName();
-    if (group == "Image")
-        return { "Xmp.tiff." + name };
-    if (group == "GPSInfo")
-        return { "Xmp.exif." + name };
-    if (group != "Photo")
-        return {};
-    std::vector<std::string> copies { "Xmp.exif." + name, "Xmp.exifEX." + name };
-    // The Exif 2.3 name of the tag.
-    if (name == "ISOSpeedRatings")
-        copies.push_back("Xmp.exifEX.PhotographicSensitivity");
-    return copies;
+    return startsWith(exifKey, "Exif.") ? xmpMirrorsOf(exifKey) : std::vector<std::string>();
+}
+
+void setInItsForm(
+    Exiv2::XmpData &xmp, const std::string &property, const QStringList &items, const QString &text)
+{
+    const auto old = xmp.findKey(Exiv2::XmpKey(property));
+    if (old == xmp.end())
+        return;
+    if (items.isEmpty()) {
+        eraseProperty(xmp, property);
+        return;
+    }
+    if (const auto *languages = dynamic_cast<const Exiv2::LangAltValue *>(&old->value())) {
+        // The language readers show: the default, else the first.
+        Exiv2::LangAltValue value(*languages);
+        const auto standard = value.value_.find("x-default");
+        const std::string language = standard != value.value_.end() || value.value_.empty()
+            ? "x-default"
+            : value.value_.begin()->first;
+        value.value_[language] = text.toStdString();
+        old->setValue(&value);
+        return;
+    }
+    const Exiv2::TypeId type = old->typeId();
+    setProperty(xmp, property,
+        type == Exiv2::xmpSeq || type == Exiv2::xmpBag || type == Exiv2::xmpAlt ? items
+                                                                                : QStringList { text });
 }
 
 std::vector<std::string> xmpCopiesOfIptc(const std::string &iptcKey)
 {
-    Exiv2::IptcData one;
-    Exiv2::StringValue placeholder("x");
-    one.add(Exiv2::IptcKey(iptcKey), &placeholder);
-    Exiv2::XmpData converted;
-    Exiv2::copyIptcToXmp(one, converted, "UTF-8");
-    std::vector<std::string> copies;
-    for (const Exiv2::Xmpdatum &datum : converted) {
-        const std::string key = datum.key();
-        const std::string property = key.substr(0, key.find_first_of("[/"));
-        if (std::find(copies.begin(), copies.end(), property) == copies.end())
-            copies.push_back(property);
-    }
-    return copies;
+    return startsWith(iptcKey, "Iptc.") ? xmpMirrorsOf(iptcKey) : std::vector<std::string>();
 }
 
 std::vector<std::string> keyAndXmpCopies(const std::string &key)
@@ -218,14 +234,13 @@ bool updateXmpCopiesOfIptc(Exiv2::XmpData &xmp, const Exiv2::IptcData &iptc,
     const std::vector<std::string> &iptcKeys, const std::vector<std::string> &kept)
 {
     bool inStep = true;
+    const bool utf8 = isMarkedUtf8(iptc);
     for (const std::string &iptcKey : iptcKeys) {
-        Exiv2::IptcData datasets;
+        QStringList items;
         for (const Exiv2::Iptcdatum &datum : iptc) {
             if (datum.key() == iptcKey)
-                datasets.add(datum);
+                items << iptcText(datum.value().toString(), utf8);
         }
-        Exiv2::XmpData converted;
-        Exiv2::copyIptcToXmp(datasets, converted, "UTF-8");
         for (const std::string &property : xmpCopiesOfIptc(iptcKey)) {
             if (!holdsProperty(xmp, property))
                 continue;
@@ -233,11 +248,9 @@ bool updateXmpCopiesOfIptc(Exiv2::XmpData &xmp, const Exiv2::IptcData &iptc,
                 inStep = false;
                 continue;
             }
-            eraseProperty(xmp, property);
-            for (const Exiv2::Xmpdatum &datum : converted) {
-                if (isPartOf(datum.key(), property))
-                    xmp.add(datum);
-            }
+            // Each copy in its own form: a language alternative keeps its
+            // other languages.
+            setInItsForm(xmp, property, items, items.join(QStringLiteral("; ")));
         }
     }
     return inStep;
@@ -249,13 +262,13 @@ bool holdsProperty(const Exiv2::XmpData &xmp, const std::string &property)
         [&](const Exiv2::Xmpdatum &datum) { return isPartOf(datum.key(), property); });
 }
 
-bool updateXmpCopies(
-    Exiv2::XmpData &xmp, const Exiv2::ExifData &exif, const std::vector<std::string> &exifKeys)
+bool updateXmpCopies(Exiv2::XmpData &xmp, const Exiv2::ExifData &exif,
+    const std::vector<std::string> &exifKeys, const std::vector<std::string> &kept)
 {
     bool held = false;
     for (const std::string &exifKey : exifKeys) {
         for (const std::string &property : xmpCopiesOf(exifKey)) {
-            if (!holdsProperty(xmp, property))
+            if (!holdsProperty(xmp, property) || std::find(kept.begin(), kept.end(), property) != kept.end())
                 continue;
             held = true;
             // The dates' copies are brought in step with their moment, each
