@@ -6,17 +6,15 @@
 // copy of the IPTC brought in step, a TIFF's digest of the IPTC found. An editor
 // either says it cannot edit soundly or gives splices that lie within the
 // original.
+#include "engine/edits/Container.h"
+#include "engine/formats/Containers.h"
 #include "engine/formats/jp2/Jp2InPlace.h"
-#include "engine/formats/jpeg/JpegInPlace.h"
-#include "engine/formats/pgf/PgfInPlace.h"
-#include "engine/formats/png/PngInPlace.h"
-#include "engine/formats/psd/PsdInPlace.h"
 #include "engine/formats/tiff/TiffIptcDigest.h"
-#include "engine/formats/webp/WebpInPlace.h"
 #include "engine/records/iptc/IptcCopies.h"
 #include "engine/records/iptc/IptcInPlace.h"
 
 #include <exiv2/exiv2.hpp>
+#include <exiv2/webpimage.hpp>
 
 #include <cstdint>
 #include <cstdlib>
@@ -26,11 +24,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     using namespace engine::edits;
     using namespace engine::formats::jp2;
-    using namespace engine::formats::jpeg;
-    using namespace engine::formats::pgf;
-    using namespace engine::formats::png;
-    using namespace engine::formats::psd;
-    using namespace engine::formats::webp;
     using namespace engine::records::iptc;
     using namespace engine::walks;
     if (size < 2)
@@ -51,9 +44,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     edit.takeThermalPosition = true;
     edit.iptc = engine::edits::IptcEdit { &asRead, &now };
     edit.budget = &budget;
-    for (const auto editor : { jpegEditedInPlace, pngEditedInPlace, jp2EditedInPlace, psdEditedInPlace,
-             webpEditedInPlace, pgfEditedInPlace }) {
-        const std::optional<engine::edits::Splices> splices = editor(edit);
+    // Each format's editor, as the write finds it in the table of formats.
+    for (const int type : { Exiv2::ImageType::jpeg, Exiv2::ImageType::png, Exiv2::ImageType::jp2,
+             Exiv2::ImageType::psd, Exiv2::ImageType::webp, Exiv2::ImageType::pgf }) {
+        const engine::edits::Container &container = engine::formats::containerOf(type);
+        if (!container.editsInPlace())
+            std::abort();
+        const std::optional<engine::edits::Splices> splices = container.edit(edit);
         if (!splices)
             continue;
         const QByteArray finished = splices->applied(edit.original);
@@ -70,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // JPEG 2000 plug-in's further boxes.
     const std::optional<Exiv2::IptcData> before = iptcOf(input.first(cut));
     iptcCopyInStep(input.subspan(cut), before.value_or(Exiv2::IptcData()), now);
-    tiffIptcDigest(input);
+    engine::formats::tiff::tiffIptcDigest(input);
     jp2FurtherCopies(input);
     return 0;
 }
