@@ -27,8 +27,6 @@ namespace platform::ImageIO {
 
 namespace {
 
-using SupportedImages::Use;
-
 // The file opened for decoding: a regular file whose content is of a
 // supported type (SupportedImages); none otherwise, before any decoder,
 // Qt's or Exiv2's, has read more than its first bytes.
@@ -36,7 +34,7 @@ bool isSupported(const RegularFile &file, const QString &path)
 {
     try {
         Exiv2::FileIo io(file.reopenPath().toStdString());
-        SupportedImages::requireSupported(io, QFile::encodeName(path).toStdString(), Use::Reading);
+        SupportedImages::requireSupported(io, QFile::encodeName(path).toStdString());
         return true;
     } catch (const Exiv2::AnyError &) {
     } catch (const std::exception &) { }
@@ -61,7 +59,7 @@ Exiv2::Image::AutoPtr openWithExiv2(
     try {
         const std::string name = file.reopenPath().toStdString();
         Exiv2::Image::AutoPtr image
-            = SupportedImages::open(Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(name)), name, Use::Reading);
+            = SupportedImages::open(Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(name)), name);
         if (!mayRead(*image))
             return Exiv2::Image::AutoPtr();
         std::optional<XmpToolkit::PacketKept> unparsed;

@@ -142,7 +142,7 @@ bool isSupported(int exiv2ImageType)
     return std::find(supportedTypes.begin(), supportedTypes.end(), exiv2ImageType) != supportedTypes.end();
 }
 
-int requireSupported(Exiv2::BasicIo &io, const std::string &name, Use)
+int requireSupported(Exiv2::BasicIo &io, const std::string &name)
 {
     initializeExiv2();
     // Detection reads a few bytes of magic per format; it parses nothing.
@@ -152,7 +152,7 @@ int requireSupported(Exiv2::BasicIo &io, const std::string &name, Use)
     return type;
 }
 
-Exiv2::Image::AutoPtr open(Exiv2::BasicIo::AutoPtr io, const std::string &name, Use)
+Exiv2::Image::AutoPtr open(Exiv2::BasicIo::AutoPtr io, const std::string &name)
 {
     initializeExiv2();
     // The library detects the type as requireSupported does and makes an
@@ -170,14 +170,14 @@ Exiv2::Image::AutoPtr open(Exiv2::BasicIo::AutoPtr io, const std::string &name, 
     return image;
 }
 
-OpenedFile openFile(const QString &path, const std::string &name, Use use)
+OpenedFile openFile(const QString &path, const std::string &name)
 {
     QString reason;
     std::optional<RegularFile> file = RegularFile::open(path, &reason);
     if (!file)
         throw Exiv2::Error(Exiv2::kerDataSourceOpenFailed, name, reason.toStdString());
     Exiv2::BasicIo::AutoPtr io(new Exiv2::FileIo(file->reopenPath().toStdString()));
-    Exiv2::Image::AutoPtr image = open(std::move(io), name, use);
+    Exiv2::Image::AutoPtr image = open(std::move(io), name);
     return OpenedFile(std::move(*file), image);
 }
 

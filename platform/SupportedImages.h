@@ -21,8 +21,6 @@ namespace platform {
 // format is detected as TIFF).
 namespace SupportedImages {
 
-enum class Use { Reading, Writing };
-
 bool isSupported(int exiv2ImageType);
 
 // The type detected in io's content. Throws Exiv2::Error when it is none
@@ -32,12 +30,12 @@ bool isSupported(int exiv2ImageType);
 // supported", "the file is damaged, or is not a photo: it begins as no
 // photo does", or for another type "it holds QuickTime data, a kind of
 // file that is not supported".
-int requireSupported(Exiv2::BasicIo &io, const std::string &name, Use use);
+int requireSupported(Exiv2::BasicIo &io, const std::string &name);
 
 // The image of io after that check, its metadata not read yet; throws as
 // requireSupported does, and for a JPEG 2000 of a kind the library does not
 // read (an extended JPX) "this kind of JPEG 2000 (JPX) is not supported".
-Exiv2::Image::AutoPtr open(Exiv2::BasicIo::AutoPtr io, const std::string &name, Use use);
+Exiv2::Image::AutoPtr open(Exiv2::BasicIo::AutoPtr io, const std::string &name);
 
 // A file on disk opened for reading through the library: a regular file
 // (see RegularFile) of a supported type. The image reads through the
@@ -59,7 +57,7 @@ struct OpenedFile
 
 // Throws Exiv2::Error, naming the file by name, when it cannot be opened,
 // is no regular file or is of no supported type.
-OpenedFile openFile(const QString &path, const std::string &name, Use use = Use::Reading);
+OpenedFile openFile(const QString &path, const std::string &name);
 
 } // namespace SupportedImages
 } // namespace platform

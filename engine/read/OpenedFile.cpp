@@ -27,8 +27,6 @@ using namespace engine::walks;
 
 namespace {
 
-using platform::SupportedImages::Use;
-
 // Why the library should not read the image's file, counted from its
 // bytes; none where it reads them in time and memory in proportion to them.
 std::optional<std::string> beyondTheLibrary(const Exiv2::Image &image, WalkBudget &budget)
@@ -83,8 +81,7 @@ bool libraryMayRead(const Exiv2::Image &image)
 
 platform::SupportedImages::OpenedFile openForReading(const QString &path)
 {
-    platform::SupportedImages::OpenedFile opened
-        = platform::SupportedImages::openFile(path, pathBytes(path), Use::Reading);
+    platform::SupportedImages::OpenedFile opened = platform::SupportedImages::openFile(path, pathBytes(path));
     WalkBudget budget = WalkBudget::forFile(opened.image->io().size());
     readMetadataOf(*opened.image, budget);
     return opened;
@@ -111,13 +108,12 @@ ShownFile openForShowing(const QString &path, std::optional<QSize> *pixelSize)
     if (shown.head.empty()) {
         // The image reads through the descriptor the file holds.
         Exiv2::Image::AutoPtr image = platform::SupportedImages::open(
-            Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(file->reopenPath().toStdString())), name, Use::Reading);
+            Exiv2::BasicIo::AutoPtr(new Exiv2::FileIo(file->reopenPath().toStdString())), name);
         shown.file.emplace(std::move(*file), image);
         shown.image.reset(shown.file->image.release());
     } else {
         shown.image.reset(platform::SupportedImages::open(
-            Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(shown.head.data(), long(shown.head.size()))), name,
-            Use::Reading)
+            Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(shown.head.data(), long(shown.head.size()))), name)
                               .release());
     }
     // The budget of the whole file, as its reading spends it.

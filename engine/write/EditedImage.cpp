@@ -32,11 +32,7 @@ using namespace engine::records::exif;
 using namespace engine::records::tiff;
 using namespace engine::walks;
 
-namespace {
-
-using platform::SupportedImages::Use;
-
-} // namespace
+namespace { } // namespace
 
 void showOpened(const EditedImage &edited, const MetadataOperation::Opened &opened)
 {
@@ -80,7 +76,7 @@ EditedImage openForEditing(const QString &path, XmpValues xmp)
     }
     Exiv2::BasicIo::AutoPtr io(new Exiv2::MemIo(libraryData, long(size)));
     try {
-        Exiv2::Image::AutoPtr opened = platform::SupportedImages::open(std::move(io), name, Use::Writing);
+        Exiv2::Image::AutoPtr opened = platform::SupportedImages::open(std::move(io), name);
         // Where the format's reading keeps its packet's text in the image,
         // a write that needs only the packet does not have it parsed.
         std::optional<platform::XmpToolkit::PacketKept> unparsed;
@@ -110,8 +106,7 @@ Exiv2::Image::AutoPtr readWritten(
     std::span<const Exiv2::byte> written, const QString &path, WalkBudget &budget)
 {
     Exiv2::Image::AutoPtr image = platform::SupportedImages::open(
-        Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(written.data(), long(written.size()))), pathBytes(path),
-        Use::Writing);
+        Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(written.data(), long(written.size()))), pathBytes(path));
     readMetadataOf(*image, budget);
     return image;
 }

@@ -41,8 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // size no vector holds) alike on damaged files.
     engine::runGuarded([&] {
         Exiv2::Image::AutoPtr image = platform::SupportedImages::open(
-            Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(bytes.data(), long(size))), "input",
-            platform::SupportedImages::Use::Writing);
+            Exiv2::BasicIo::AutoPtr(new Exiv2::MemIo(bytes.data(), long(size))), "input");
         // One budget for the file, as a write spends it; the library reads
         // only what it reads in proportion to its bytes.
         engine::walks::WalkBudget budget = engine::walks::WalkBudget::forFile(size);
