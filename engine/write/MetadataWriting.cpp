@@ -233,9 +233,16 @@ std::vector<std::string> writeExif(Exiv2::ExifData &exif, const QVariantMap &val
         }
         if (row.key == chromaticitiesKey)
             value = withFirstChromaticity(*sixChromaticities(exif), *value);
-        if (auto datum = exif.findKey(key); datum != exif.end())
-            datum->setValue(value.get());
-        else
+        // A directory that gives the tag twice has each entry written, as
+        // readers list both.
+        bool held = false;
+        for (Exiv2::Exifdatum &datum : exif) {
+            if (datum.tag() == key.tag() && datum.groupName() == key.groupName()) {
+                datum.setValue(value.get());
+                held = true;
+            }
+        }
+        if (!held)
             exif.add(key, value.get());
         bringMisplacedCopiesInStep(exif, key, value.get());
         written.push_back(row.key);

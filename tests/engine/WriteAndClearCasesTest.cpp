@@ -1595,6 +1595,37 @@ TEST_F(WriteAndClearCases, AWrittenValuesCopiesInTheOtherStandardsFollowIt)
     }
 }
 
+// A value its directory gives twice, as a writer that added one without
+// looking leaves it, is written in both entries: readers list both, and the
+// check refuses a file that leaves the second with the old value.
+TEST_F(WriteAndClearCases, AValueItsDirectoryGivesTwiceIsWrittenInBoth)
+{
+    const QString path = copy(QStringLiteral("Reagan.jpg"));
+    QByteArray bytes = bridgetest::fileBytes(path);
+    // The software's entry made a second modify date, of the same moment.
+    const qsizetype tiff = bytes.indexOf(QByteArray("Exif\0\0", 6)) + 6;
+    const qsizetype directory = tiff + qFromBigEndian<quint32>(bytes.constData() + tiff + 4);
+    qsizetype software = directory + 2;
+    while (qFromBigEndian<quint16>(bytes.constData() + software) != 0x0131)
+        software += 12;
+    const qsizetype value = tiff + qFromBigEndian<quint32>(bytes.constData() + software + 8);
+    bytes.replace(software, 8, QByteArray("\x01\x32\0\x02\0\0\0\x14", 8));
+    bytes.replace(value, 20, QByteArray("2016:09:13 11:58:16\0", 20));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+    file.close();
+    ASSERT_EQ(secondreader::read(path).value(QStringLiteral("EXIF:IFD0:ModifyDate")),
+        QJsonValue(QStringLiteral("2016:09:13 11:58:16")));
+
+    Shortfalls listed;
+    write(path, { { QStringLiteral("Exif.Image.DateTime"), QStringLiteral("2016:09:13 12:58:16") } }, false,
+        &listed);
+    EXPECT_EQ(listed, Shortfalls());
+    const QByteArray written = bridgetest::fileBytes(path);
+    EXPECT_EQ(written.count("2016:09:13 12:58:16"), 2) << "both entries";
+    EXPECT_FALSE(written.contains("2016:09:13 11:58:16"));
+}
+
 // Photoshop's digest of the IPTC, by which readers tell that the XMP was
 // kept in step with the IPTC, stays current through a write that changes
 // the IPTC wherever it stood current: in a TIFF's block of resources
