@@ -801,6 +801,13 @@ TEST_F(WriteAndClearCases, ADamagedTrailerOrCameraSegmentStaysAndIsTold)
             QStringLiteral("Iptc.Application2.Headline"), trailer.headline }));
         EXPECT_TRUE(bridgetest::fileBytes(trailer.path).endsWith(tail));
     }
+    // A sound trailer's IPTC date stays beside the date taken the Exif gains.
+    const QString sound = copy(QStringLiteral("AFCP.jpg"), QStringLiteral("sound-AFCP.jpg"));
+    Shortfalls dated;
+    write(sound, { { QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2020:07:01 12:00:00") } },
+        false, &dated);
+    EXPECT_TRUE(dated.contains(
+        { Shortfall::Kind::OlderCopyStays, QStringLiteral("Exif.Photo.DateTimeOriginal"), inTrailer }));
 
     // The camera's heap, in its APP0 segment, ends with where its directory is.
     const auto heapSegment = [](const QByteArray &file) {
