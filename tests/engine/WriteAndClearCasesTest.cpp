@@ -725,6 +725,10 @@ TEST_F(WriteAndClearCases, APhotoshopProfileThatCannotBeReadStaysAndIsTold)
         const QByteArray cleared = bridgetest::fileBytes(source);
         EXPECT_TRUE(cleared.contains(profileChunk)) << "the profile stays as it was";
         EXPECT_FALSE(cleared.contains("Raw profile type iptc")) << "the library's own IPTC goes";
+        clear(source, false, false, false, false, false, true, &shortfalls);
+        EXPECT_TRUE(shortfalls.contains({ Shortfall::Kind::Kept, QStringLiteral("xmp"),
+            QStringLiteral("a Photoshop profile in the file cannot be read, so any copyright status or web "
+                           "address in it stays") }));
     }
 
     ASSERT_TRUE(writeFile(source, withProfile(oddDigits)));
