@@ -10,6 +10,7 @@
 
 #include "batch/FileValues.h"
 #include "batch/ShortfallText.h"
+#include "common/Localization.h"
 #include "engine/Metadata.h"
 #include "engine/MetadataOperation.h"
 #include "engine/check/WholeFileCheck.h"
@@ -130,6 +131,8 @@ QString oneLine(QString text)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
+    // The result screen's lines are made of the dictionary's texts.
+    loadLocalizationDictionary();
     const MetadataOperation operation(engine::check::refusal);
     QTemporaryDir folder;
     // Where the written copies stay, a folder per step, for a second reader,

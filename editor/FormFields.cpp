@@ -51,7 +51,13 @@ std::optional<QString> formNameOfKey(const QString &key)
     const auto tag = MetadataTag(found - metadataTagKeys.begin());
     if (const std::optional<MetadataField> field = fieldOfTag(tag))
         return formFieldName(*field);
-    return qualified(labelText(formField(MetadataField::creationDate)), familyOf(wanted));
+    // The IPTC's date and time of creation are the date taken to readers,
+    // whichever of the form's dates wrote them.
+    const bool created
+        = wanted == "Iptc.Application2.DateCreated" || wanted == "Iptc.Application2.TimeCreated";
+    return qualified(
+        labelText(formField(created ? MetadataField::originalDate : MetadataField::creationDate)),
+        familyOf(wanted));
 }
 
 QString formOutletName(const FormFieldInfo &row, FormOutlet outlet)

@@ -112,8 +112,24 @@ bool inStep(FieldForm form, const std::vector<std::string> &field, const std::ve
             : std::nullopt;
         return apart && *apart == distance;
     }
-    if (form == FieldForm::Text)
-        return field == copy;
+    if (form == FieldForm::Text) {
+        // The IPTC breaks a line with a carriage return, the Exif and the XMP
+        // with a line feed: the same text either way.
+        const auto lineFeeds = [](std::vector<std::string> texts) {
+            for (std::string &text : texts) {
+                std::string one;
+                for (std::size_t i = 0; i < text.size(); ++i) {
+                    if (text[i] != '\r')
+                        one += text[i];
+                    else if (i + 1 == text.size() || text[i + 1] != '\n')
+                        one += '\n';
+                }
+                text = std::move(one);
+            }
+            return texts;
+        };
+        return lineFeeds(field) == lineFeeds(copy);
+    }
     std::vector<std::string> a = field;
     std::vector<std::string> b = copy;
     std::sort(a.begin(), a.end());

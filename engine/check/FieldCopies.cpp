@@ -73,9 +73,9 @@ std::string ordinal(std::size_t n)
 
 // An Exif value as text: a text up to its first zero, a number as its
 // decimal digits; none for another form.
-std::optional<std::string> exifText(const Directory &directory, std::uint16_t tag)
+std::optional<std::string> exifText(const Directory &directory, std::uint16_t tag, std::size_t occurrence = 0)
 {
-    const Entry *entry = directory.find(tag);
+    const Entry *entry = directory.find(tag, occurrence);
     if (!entry || !entry->typed)
         return std::nullopt;
     const ByteView value(entry->value);
@@ -482,21 +482,29 @@ std::vector<FieldCopy> FieldCopies::copiesOf(const FieldPlaces &field) const
                 const std::string path = "p" + std::to_string(page);
                 const Directory *own
                     = copy.inventory->find(field.exif.place == Place::Exif ? path + "/exif" : path);
-                if (!own || !own->find(field.exif.tag))
-                    continue;
-                std::optional<std::string> text = exifText(*own, field.exif.tag);
-                if (date && text) {
-                    const Directory *exifDirectory = copy.inventory->find(path + "/exif");
-                    const auto companion = [&](std::uint16_t tag) {
-                        return exifDirectory && tag ? exifText(*exifDirectory, tag) : std::nullopt;
-                    };
-                    text = exifDate(*text, companion(field.exif.subSeconds), companion(field.exif.offset));
+                // A directory that gives the tag again holds a further copy,
+                // which readers list beside the first.
+                for (std::size_t again = 0; own && own->find(field.exif.tag, again); ++again) {
+                    std::optional<std::string> text = exifText(*own, field.exif.tag, again);
+                    if (date && text) {
+                        const Directory *exifDirectory = copy.inventory->find(path + "/exif");
+                        const auto companion = [&](std::uint16_t tag) {
+                            return exifDirectory && tag ? exifText(*exifDirectory, tag) : std::nullopt;
+                        };
+                        text
+                            = exifDate(*text, companion(field.exif.subSeconds), companion(field.exif.offset));
+                    }
+                    const bool firstPage = copy.first && page == 1;
+                    const std::string words
+                        = (firstPage ? "its Exif " + std::string(field.words)
+                                     : "its " + std::string(field.words)
+                                      + (page == 1 ? std::string() : " on its " + ordinal(page) + " page")
+                                      + copy.of)
+                        + (again == 0 ? std::string() : ", given again in the same place,");
+                    copies.push_back({ Source::Exif, 0,
+                        copy.id + "/" + path + (again == 0 ? std::string() : "/" + std::to_string(again)),
+                        firstPage && again == 0, words, items(std::move(text)) });
                 }
-                const std::string words = copy.first && page == 1 ? "its Exif " + std::string(field.words)
-                                                                  : "its " + std::string(field.words)
-                        + (page == 1 ? std::string() : " on its " + ordinal(page) + " page") + copy.of;
-                copies.push_back({ Source::Exif, 0, copy.id + "/" + path, copy.first && page == 1, words,
-                    items(std::move(text)) });
             }
         }
     }

@@ -58,10 +58,18 @@ Held ofItems(const QStringList &items)
     return held;
 }
 
+// A text with each line break as one character: the IPTC's convention is a
+// carriage return, the Exif's and the XMP's a line feed.
+QString withLineFeeds(QString text)
+{
+    return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+}
+
 // One value, whether as a text or as its items.
 bool sameValue(const Held &a, const Held &b)
 {
-    return a.present() && b.present() && (a.text.trimmed() == b.text.trimmed() || a.items == b.items);
+    return a.present() && b.present()
+        && (withLineFeeds(a.text.trimmed()) == withLineFeeds(b.text.trimmed()) || a.items == b.items);
 }
 
 Held exifHeld(const Exiv2::ExifData &exif, const std::string &key)

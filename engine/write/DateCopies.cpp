@@ -304,6 +304,10 @@ void planWrittenDate(DateCopies::Planned &planned, const Row &row, const Photo &
     if (!emptied && (!now || now->dayAlone))
         return;
     if (!before) {
+        // Sub-seconds that stood without their date would join the new one
+        // for readers, who compose the two.
+        if (!exifText(photo.exif, row.subSeconds).isEmpty())
+            planned.exif.push_back({ row.subSeconds, std::nullopt });
         // A date the Exif gains: the places that held the photo's moment
         // agree with it as wall clocks, as the Exif records no zone for it.
         const Place *source = sourceOf(places);

@@ -269,6 +269,15 @@ void reportOlderCopies(
                         "another copy of the IPTC, further into the file, cannot be read, so it stays "
                         "as it was"));
         }
+        // An Exif date's own dataset, where the IPTC the write changed did
+        // not hold it: another program's copy of it stays.
+        for (const auto &[exif, iptc] :
+            { std::pair("Exif.Photo.DateTimeOriginal", "Iptc.Application2.DateCreated"),
+                std::pair("Exif.Photo.DateTimeDigitized", "Iptc.Application2.DigitizationDate") }) {
+            if (key == exif && std::find(written.begin(), written.end(), iptc) == written.end()
+                && holdsDataset(copies.trailerDatasets, Exiv2::IptcKey(iptc)))
+                stays(key, inTrailer());
+        }
         if (key.starts_with("Exif.") && copies.furtherExif)
             stays(key, inFurtherExif());
         if (key == "Exif.Image.Orientation" && copies.makerNoteRotation)

@@ -189,6 +189,11 @@ void keepWhatTextsKeep(const TextsFound &texts, const ClearChoices &clear,
     if (texts.unreadableProfile && clear.iptc)
         keep("iptc",
             QStringLiteral("a Photoshop profile in the file cannot be read, so any IPTC in it stays"));
+    // Its copyright status and web address go with the XMP where they can be read.
+    if (texts.unreadableProfile && clear.xmp)
+        keep("xmp",
+            QStringLiteral("a Photoshop profile in the file cannot be read, so any copyright status or web "
+                           "address in it stays"));
     if (texts.profileHoldsXmp && clear.xmp)
         keep("xmp", QStringLiteral("the copy in the file's Photoshop profile stays"));
     if (texts.profileHoldsExif)

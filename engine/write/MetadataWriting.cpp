@@ -220,6 +220,21 @@ void bringMisplacedCopiesInStep(Exiv2::ExifData &exif, const Exiv2::ExifKey &key
     }
 }
 
+// A document's further pages the library reads, each of which gives the
+// value of its own: a page that held what the first page held follows it.
+void bringPagesInStep(Exiv2::ExifData &exif, const Exiv2::ExifKey &key, const std::string &was,
+    const Exiv2::Value &value, const ImageKind &kind)
+{
+    if (!kind.paged || key.groupName() != "Image" || value.typeId() != Exiv2::asciiString)
+        return;
+    for (Exiv2::Exifdatum &datum : exif) {
+        const std::string group = datum.groupName();
+        if (datum.tag() == key.tag() && (group == "Thumbnail" || group == "Image2" || group == "Image3")
+            && datum.typeId() == Exiv2::asciiString && datum.toString() == was)
+            datum.setValue(&value);
+    }
+}
+
 // Writes the given Exif values; the keys it set or removed.
 std::vector<std::string> writeExif(Exiv2::ExifData &exif, const QVariantMap &values,
     Exiv2::ByteOrder byteOrder, const ImageKind &kind, WriteReport &report)
@@ -246,10 +261,22 @@ std::vector<std::string> writeExif(Exiv2::ExifData &exif, const QVariantMap &val
         }
         if (row.key == chromaticitiesKey)
             value = withFirstChromaticity(*sixChromaticities(exif), *value);
-        if (auto datum = exif.findKey(key); datum != exif.end())
-            datum->setValue(value.get());
-        else
+        // A directory that gives the tag twice has each entry written, as
+        // readers list both.
+        bool held = false;
+        std::optional<std::string> was;
+        for (Exiv2::Exifdatum &datum : exif) {
+            if (datum.tag() == key.tag() && datum.groupName() == key.groupName()) {
+                if (!was)
+                    was = datum.toString();
+                datum.setValue(value.get());
+                held = true;
+            }
+        }
+        if (!held)
             exif.add(key, value.get());
+        else
+            bringPagesInStep(exif, key, *was, *value, kind);
         bringMisplacedCopiesInStep(exif, key, value.get());
         written.push_back(row.key);
     }

@@ -196,8 +196,15 @@ TEST_F(CleanRoadTest, EachCleanOfConvertedPngsAndCameraJpegsLeavesNothingItNames
                          "so any position in it stays");
     const QHash<QString, QString> thermalExifKept { { thermal, thermalKept },
         { brokenThermal, thermalKept } };
+    // Nor can its copyright status and web address, which go with the XMP.
+    const QString xmpKeptInProfile = localizedString("QX_ID_71")
+        + QStringLiteral(" not all removed: a Photoshop profile in the file cannot be read, so any copyright "
+                         "status or web address in it stays");
+    const QHash<QString, QString> xmpKept { { damaged,
+        localizedString("QX_ID_301") + u'\n' + xmpKeptInProfile } };
     QHash<QString, QString> allKept = iptcKept;
     allKept.insert(thermalExifKept);
+    allKept[damaged] += u'\n' + xmpKeptInProfile;
     // Where the Exif clean cannot read the thermal records, it says the
     // position in them stays too.
     QHash<QString, QString> thermalExifKeptWithPosition = thermalExifKept;
@@ -227,7 +234,7 @@ TEST_F(CleanRoadTest, EachCleanOfConvertedPngsAndCameraJpegsLeavesNothingItNames
             { { brokenThermal, thermalPositionKept } } },
         { "IPTC", [](auto *s) { return QList<QCheckBox *> { s->btnIPTC }; }, isIptc, iptcKept },
         { "comments", [](auto *s) { return QList<QCheckBox *> { s->btnComment }; }, isComment, {} },
-        { "XMP", [](auto *s) { return QList<QCheckBox *> { s->btnXMP }; }, isXmp, {} },
+        { "XMP", [](auto *s) { return QList<QCheckBox *> { s->btnXMP }; }, isXmp, xmpKept },
         { "Exif", [](auto *s) { return QList<QCheckBox *> { s->btnExif }; }, takenByExif,
             thermalExifKeptWithPosition, changedByExif },
         { "orientation", [](auto *s) { return QList<QCheckBox *> { s->btnOrientation }; }, isOrientation,

@@ -135,6 +135,11 @@ const std::vector<DatedPhoto> datedPhotos {
             QStringLiteral("-IPTC:DateCreated=2008:05:08"),
             QStringLiteral("-IPTC:TimeCreated=07:54:28+00:00"), QStringLiteral("-IFD0:ModifyDate="),
             QStringLiteral("-XMP-xmp:ModifyDate=2008:05:08 09:54:28") } },
+    // Sub-seconds an editor left behind when it took the date away.
+    { "sub-seconds without their date.jpg", "images/FurnaceCreekInn.jpg",
+        { QStringLiteral("-ExifIFD:DateTimeOriginal="), QStringLiteral("-ExifIFD:SubSecTimeOriginal=52"),
+            QStringLiteral("-XMP-photoshop:DateCreated=2008:05:08 09:54:28"),
+            QStringLiteral("-IPTC:DateCreated=2008:05:08"), QStringLiteral("-IPTC:TimeCreated=09:54:28") } },
     { "IPTC time without a zone.jpg", "images/FurnaceCreekInn2.jpg",
         { QStringLiteral("-ExifIFD:OffsetTimeOriginal=+02:00"),
             QStringLiteral("-ExifIFD:OffsetTime=+02:00") } },

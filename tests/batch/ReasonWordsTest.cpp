@@ -366,6 +366,15 @@ TEST(ReasonWords, EveryNameAReasonIsMadeOfReadsAsAPhotographerReadsIt)
         for (const QString &line : shortfallLines({ { kind, key, QStringLiteral("the reason") } }))
             hold(QStringLiteral("shortfall"), line);
     }
+    // An IPTC date is named as readers take it.
+    for (const auto &[key, name] : { std::pair("Iptc.Application2.DateCreated", "Date Taken (IPTC)"),
+             std::pair("Iptc.Application2.TimeCreated", "Date Taken (IPTC)"),
+             std::pair("Iptc.Application2.DigitizationDate", "Date Digitized (IPTC)") }) {
+        const QStringList lines
+            = shortfallLines({ { Kind::NotWritten, QLatin1String(key), QStringLiteral("the reason") } });
+        EXPECT_TRUE(!lines.isEmpty() && lines.front().startsWith(QLatin1String(name)))
+            << lines.join(u'\n').toStdString();
+    }
     // The result screen's own words around them.
     for (int key = 285; key <= 301; ++key) {
         const QString id = QStringLiteral("QX_ID_%1").arg(key);

@@ -304,6 +304,19 @@ TEST(AskedValuesCheck, EveryCopyOfANamedFieldReadsAsAskedOrIsListed)
             jpeg(exifSegment({ { 0x013b, "Cy" } })
                 + xmpSegment("<dc:creator><rdf:Seq><rdf:li>Dee</rdf:li></rdf:Seq></dc:creator>")),
             writing("Exif.Image.Artist", "Cy"), std::nullopt },
+        { "a caption in the IPTC's line breaks left",
+            jpeg(exifSegment({ { 0x010e, "A\nharbour" } })
+                + photoshopSegment(resource(0x0404, dataset(120, "A\rharbour")))),
+            jpeg(exifSegment({ { 0x010e, "A bay" } })
+                + photoshopSegment(resource(0x0404, dataset(120, "A\rharbour")))),
+            writing("Exif.Image.ImageDescription", "A bay"),
+            "its IPTC description would keep the old value" },
+        { "the same, in step",
+            jpeg(exifSegment({ { 0x010e, "A\nharbour" } })
+                + photoshopSegment(resource(0x0404, dataset(120, "A\rharbour")))),
+            jpeg(exifSegment({ { 0x010e, "A bay" } })
+                + photoshopSegment(resource(0x0404, dataset(120, "A bay")))),
+            writing("Exif.Image.ImageDescription", "A bay"), std::nullopt },
         { "the IPTC of a further block left",
             jpeg(photoshopSegment(resource(0x0404, cityParis) + resource(0x0404, cityParis))),
             jpeg(photoshopSegment(resource(0x0404, cityLyon) + resource(0x0404, cityParis))),

@@ -272,9 +272,9 @@ TEST_F(MetadataOperationClear, EachCleanOfADocumentKeepsItsPagesAndTheirOwnOrien
 }
 
 // Each page of a document holds its own artist and IPTC. A write of the
-// first page's brings each further page's IPTC in step where it held the
-// same, with the digest that summed it, and names the artist a further page
-// keeps; a clean of the IPTC takes every page's.
+// first page's brings each further page's artist and IPTC in step where it
+// held the same, with the digest that summed it; a clean of the IPTC takes
+// every page's.
 TEST_F(MetadataOperationClear, EachPageOfADocumentFollowsTheFirstOrIsListed)
 {
     const QByteArray city = QByteArray("\x1c\x02\x5a\x00\x05", 5) + "Paris";
@@ -291,10 +291,10 @@ TEST_F(MetadataOperationClear, EachPageOfADocumentFollowsTheFirstOrIsListed)
             { QStringLiteral("Iptc.Application2.City"), QStringLiteral("Lyon") } },
         false, {}, &listed))
         << qPrintable(MetadataOperation::lastFailure());
-    EXPECT_EQ(listed,
-        Shortfalls({ { Shortfall::Kind::OlderCopyStays, QStringLiteral("Exif.Image.Artist"),
-            QStringLiteral("each further page of the document keeps its own, older value") } }));
+    EXPECT_EQ(listed, Shortfalls());
     const secondreader::Reading written = secondreader::read(path);
+    for (const char *artist : { "EXIF:IFD0:Artist", "EXIF:IFD1:Artist", "EXIF:IFD2:Artist" })
+        EXPECT_EQ(written.value(QLatin1String(artist)).toString(), QStringLiteral("New Name")) << artist;
     EXPECT_EQ(written.value(QStringLiteral("IPTC:IPTC2:City")).toString(), QStringLiteral("Lyon"));
     EXPECT_EQ(written.value(QStringLiteral("IPTC:IPTC3:City")).toString(), QStringLiteral("Lyon"));
     for (const QString &warning : written.warnings)

@@ -576,6 +576,13 @@ bool sameValue(QJsonValue a, QJsonValue b)
     b = single(b);
     if (a.isDouble() && b.isDouble())
         return std::fabs(a.toDouble() - b.toDouble()) < 1e-6;
+    // A text whose lines the IPTC breaks with carriage returns, the Exif
+    // and the XMP with line feeds, is the same text.
+    const auto lineFeeds = [](QString text) {
+        return text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(u'\r', u'\n');
+    };
+    if (a.isString() && b.isString())
+        return lineFeeds(a.toString()) == lineFeeds(b.toString());
     return a == b && !a.isUndefined();
 }
 

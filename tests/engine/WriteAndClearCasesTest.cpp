@@ -725,6 +725,10 @@ TEST_F(WriteAndClearCases, APhotoshopProfileThatCannotBeReadStaysAndIsTold)
         const QByteArray cleared = bridgetest::fileBytes(source);
         EXPECT_TRUE(cleared.contains(profileChunk)) << "the profile stays as it was";
         EXPECT_FALSE(cleared.contains("Raw profile type iptc")) << "the library's own IPTC goes";
+        clear(source, false, false, false, false, false, true, &shortfalls);
+        EXPECT_TRUE(shortfalls.contains({ Shortfall::Kind::Kept, QStringLiteral("xmp"),
+            QStringLiteral("a Photoshop profile in the file cannot be read, so any copyright status or web "
+                           "address in it stays") }));
     }
 
     ASSERT_TRUE(writeFile(source, withProfile(oddDigits)));
@@ -801,6 +805,13 @@ TEST_F(WriteAndClearCases, ADamagedTrailerOrCameraSegmentStaysAndIsTold)
             QStringLiteral("Iptc.Application2.Headline"), trailer.headline }));
         EXPECT_TRUE(bridgetest::fileBytes(trailer.path).endsWith(tail));
     }
+    // A sound trailer's IPTC date stays beside the date taken the Exif gains.
+    const QString sound = copy(QStringLiteral("AFCP.jpg"), QStringLiteral("sound-AFCP.jpg"));
+    Shortfalls dated;
+    write(sound, { { QStringLiteral("Exif.Photo.DateTimeOriginal"), QStringLiteral("2020:07:01 12:00:00") } },
+        false, &dated);
+    EXPECT_TRUE(dated.contains(
+        { Shortfall::Kind::OlderCopyStays, QStringLiteral("Exif.Photo.DateTimeOriginal"), inTrailer }));
 
     // The camera's heap, in its APP0 segment, ends with where its directory is.
     const auto heapSegment = [](const QByteArray &file) {
@@ -1554,6 +1565,11 @@ TEST_F(WriteAndClearCases, AWrittenValuesCopiesInTheOtherStandardsFollowIt)
                 { QStringLiteral("Photoshop:XResolution"), 300 } },
             { { Shortfall::Kind::OlderCopyStays, QStringLiteral("Exif.Image.XResolution"),
                 QStringLiteral("the resolution Photoshop keeps of its own keeps the old value") } } },
+        { "a caption in the IPTC's line breaks", "exiv2-empty.jpg",
+            { QStringLiteral("-EXIF:ImageDescription=A\nharbour"),
+                QStringLiteral("-IPTC:Caption-Abstract=A\rharbour") },
+            { { QStringLiteral("Exif.Image.ImageDescription"), QStringLiteral("A bay") } },
+            { { QStringLiteral("IPTC:Caption-Abstract"), QStringLiteral("A bay") } } },
         { "the by-line written", "exiv2-empty.jpg", byLine,
             { { QStringLiteral("Iptc.Application2.Byline"), QStringLiteral("Finn") },
                 { QStringLiteral("Iptc.Application2.Copyright"), QStringLiteral("(c) Finn") } },
@@ -1590,6 +1606,37 @@ TEST_F(WriteAndClearCases, AWrittenValuesCopiesInTheOtherStandardsFollowIt)
         for (const QString &warning : after.warnings)
             EXPECT_TRUE(before.warnings.contains(warning)) << qPrintable(warning);
     }
+}
+
+// A value its directory gives twice, as a writer that added one without
+// looking leaves it, is written in both entries: readers list both, and the
+// check refuses a file that leaves the second with the old value.
+TEST_F(WriteAndClearCases, AValueItsDirectoryGivesTwiceIsWrittenInBoth)
+{
+    const QString path = copy(QStringLiteral("Reagan.jpg"));
+    QByteArray bytes = bridgetest::fileBytes(path);
+    // The software's entry made a second modify date, of the same moment.
+    const qsizetype tiff = bytes.indexOf(QByteArray("Exif\0\0", 6)) + 6;
+    const qsizetype directory = tiff + qFromBigEndian<quint32>(bytes.constData() + tiff + 4);
+    qsizetype software = directory + 2;
+    while (qFromBigEndian<quint16>(bytes.constData() + software) != 0x0131)
+        software += 12;
+    const qsizetype value = tiff + qFromBigEndian<quint32>(bytes.constData() + software + 8);
+    bytes.replace(software, 8, QByteArray("\x01\x32\0\x02\0\0\0\x14", 8));
+    bytes.replace(value, 20, QByteArray("2016:09:13 11:58:16\0", 20));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size());
+    file.close();
+    ASSERT_EQ(secondreader::read(path).value(QStringLiteral("EXIF:IFD0:ModifyDate")),
+        QJsonValue(QStringLiteral("2016:09:13 11:58:16")));
+
+    Shortfalls listed;
+    write(path, { { QStringLiteral("Exif.Image.DateTime"), QStringLiteral("2016:09:13 12:58:16") } }, false,
+        &listed);
+    EXPECT_EQ(listed, Shortfalls());
+    const QByteArray written = bridgetest::fileBytes(path);
+    EXPECT_EQ(written.count("2016:09:13 12:58:16"), 2) << "both entries";
+    EXPECT_FALSE(written.contains("2016:09:13 11:58:16"));
 }
 
 // Photoshop's digest of the IPTC, by which readers tell that the XMP was

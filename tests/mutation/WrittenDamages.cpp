@@ -891,6 +891,23 @@ std::vector<StaleCopy> staleCopies(const QString &images, const QByteArray &twoP
         copies.push_back({ QStringLiteral("a second page"), twoPages, stale, inStep,
             QStringLiteral("Exif.Image.Artist"), QStringLiteral("New Name") });
     }
+    // A modify date its directory gives twice, as a writer that added one
+    // without looking left it: the software's entry made a second date.
+    {
+        const qsizetype tiff = reagan.indexOf(exifHeader) + 6;
+        const qsizetype directory = tiff + qFromBigEndian<quint32>(reagan.constData() + tiff + 4);
+        qsizetype software = directory + 2;
+        while (qFromBigEndian<quint16>(reagan.constData() + software) != 0x0131)
+            software += 12;
+        QByteArray twice = overwritten(reagan, software, QByteArray("\x01\x32\0\x02\0\0\0\x14", 8));
+        twice = overwritten(twice, tagValueAt(twice, tiff, 0x0132), QByteArray("2016:09:13 11:58:16\0", 20));
+        const qsizetype second = tagValueAt(reagan, tiff, 0x0132);
+        QByteArray stale = overwritten(twice, tagValueAt(twice, tiff, 0x0132) + 11, "12");
+        stale = overwritten(stale, after(stale, "xmp:ModifyDate=", "2016-09-13T11") + 11, "12");
+        const QByteArray inStep = overwritten(stale, second + 11, "12");
+        copies.push_back({ QStringLiteral("a date given twice in one directory"), twice, stale, inStep,
+            QStringLiteral("Exif.Image.DateTime"), QStringLiteral("2016:09:13 12:58:16") });
+    }
     // A JPEG's Exif in a further segment, which stays as it is.
     {
         QByteArray twice = sampleBytes(images + QStringLiteral("GPS.jpg"));
