@@ -144,8 +144,11 @@ std::optional<Finished> editWhereItStands(
     const Exiv2::Image &image = *edited.image;
     const edits::Container &format = planned.kind.format();
     // A written Exif that travels with what the library would lose takes
-    // the library's rebuild; so does a format without such an editor.
-    if (!format.editsInPlace() || (planned.exifNamed && !(kept.carried && kept.carried->editsExifBlock())))
+    // the library's rebuild; so does a format without such an editor. An
+    // Exif the write empties carries nothing.
+    const bool exifEdited = !planned.exifNamed || image.exifData().empty()
+        || (kept.carried && kept.carried->editsExifBlock());
+    if (!format.editsInPlace() || !exifEdited)
         return std::nullopt;
     ContainerEdit edit = containerEdit(edited, planned, kept);
     edit.metadata = &image;
