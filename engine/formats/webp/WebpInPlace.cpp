@@ -8,6 +8,7 @@
 #include <exiv2/exif.hpp>
 #include <exiv2/xmp_exiv2.hpp>
 
+#include <algorithm>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -49,7 +50,7 @@ struct Riff
 };
 
 // The chunks, one after the other to the RIFF's end; none where one does
-// not fit.
+// not fit or is not named as a chunk is.
 std::optional<Riff> riffOf(std::span<const std::uint8_t> file)
 {
     if (file.size() < riffHeader || std::string_view(reinterpret_cast<const char *>(file.data()), 4) != "RIFF"
@@ -66,6 +67,12 @@ std::optional<Riff> riffOf(std::span<const std::uint8_t> file)
         const std::uint64_t length = qFromLittleEndian<quint32>(file.data() + at + 4);
         const std::uint64_t padded = length + (length & 1);
         if (padded > riff.end - at - 8)
+            return std::nullopt;
+        // A chunk's name is four letters, digits or spaces: where one is
+        // not, the chunks are damaged, and the library decides.
+        if (!std::all_of(file.data() + at, file.data() + at + 4, [](std::uint8_t c) {
+                return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ';
+            }))
             return std::nullopt;
         riff.chunks.push_back({ std::string_view(reinterpret_cast<const char *>(file.data() + at), 4), at,
             at + 8, std::size_t(length), at + 8 + std::size_t(padded) });
