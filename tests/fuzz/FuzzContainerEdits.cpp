@@ -3,12 +3,15 @@
 // PNG chunks, JPEG 2000 boxes, Photoshop resources, WebP chunks, a PGF's metadata) and of the IPTC's
 // datasets, handed a damaged original and a damaged rebuild (the input cut
 // in two where its first byte says), with every group named; a further
-// copy of the IPTC brought in step, a TIFF's digest of the IPTC found. An editor
+// copy of the IPTC brought in step, a TIFF's digest of the IPTC found, a
+// PNG's copy without its picture data made. An editor
 // either says it cannot edit soundly or gives splices that lie within the
 // original.
 #include "engine/formats/jp2/Jp2InPlace.h"
+#include "engine/formats/jpeg/JpegContainer.h"
 #include "engine/formats/jpeg/JpegInPlace.h"
 #include "engine/formats/pgf/PgfInPlace.h"
+#include "engine/formats/png/PngContainer.h"
 #include "engine/formats/png/PngInPlace.h"
 #include "engine/formats/psd/PsdInPlace.h"
 #include "engine/formats/tiff/TiffIptcDigest.h"
@@ -20,6 +23,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <span>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -51,8 +55,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     edit.takeThermalPosition = true;
     edit.iptc = engine::edits::IptcEdit { &asRead, &now };
     edit.budget = &budget;
-    for (const auto editor : { jpegEditedInPlace, pngEditedInPlace, jp2EditedInPlace, psdEditedInPlace,
-             webpEditedInPlace, pgfEditedInPlace }) {
+    const JpegContainer jpeg;
+    const std::function<std::optional<Splices>(const ContainerEdit &)> editors[] = {
+        [&](const ContainerEdit &e) { return jpegEditedInPlace(e, jpeg); },
+        pngEditedInPlace,
+        [&](const ContainerEdit &e) { return jp2EditedInPlace(e, jpeg.xmpLayout()); },
+        [&](const ContainerEdit &e) { return psdEditedInPlace(e, jpeg.xmpLayout()); },
+        [&](const ContainerEdit &e) { return webpEditedInPlace(e, jpeg.xmpLayout()); },
+        pgfEditedInPlace,
+    };
+    for (const auto &editor : editors) {
         const std::optional<engine::edits::Splices> splices = editor(edit);
         if (!splices)
             continue;
@@ -70,7 +82,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // JPEG 2000 plug-in's further boxes.
     const std::optional<Exiv2::IptcData> before = iptcOf(input.first(cut));
     iptcCopyInStep(input.subspan(cut), before.value_or(Exiv2::IptcData()), now);
-    tiffIptcDigest(input);
+    engine::formats::tiff::tiffIptcDigest(input);
+    // A PNG without its picture data, for the library to lay its metadata
+    // out over.
+    PngContainer().withoutPicture(input);
     jp2FurtherCopies(input);
     return 0;
 }
