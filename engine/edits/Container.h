@@ -160,6 +160,12 @@ public:
     // edited soundly, where the library's rebuild serves and the check
     // decides.
     virtual std::optional<Splices> edit(const ContainerEdit &edit) const;
+    // The file with its picture's data left out, over which the library
+    // lays out the metadata as it would over the whole file, in proportion
+    // to the metadata alone, for the editor to take its pieces from; null
+    // where the format gives none, and the editor takes them from the
+    // edited metadata or the whole file's rebuild.
+    virtual QByteArray withoutPicture(std::span<const std::uint8_t>) const { return {}; }
     // Where the editor takes its pieces from the library's rebuild: whether
     // from the rebuild once mended (whole chunks with what was carried
     // placed in them) rather than as the library wrote it.

@@ -84,6 +84,44 @@ void keepDigestCurrent(
         changes.add(was->at, stored.size(), summed);
 }
 
+// The library's layout of the edited metadata over a copy of the file
+// without its picture, mended as its rebuild is: the pieces as the whole
+// file's rebuild holds them, in proportion to the metadata.
+QByteArray metadataLaidOut(
+    const EditedImage &edited, const SavedContent &content, const Plan &planned, Kept &kept, QByteArray small)
+{
+    const Exiv2::Image &image = *edited.image;
+    const edits::Container &format = planned.kind.format();
+    Exiv2::Image::AutoPtr over = Exiv2::ImageFactory::open(Exiv2::BasicIo::AutoPtr(
+        new Exiv2::MemIo(reinterpret_cast<const Exiv2::byte *>(small.constData()), long(small.size()))));
+    over->setExifData(image.exifData());
+    over->setIptcData(image.iptcData());
+    // The packet the write edited in its own text is given for the image's
+    // XMP data alone: this copy of them is written from that text.
+    over->setXmpData(image.xmpData());
+    over->xmpPacket() = kept.xmp ? kept.xmp->text() : image.xmpPacket();
+    over->writeXmpFromPacket(kept.xmp || image.writeXmpFromPacket());
+    // The text a format keeps under "Description" is put back in the
+    // mending, as after the whole file's rebuild.
+    if (!format.libraryCommentIsDescription())
+        over->setComment(image.comment());
+    platform::XmpToolkit::writeMetadata(*over);
+    Exiv2::BasicIo &io = over->io();
+    if (io.open() != 0)
+        throw Exiv2::Error(Exiv2::kerImageWriteFailed);
+    const Exiv2::IoCloser closer(io);
+    QByteArray laidOut(reinterpret_cast<const char *>(io.mmap(false)), qsizetype(io.size()));
+    RebuiltBytes mended(
+        std::span(reinterpret_cast<std::uint8_t *>(laidOut.data()), std::size_t(laidOut.size())));
+    format.mendRebuild(mended, mendAsked(edited, content));
+    if (kept.carried)
+        mended.mend(kept.carried->place(edited.bytes.bytes(), mended.data(), mended.size(), *edited.budget));
+    if (planned.refreshDigest)
+        refreshIptcDigest(mended.data(), mended.size(), format);
+    QByteArray owned = mended.takeOwned();
+    return owned.isNull() ? laidOut : owned;
+}
+
 } // namespace
 
 Plan plan(const EditedImage &edited, const SavedContent &content)
@@ -139,20 +177,37 @@ Kept keep(const EditedImage &edited, const Plan &planned)
 }
 
 std::optional<Finished> editWhereItStands(
-    const EditedImage &edited, const SavedContent &content, const Plan &planned, const Kept &kept)
+    const EditedImage &edited, const SavedContent &content, const Plan &planned, Kept &kept)
 {
     const Exiv2::Image &image = *edited.image;
     const edits::Container &format = planned.kind.format();
-    // A written Exif that travels with what the library would lose takes
-    // the library's rebuild; so does a format without such an editor.
-    if (!format.editsInPlace() || (planned.exifNamed && !(kept.carried && kept.carried->editsExifBlock())))
+    if (!format.editsInPlace())
+        return std::nullopt;
+    // The editor takes its pieces from the library's layout of the metadata
+    // over the file without its picture, where the format gives one, and
+    // what the Exif carries is placed there as in the whole file's rebuild;
+    // else from the edited metadata, where a written Exif that travels with
+    // what the library would lose takes the library's rebuild. An Exif the
+    // write empties carries nothing.
+    QByteArray small = format.withoutPicture(edited.bytes.bytes());
+    const bool exifEdited = !small.isNull() || !planned.exifNamed || image.exifData().empty()
+        || (kept.carried && kept.carried->editsExifBlock());
+    if (!exifEdited)
         return std::nullopt;
     ContainerEdit edit = containerEdit(edited, planned, kept);
-    edit.metadata = &image;
-    edit.asked = &content.asked;
-    edit.xmpFromElsewhere = edited.spacedXmp;
+    QByteArray laidOut;
     std::optional<Splices> splices;
-    withTheLibrarysReason("the library could not write the file", [&] { splices = format.edit(edit); });
+    withTheLibrarysReason("the library could not write the file", [&] {
+        if (!small.isNull()) {
+            laidOut = metadataLaidOut(edited, content, planned, kept, std::move(small));
+            edit.rebuilt = spanOf(laidOut);
+        } else {
+            edit.metadata = &image;
+            edit.asked = &content.asked;
+            edit.xmpFromElsewhere = edited.spacedXmp;
+        }
+        splices = format.edit(edit);
+    });
     if (!splices)
         return std::nullopt;
     Finished finished;

@@ -109,8 +109,8 @@ Kept keep(const write::EditedImage &edited, const Plan &planned);
 // format has no such editor, the Exif must travel with what the library
 // would lose, or the editor cannot edit soundly, where the library's
 // rebuild serves.
-std::optional<Finished> editWhereItStands(const write::EditedImage &edited,
-    const write::SavedContent &content, const Plan &planned, const Kept &kept);
+std::optional<Finished> editWhereItStands(
+    const write::EditedImage &edited, const write::SavedContent &content, const Plan &planned, Kept &kept);
 
 // The library's rebuild of the whole file from the edited metadata.
 Rebuild rebuild(const write::EditedImage &edited, const Plan &planned);

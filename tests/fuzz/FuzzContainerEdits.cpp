@@ -3,7 +3,8 @@
 // PNG chunks, JPEG 2000 boxes, Photoshop resources, WebP chunks, a PGF's metadata) and of the IPTC's
 // datasets, handed a damaged original and a damaged rebuild (the input cut
 // in two where its first byte says), with every group named; a further
-// copy of the IPTC brought in step, a TIFF's digest of the IPTC found. An editor
+// copy of the IPTC brought in step, a TIFF's digest of the IPTC found, a
+// PNG's copy without its picture data made. An editor
 // either says it cannot edit soundly or gives splices that lie within the
 // original.
 #include "engine/edits/Container.h"
@@ -68,6 +69,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::optional<Exiv2::IptcData> before = iptcOf(input.first(cut));
     iptcCopyInStep(input.subspan(cut), before.value_or(Exiv2::IptcData()), now);
     engine::formats::tiff::tiffIptcDigest(input);
+    // A PNG without its picture data, for the library to lay its metadata
+    // out over.
+    engine::formats::containerOf(Exiv2::ImageType::png).withoutPicture(input);
     jp2FurtherCopies(input);
     return 0;
 }

@@ -27,7 +27,7 @@ bool Jp2Container::opens(std::span<const std::uint8_t> file) const
 
 std::optional<edits::Splices> Jp2Container::edit(const edits::ContainerEdit &edit) const
 {
-    return jp2EditedInPlace(edit);
+    return jp2EditedInPlace(edit, xmpLayout());
 }
 
 std::optional<ExifInFile> Jp2Container::exifOf(std::span<const std::uint8_t> file) const

@@ -5,6 +5,9 @@
 #include "engine/records/iptc/IptcCopies.h"
 #include "engine/records/iptc/IptcInPlace.h"
 
+#include <exiv2/exif.hpp>
+#include <exiv2/xmp_exiv2.hpp>
+
 #include <limits>
 
 #include <array>
@@ -117,18 +120,62 @@ QByteArray uuidBox(const std::array<std::uint8_t, uuidSize> &uuid, const QByteAr
     return box.append(data);
 }
 
+// What the library writes of the metadata the write names: the Exif box's
+// block, empty where it writes none; the XMP's whole box, empty where none.
+struct LibraryPieces
+{
+    QByteArray exif;
+    QByteArray xmpBox;
+};
+
+LibraryPieces piecesOfRebuild(std::span<const std::uint8_t> rebuilt, const std::vector<Box> &boxes)
+{
+    LibraryPieces pieces;
+    if (const Box *exif = first(boxes, Piece::Exif))
+        pieces.exif = edits::stretchOf(rebuilt, exif->data + uuidSize, exif->end);
+    if (const Box *xmp = first(boxes, Piece::Xmp))
+        pieces.xmpBox = edits::stretchOf(rebuilt, xmp->at, xmp->end);
+    return pieces;
+}
+
+// The pieces as the library's writer of a JPEG 2000 encodes them from the
+// edited metadata: the Exif anew, little-endian; the XMP packet as the write
+// gives it, else laid out as the format's.
+LibraryPieces piecesEncoded(const Exiv2::Image &image, std::uint16_t xmpLayout)
+{
+    LibraryPieces pieces;
+    if (image.exifData().count() > 0) {
+        Exiv2::Blob blob;
+        Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, image.exifData());
+        pieces.exif = QByteArray(reinterpret_cast<const char *>(blob.data()), qsizetype(blob.size()));
+    }
+    std::string packet = image.xmpPacket();
+    if (!image.writeXmpFromPacket())
+        Exiv2::XmpParser::encode(packet, image.xmpData(), xmpLayout);
+    if (!packet.empty())
+        pieces.xmpBox = uuidBox(xmpUuid, QByteArray(packet.data(), qsizetype(packet.size())));
+    return pieces;
+}
+
 } // namespace
 
-std::optional<edits::Splices> jp2EditedInPlace(const edits::ContainerEdit &edit)
+std::optional<edits::Splices> jp2EditedInPlace(const edits::ContainerEdit &edit, std::uint16_t xmpLayout)
 {
-    // Its pieces are taken from the library's rebuild.
-    if (edit.metadata)
-        return std::nullopt;
     const std::optional<std::vector<Box>> original = boxesOf(edit.original);
-    const std::optional<std::vector<Box>> rebuilt = boxesOf(edit.rebuilt);
     const Box *header = original ? first(*original, Piece::Header) : nullptr;
-    if (!original || !rebuilt || !header)
+    if (!original || !header)
         return std::nullopt;
+    // The pieces are encoded from the edited metadata, or taken from the
+    // library's rebuild.
+    LibraryPieces pieces;
+    if (edit.metadata) {
+        pieces = piecesEncoded(*edit.metadata, xmpLayout);
+    } else {
+        const std::optional<std::vector<Box>> rebuilt = boxesOf(edit.rebuilt);
+        if (!rebuilt)
+            return std::nullopt;
+        pieces = piecesOfRebuild(edit.rebuilt, *rebuilt);
+    }
     edits::Splices splices(edit.original.size());
     // A piece's first box made the new one, the others taken out.
     const auto replace = [&](Piece piece, const std::optional<QByteArray> &now) {
@@ -167,10 +214,6 @@ std::optional<edits::Splices> jp2EditedInPlace(const edits::ContainerEdit &edit)
         }
         return true;
     };
-    const auto rebuiltBox = [&](Piece piece) {
-        const Box *box = first(*rebuilt, piece);
-        return box ? edits::stretchOf(edit.rebuilt, box->at, box->end) : QByteArray();
-    };
     if (edit.exifNamed) {
         const auto blockOf = [](std::span<const std::uint8_t> file, const Box *box) {
             return box ? file.subspan(box->data + uuidSize, box->end - box->data - uuidSize)
@@ -178,12 +221,13 @@ std::optional<edits::Splices> jp2EditedInPlace(const edits::ContainerEdit &edit)
         };
         const std::optional<QByteArray> block
             = editedExifBlock({ blockOf(edit.original, first(*original, Piece::Exif)),
-                blockOf(edit.rebuilt, first(*rebuilt, Piece::Exif)),
+                std::span(reinterpret_cast<const std::uint8_t *>(pieces.exif.constData()),
+                    std::size_t(pieces.exif.size())),
                 std::numeric_limits<std::uint32_t>::max() - 32, edit.exifInPlace });
         if (!block || !replace(Piece::Exif, block->isEmpty() ? QByteArray() : uuidBox(exifUuid, *block)))
             return std::nullopt;
     }
-    if (edit.xmpNamed && !replace(Piece::Xmp, rebuiltBox(Piece::Xmp)))
+    if (edit.xmpNamed && !replace(Piece::Xmp, pieces.xmpBox))
         return std::nullopt;
     if (edit.iptc) {
         const Box *was = first(*original, Piece::Iptc);

@@ -17,7 +17,7 @@ namespace engine::formats::jp2 {
 // A further copy of the Exif or of the IPTC in a box of a picture editor's
 // plug-in goes with a clean of its group; the IPTC's follows a write where
 // it held what the IPTC held, the Exif's stays.
-std::optional<edits::Splices> jp2EditedInPlace(const edits::ContainerEdit &edit);
+std::optional<edits::Splices> jp2EditedInPlace(const edits::ContainerEdit &edit, std::uint16_t xmpLayout);
 
 // Whether the file keeps such further copies, and one of the IPTC that
 // does not read whole.

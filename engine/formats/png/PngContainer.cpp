@@ -34,6 +34,29 @@ std::optional<edits::Splices> PngContainer::edit(const edits::ContainerEdit &edi
     return pngEditedInPlace(edit);
 }
 
+QByteArray PngContainer::withoutPicture(std::span<const std::uint8_t> file) const
+{
+    // Every chunk as it stands, but the picture's data: one empty chunk of
+    // it stands for them all.
+    constexpr std::size_t signature = 8;
+    if (file.size() < signature)
+        return {};
+    QByteArray small(reinterpret_cast<const char *>(file.data()), qsizetype(signature));
+    bool picture = false;
+    const bool whole = forEachPngChunk(file.data(), long(file.size()), [&](const PngChunk &chunk) {
+        if (chunk.type == "IDAT") {
+            if (!picture)
+                small.append(pngChunkOf("IDAT", QByteArray()));
+            picture = true;
+            return;
+        }
+        small.append(reinterpret_cast<const char *>(file.data() + chunk.at), qsizetype(chunk.end - chunk.at));
+    });
+    if (!whole || !picture || !small.endsWith(pngChunkOf("IEND", QByteArray())))
+        return {};
+    return small;
+}
+
 void PngContainer::mendRebuild(edits::RebuiltBytes &rebuilt, const edits::RebuildMend &asked) const
 {
     takeWhatOnlyOthersRead(rebuilt, asked);

@@ -19,6 +19,7 @@ public:
     bool libraryCommentIsDescription() const override { return true; }
     bool holdsTextsOfItsOwn() const override { return true; }
     std::optional<edits::Splices> edit(const edits::ContainerEdit &edit) const override;
+    QByteArray withoutPicture(std::span<const std::uint8_t> file) const override;
     bool editsFromMended() const override { return true; }
     void mendRebuild(edits::RebuiltBytes &rebuilt, const edits::RebuildMend &asked) const override;
     edits::TextsFound textsFound(const Exiv2::Image &image, std::span<const std::uint8_t> file,

@@ -52,7 +52,7 @@ std::optional<ExifInFile> PsdContainer::exifOf(std::span<const std::uint8_t> fil
 
 std::optional<edits::Splices> PsdContainer::edit(const edits::ContainerEdit &edit) const
 {
-    return psdEditedInPlace(edit);
+    return psdEditedInPlace(edit, xmpLayout());
 }
 
 void PsdContainer::takeWhatOnlyOthersRead(edits::RebuiltBytes &edited, const edits::RebuildMend &asked) const

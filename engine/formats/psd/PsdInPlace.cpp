@@ -2,10 +2,14 @@
 #include "engine/formats/psd/PsdInPlace.h"
 
 #include "engine/records/exif/ExifBlockEdit.h"
+#include "engine/records/iptc/CleanedResources.h"
 #include "engine/records/iptc/IptcResources.h"
 #include "engine/records/photoshop/ResourceBlock.h"
 
 #include <QtEndian>
+
+#include <exiv2/exif.hpp>
+#include <exiv2/xmp_exiv2.hpp>
 
 #include <algorithm>
 #include <limits>
@@ -97,17 +101,56 @@ std::optional<QByteArray> asBytes(const std::optional<std::span<const std::uint8
     return edits::stretchOf(*data, 0, data->size());
 }
 
+// What the library writes of the metadata the write names: the Exif
+// resource's block and the XMP resource's packet, none where it writes none.
+struct LibraryPieces
+{
+    std::optional<QByteArray> exif;
+    std::optional<QByteArray> xmp;
+};
+
+// The pieces as the library's writer of a Photoshop file encodes them from
+// the edited metadata: the Exif anew in the metadata's byte order; the XMP
+// packet as the write gives it, else laid out as the format's.
+LibraryPieces piecesEncoded(const Exiv2::Image &image, std::uint16_t xmpLayout)
+{
+    LibraryPieces pieces;
+    if (image.exifData().count() > 0) {
+        const Exiv2::ByteOrder order
+            = image.byteOrder() == Exiv2::invalidByteOrder ? Exiv2::littleEndian : image.byteOrder();
+        Exiv2::Blob blob;
+        Exiv2::ExifParser::encode(blob, order, image.exifData());
+        if (!blob.empty())
+            pieces.exif = QByteArray(reinterpret_cast<const char *>(blob.data()), qsizetype(blob.size()));
+    }
+    std::string packet = image.xmpPacket();
+    if (!image.writeXmpFromPacket())
+        Exiv2::XmpParser::encode(packet, image.xmpData(), xmpLayout);
+    if (!packet.empty())
+        pieces.xmp = QByteArray(packet.data(), qsizetype(packet.size()));
+    return pieces;
+}
+
 } // namespace
 
-std::optional<edits::Splices> psdEditedInPlace(const edits::ContainerEdit &edit)
+std::optional<edits::Splices> psdEditedInPlace(const edits::ContainerEdit &edit, std::uint16_t xmpLayout)
 {
-    // Its pieces are taken from the library's rebuild.
-    if (edit.metadata)
-        return std::nullopt;
     const std::optional<ResourceSection> original = resourcesOfFile(edit.original);
-    const std::optional<ResourceSection> rebuilt = resourcesOfFile(edit.rebuilt);
-    if (!original || !rebuilt)
+    if (!original)
         return std::nullopt;
+    // The pieces are encoded from the edited metadata, or taken from the
+    // library's rebuild.
+    LibraryPieces pieces;
+    if (edit.metadata) {
+        pieces = piecesEncoded(*edit.metadata, xmpLayout);
+    } else {
+        const std::optional<ResourceSection> rebuilt = resourcesOfFile(edit.rebuilt);
+        if (!rebuilt)
+            return std::nullopt;
+        pieces.exif = asBytes(resourceData(*rebuilt, exifResource));
+        pieces.xmp = asBytes(resourceData(*rebuilt, xmpResource));
+    }
+    const QByteArray exif = pieces.exif.value_or(QByteArray());
     ResourceEdit resources;
     if (edit.iptc) {
         const std::optional<std::vector<ResourceEdit>> iptc = iptcResourceEdits(
@@ -119,7 +162,7 @@ std::optional<edits::Splices> psdEditedInPlace(const edits::ContainerEdit &edit)
     if (edit.exifNamed) {
         const std::optional<QByteArray> block = editedExifBlock(
             { resourceData(*original, exifResource).value_or(std::span<const std::uint8_t>()),
-                resourceData(*rebuilt, exifResource).value_or(std::span<const std::uint8_t>()),
+                std::span(reinterpret_cast<const std::uint8_t *>(exif.constData()), std::size_t(exif.size())),
                 std::numeric_limits<std::uint32_t>::max() - 12, edit.exifInPlace });
         if (!block)
             return std::nullopt;
@@ -127,7 +170,19 @@ std::optional<edits::Splices> psdEditedInPlace(const edits::ContainerEdit &edit)
             block->isEmpty() ? std::nullopt : std::optional<QByteArray>(*block));
     }
     if (edit.xmpNamed)
-        follow(resources, xmpResource, *original, asBytes(resourceData(*rebuilt, xmpResource)));
+        follow(resources, xmpResource, *original, pieces.xmp);
+    // Where the pieces are encoded, the resources a clean takes go with the
+    // edit, as they go from the library's rebuild after it.
+    if (edit.metadata && edit.asked) {
+        const std::vector<std::uint16_t> taken = resourcesTakenBy(edit.asked->taken);
+        const auto isTaken
+            = [&](std::uint16_t id) { return std::find(taken.begin(), taken.end(), id) != taken.end(); };
+        for (std::size_t i = 0; i < original->resources.size(); ++i) {
+            if (isTaken(original->resources[i].id))
+                resources.replaced[i] = std::nullopt;
+        }
+        std::erase_if(resources.added, [&](const auto &added) { return isTaken(added.first); });
+    }
     edits::Splices splices(edit.original.size());
     if (resources.replaced.empty() && resources.added.empty())
         return splices;

@@ -12,6 +12,6 @@
 namespace engine::formats::psd {
 
 // The edit's splices; none where the image resources do not read whole.
-std::optional<edits::Splices> psdEditedInPlace(const edits::ContainerEdit &edit);
+std::optional<edits::Splices> psdEditedInPlace(const edits::ContainerEdit &edit, std::uint16_t xmpLayout);
 
 } // namespace engine::formats::psd

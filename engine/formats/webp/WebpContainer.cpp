@@ -59,7 +59,7 @@ std::uint16_t WebpContainer::xmpLayout() const
 
 std::optional<edits::Splices> WebpContainer::edit(const edits::ContainerEdit &edit) const
 {
-    return webpEditedInPlace(edit);
+    return webpEditedInPlace(edit, xmpLayout());
 }
 
 std::optional<ExifInFile> WebpContainer::exifOf(std::span<const std::uint8_t> file) const

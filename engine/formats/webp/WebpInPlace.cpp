@@ -5,6 +5,10 @@
 
 #include <QtEndian>
 
+#include <exiv2/exif.hpp>
+#include <exiv2/xmp_exiv2.hpp>
+
+#include <algorithm>
 #include <limits>
 #include <string_view>
 #include <vector>
@@ -46,7 +50,7 @@ struct Riff
 };
 
 // The chunks, one after the other to the RIFF's end; none where one does
-// not fit.
+// not fit or is not named as a chunk is.
 std::optional<Riff> riffOf(std::span<const std::uint8_t> file)
 {
     if (file.size() < riffHeader || std::string_view(reinterpret_cast<const char *>(file.data()), 4) != "RIFF"
@@ -63,6 +67,12 @@ std::optional<Riff> riffOf(std::span<const std::uint8_t> file)
         const std::uint64_t length = qFromLittleEndian<quint32>(file.data() + at + 4);
         const std::uint64_t padded = length + (length & 1);
         if (padded > riff.end - at - 8)
+            return std::nullopt;
+        // A chunk's name is four letters, digits or spaces: where one is
+        // not, the chunks are damaged, and the library decides.
+        if (!std::all_of(file.data() + at, file.data() + at + 4, [](std::uint8_t c) {
+                return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || c == ' ';
+            }))
             return std::nullopt;
         riff.chunks.push_back({ std::string_view(reinterpret_cast<const char *>(file.data() + at), 4), at,
             at + 8, std::size_t(length), at + 8 + std::size_t(padded) });
@@ -89,17 +99,65 @@ QByteArray bytesOf(std::span<const std::uint8_t> bytes)
     return edits::stretchOf(bytes, 0, bytes.size());
 }
 
+// What the library writes of the metadata the write names: the Exif
+// chunk's block, empty where it writes none, and the XMP chunk's packet.
+struct LibraryPieces
+{
+    QByteArray exif;
+    std::optional<QByteArray> xmp;
+};
+
+LibraryPieces piecesOfRebuild(std::span<const std::uint8_t> rebuilt, const Riff &riff)
+{
+    LibraryPieces pieces;
+    pieces.exif = bytesOf(dataOf(rebuilt, riff.find("EXIF")));
+    if (const Chunk *xmp = riff.find("XMP "))
+        pieces.xmp = bytesOf(dataOf(rebuilt, xmp));
+    return pieces;
+}
+
+// The pieces as the library's writer of a WebP encodes them from the edited
+// metadata: the Exif anew, little-endian; the XMP packet as the write gives
+// it, else laid out as the format's (a packet read and not encoded stands).
+LibraryPieces piecesEncoded(const Exiv2::Image &image, std::uint16_t xmpLayout)
+{
+    LibraryPieces pieces;
+    if (image.exifData().count() > 0) {
+        Exiv2::Blob blob;
+        Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, image.exifData());
+        pieces.exif = QByteArray(reinterpret_cast<const char *>(blob.data()), qsizetype(blob.size()));
+    }
+    std::string packet = image.xmpPacket();
+    if (image.xmpData().count() > 0 && !image.writeXmpFromPacket())
+        Exiv2::XmpParser::encode(packet, image.xmpData(), xmpLayout);
+    if (!packet.empty())
+        pieces.xmp = QByteArray(packet.data(), qsizetype(packet.size()));
+    return pieces;
+}
+
 } // namespace
 
-std::optional<edits::Splices> webpEditedInPlace(const edits::ContainerEdit &edit)
+std::optional<edits::Splices> webpEditedInPlace(const edits::ContainerEdit &edit, std::uint16_t xmpLayout)
 {
-    // Its pieces are taken from the library's rebuild.
-    if (edit.metadata)
-        return std::nullopt;
     const std::optional<Riff> original = riffOf(edit.original);
-    const std::optional<Riff> rebuilt = riffOf(edit.rebuilt);
-    if (!original || !rebuilt)
+    if (!original)
         return std::nullopt;
+    // The pieces are encoded from the edited metadata, or taken from the
+    // library's rebuild.
+    std::optional<Riff> rebuilt;
+    LibraryPieces pieces;
+    if (edit.metadata) {
+        pieces = piecesEncoded(*edit.metadata, xmpLayout);
+    } else {
+        rebuilt = riffOf(edit.rebuilt);
+        if (!rebuilt)
+            return std::nullopt;
+        pieces = piecesOfRebuild(edit.rebuilt, *rebuilt);
+    }
+    const auto spanOf = [](const QByteArray &bytes) {
+        return std::span(
+            reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size()));
+    };
     edits::Splices splices(edit.original.size());
     const Chunk *exif = original->find("EXIF");
     const Chunk *xmp = original->find("XMP ");
@@ -114,9 +172,8 @@ std::optional<edits::Splices> webpEditedInPlace(const edits::ContainerEdit &edit
         return now.isEmpty() || splices.add(original->end, 0, now);
     };
     if (edit.exifNamed) {
-        const std::optional<QByteArray> block
-            = editedExifBlock({ dataOf(edit.original, exif), dataOf(edit.rebuilt, rebuilt->find("EXIF")),
-                std::numeric_limits<std::uint32_t>::max() - 64, edit.exifInPlace });
+        const std::optional<QByteArray> block = editedExifBlock({ dataOf(edit.original, exif),
+            spanOf(pieces.exif), std::numeric_limits<std::uint32_t>::max() - 64, edit.exifInPlace });
         if (!block)
             return std::nullopt;
         holdsExif = !block->isEmpty();
@@ -124,10 +181,8 @@ std::optional<edits::Splices> webpEditedInPlace(const edits::ContainerEdit &edit
             return std::nullopt;
     }
     if (edit.xmpNamed) {
-        const Chunk *now = rebuilt->find("XMP ");
-        holdsXmp = now != nullptr;
-        if (!replace(xmp, "XMP ",
-                now ? std::optional<QByteArray>(bytesOf(dataOf(edit.rebuilt, now))) : std::nullopt))
+        holdsXmp = pieces.xmp.has_value();
+        if (!replace(xmp, "XMP ", pieces.xmp))
             return std::nullopt;
     }
     if (splices.empty())
@@ -140,7 +195,8 @@ std::optional<edits::Splices> webpEditedInPlace(const edits::ContainerEdit &edit
         if (flags != was && !splices.add(header->data, 1, QByteArray(1, char(flags))))
             return std::nullopt;
     } else if (holdsExif || holdsXmp) {
-        const Chunk *made = rebuilt->find("VP8X");
+        // The extended header the library makes, from the picture's size.
+        const Chunk *made = rebuilt ? rebuilt->find("VP8X") : nullptr;
         if (!made
             || !splices.add(riffHeader, 0, bytesOf(edit.rebuilt.subspan(made->at, made->end - made->at))))
             return std::nullopt;

@@ -15,6 +15,6 @@ namespace engine::formats::webp {
 
 // The edit's splices; none where the file's chunks do not read to its RIFF
 // size.
-std::optional<edits::Splices> webpEditedInPlace(const edits::ContainerEdit &edit);
+std::optional<edits::Splices> webpEditedInPlace(const edits::ContainerEdit &edit, std::uint16_t xmpLayout);
 
 } // namespace engine::formats::webp
