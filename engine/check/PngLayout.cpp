@@ -170,7 +170,7 @@ void readText(std::string_view type, ByteView chunk, ByteView data, FileLayout &
         layout.parts.push_back(std::move(part));
     };
     const bool exifProfile = keyword == "Raw profile type exif" || keyword == "Raw profile type APP1";
-    if (exifProfile && !fromText && !layout.exif) {
+    if (exifProfile && !fromText) {
         if (text.text)
             fromText = profileExif(*text.text);
         if (!fromText)
@@ -233,6 +233,9 @@ bool soundChunk(ByteView chunk, ReadBudget &budget)
 void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &budget)
 {
     std::optional<ExifPlace> fromText;
+    // Whether the Exif text came before the eXIf chunk, where the file
+    // holds both.
+    bool textFirst = false;
     std::uint64_t at = pngSignature;
     while (at < png.size()) {
         const std::optional<std::uint32_t> length = png.u32(at, Order::Big);
@@ -254,6 +257,7 @@ void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &bud
             continue;
         }
         if (type == "eXIf" && !layout.exif) {
+            textFirst = fromText.has_value();
             const ByteView tiff = withoutExifHeader(data);
             layout.exif = ExifPlace { tiff, offsetIn(file, tiff.all()), true };
             continue;
@@ -283,8 +287,16 @@ void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &bud
         if (type == "IEND")
             break;
     }
-    if (!layout.exif)
+    // Readers show the Exif of a text and of an eXIf chunk both, the first
+    // in the file first: each is read whole.
+    if (!layout.exif) {
         layout.exif = fromText;
+    } else if (fromText && textFirst) {
+        layout.furtherExif.push_back(*layout.exif);
+        layout.exif = fromText;
+    } else if (fromText) {
+        layout.furtherExif.push_back(*fromText);
+    }
 }
 
 } // namespace
