@@ -365,20 +365,28 @@ TEST_F(WriteAndClearCases, AnEmptyExifHoldsNothingAndOneCutShortIsDamaged)
 }
 
 // A PNG's Exif text whose stated length is a few bytes short of what it
-// holds is read whole, as other readers take it: its make, which the
-// count left out, stays. One stated far short is damaged, and stays as it
-// was.
+// holds, or a few bytes long, is read whole, as other readers take it: its
+// make, which a short count left out, stays, and the write changes only
+// what it names. One stated far short is damaged, and stays as it was.
 TEST_F(WriteAndClearCases, AnExifTextStatedAFewBytesShortIsReadWhole)
 {
     const QString png = testsupport::testDataDir() + QStringLiteral("/images/1343_empty.png");
-    const QString few = m_dir.filePath(QStringLiteral("few.png"));
-    ASSERT_TRUE(camerasamples::phonePngWithExifText(png, few, 7));
-    EXPECT_EQ(m_bridge.getMetadata(few)->value(QStringLiteral("Exif.Image.Make")),
-        QVariant(QStringLiteral("Google")));
-    write(few, { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } });
-    const Reading written = secondreader::read(few);
-    EXPECT_EQ(written.value(QStringLiteral("EXIF:IFD0:Make")).toString(), QStringLiteral("Google"));
-    EXPECT_EQ(written.value(QStringLiteral("EXIF:IFD0:Artist")).toString(), QStringLiteral("Ada"));
+    for (const qsizetype statedShort : { 7, -7 }) {
+        SCOPED_TRACE(statedShort);
+        const QString few = m_dir.filePath(QStringLiteral("few%1.png").arg(statedShort));
+        ASSERT_TRUE(camerasamples::phonePngWithExifText(png, few, statedShort));
+        EXPECT_EQ(m_bridge.getMetadata(few)->value(QStringLiteral("Exif.Image.Make")),
+            QVariant(QStringLiteral("Google")));
+        const Reading before = secondreader::read(few);
+        write(few, { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } });
+        const Reading written = secondreader::read(few);
+        EXPECT_EQ(written.value(QStringLiteral("EXIF:IFD0:Make")).toString(), QStringLiteral("Google"));
+        EXPECT_EQ(written.value(QStringLiteral("EXIF:IFD0:Artist")).toString(), QStringLiteral("Ada"));
+        for (const QString &tag : { QStringLiteral("EXIF:IFD0:Model"),
+                 QStringLiteral("EXIF:IFD0:Orientation"), QStringLiteral("EXIF:IFD0:ModifyDate") })
+            EXPECT_EQ(written.value(tag), before.value(tag)) << qPrintable(tag);
+        EXPECT_EQ(written.warnings, QStringList());
+    }
 
     const QString far = m_dir.filePath(QStringLiteral("far.png"));
     ASSERT_TRUE(camerasamples::phonePngWithExifText(png, far, 90));

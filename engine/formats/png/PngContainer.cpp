@@ -93,4 +93,9 @@ void PngContainer::readWhole(Exiv2::Image &image, std::span<const std::uint8_t> 
     readWholeExifText(image, file);
 }
 
+QByteArray PngContainer::mendedForTheLibrary(std::span<const std::uint8_t> file) const
+{
+    return metadataWithExifTextStatedWhole(file);
+}
+
 } // namespace engine::formats::png
