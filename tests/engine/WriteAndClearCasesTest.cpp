@@ -399,6 +399,119 @@ TEST_F(WriteAndClearCases, AnExifTextStatedAFewBytesShortIsReadWhole)
     EXPECT_EQ(bridgetest::fileBytes(far), before);
 }
 
+// A PNG whose Exif a converter kept in a text and another program added
+// again in an eXIf chunk, each copy with values of its own, which readers
+// show both: a write brings the values it names in step in each copy and
+// leaves every other value of each, a clean of the orientation takes it
+// where it stands, a clean of the IPTC leaves both byte for byte, and a
+// clean of the Exif takes both.
+TEST_F(WriteAndClearCases, APngsExifInATextAndInAChunkFollowsInBoth)
+{
+    const QString two = m_dir.filePath(QStringLiteral("two.png"));
+    ASSERT_TRUE(camerasamples::pngWithExifChunk(
+        testsupport::testDataDir() + QStringLiteral("/images/ReaganSmallPng.png"), two));
+    // The Exif's values as exiftool lists them, copy after copy, but for
+    // the thumbnail's offset, which a move of it changes.
+    const auto exifLines = [](const QString &path) {
+        QProcess exiftool;
+        exiftool.start(QStringLiteral("exiftool"),
+            { QStringLiteral("-a"), QStringLiteral("-G1"), QStringLiteral("-s"), QStringLiteral("-n"),
+                QStringLiteral("-EXIF:all"), QStringLiteral("-Warning"), path });
+        exiftool.waitForFinished(60000);
+        QStringList lines
+            = QString::fromUtf8(exiftool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        lines.removeIf([](const QString &line) { return line.contains(QStringLiteral("ThumbnailOffset")); });
+        return lines;
+    };
+    // The chunks of the two copies, byte for byte.
+    const auto exifChunks = [](const QString &path) {
+        const QByteArray file = bridgetest::fileBytes(path);
+        QByteArrayList chunks;
+        for (qsizetype at = 8; at + 12 <= file.size();) {
+            const qsizetype length = qFromBigEndian<quint32>(file.constData() + at);
+            const QByteArray chunk = file.mid(at, 12 + length);
+            if (chunk.mid(4, 4) == "eXIf" || chunk.mid(8, 21) == "Raw profile type exif")
+                chunks << chunk;
+            at += 12 + length;
+        }
+        return chunks;
+    };
+    const QStringList before = exifLines(two);
+    ASSERT_EQ(before.filter(QRegularExpression(QStringLiteral("^\\[IFD0\\] +Artist "))).size(), 2);
+    ASSERT_EQ(exifChunks(two).size(), 2);
+    const auto replaced = [&](const QString &tag, const QString &value) {
+        QStringList lines = before;
+        const QRegularExpression line(QStringLiteral("^(\\[IFD0\\] +%1 +: ).*$").arg(tag));
+        for (QString &l : lines)
+            l.replace(line, QStringLiteral("\\1") + value);
+        if (value.isNull())
+            lines.removeIf([&](const QString &l) { return line.match(l).hasMatch(); });
+        return lines;
+    };
+    // The lines one list holds and the other not, or holds other times.
+    const auto differing = [](const QStringList &expected, const QStringList &read) {
+        QStringList lines;
+        for (const QString &line : expected) {
+            if (expected.count(line) != read.count(line))
+                lines << QStringLiteral("expected ") + line;
+        }
+        for (const QString &line : read) {
+            if (!expected.contains(line))
+                lines << QStringLiteral("read ") + line;
+        }
+        lines.removeDuplicates();
+        return lines;
+    };
+    struct Step
+    {
+        const char *what;
+        std::function<void(const QString &)> run;
+        // The Exif's lines after it; none where both chunks stay.
+        std::optional<QStringList> after;
+    };
+    // A clean of the Exif leaves the first copy with what it keeps (the
+    // orientation, the comment, what the picture needs), and takes the
+    // eXIf chunk.
+    QStringList cleaned = before;
+    cleaned.removeIf([](const QString &line) {
+        return !QRegularExpression(
+            QStringLiteral(
+                "(Orientation|Resolution|ResolutionUnit|ExifVersion|ComponentsConfiguration|UserComment|"
+                "FlashpixVersion|ColorSpace|ExifImageWidth|ExifImageHeight|GPSVersionID) "))
+                    .match(line)
+                    .hasMatch();
+    });
+    cleaned.removeAll(QStringLiteral("[IFD0]          XResolution                     : 72"));
+    cleaned.removeAll(QStringLiteral("[IFD0]          YResolution                     : 72"));
+    cleaned.removeAt(
+        cleaned.lastIndexOf(QStringLiteral("[IFD0]          ResolutionUnit                  : 2")));
+    const std::vector<Step> steps {
+        { "a write of the artist",
+            [&](const QString &path) {
+                write(path, { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } });
+            },
+            replaced(QStringLiteral("Artist"), QStringLiteral("Ada")) },
+        { "a clean of the orientation",
+            [&](const QString &path) { clear(path, false, true, false, false, false, false); },
+            replaced(QStringLiteral("Orientation"), QString()) },
+        { "a clean of the Exif",
+            [&](const QString &path) { clear(path, true, false, false, false, false, false); }, cleaned },
+        { "a clean of the IPTC",
+            [&](const QString &path) { clear(path, false, false, false, false, true, false); },
+            std::nullopt },
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const QString path = m_dir.filePath(QString::fromLatin1(step.what) + QStringLiteral(".png"));
+        ASSERT_TRUE(QFile::copy(two, path));
+        step.run(path);
+        if (step.after)
+            EXPECT_EQ(differing(*step.after, exifLines(path)), QStringList());
+        else
+            EXPECT_EQ(exifChunks(path), exifChunks(two));
+    }
+}
+
 // What a write cannot keep of the camera's data is told: an entry of no
 // TIFF type, at which other readers would stop reading the directory once
 // the library sorts it first, is left out, and the photo listed for it. A

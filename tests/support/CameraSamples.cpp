@@ -498,6 +498,24 @@ bool phonePngWithExifText(const QString &png, const QString &made, qsizetype sta
         png, made, { { "Raw profile type exif", rawProfile("exif", exif, exif.size() - statedShort) } });
 }
 
+bool pngWithExifChunk(const QString &png, const QString &made)
+{
+    const QByteArray file = bytesOf(png);
+    const qsizetype picture = file.indexOf("IDAT") - 4;
+    if (picture < 8)
+        return false;
+    const auto big = [](quint32 value, int width) { return number(value, width, false); };
+    const QByteArray tiff = QByteArray("MM\0*", 4) + big(8, 4)
+        + directoryBytes(8,
+            { { 0x011a, 5, 1, big(72, 4) + big(1, 4) }, { 0x011b, 5, 1, big(72, 4) + big(1, 4) },
+                { 0x0128, 3, 1, big(2, 2) }, { 0x013b, 2, 11, text("Ann Artist") },
+                { 0x0213, 3, 1, big(1, 2) }, { 0x8298, 2, 9, text("Ann 2020") } },
+            false);
+    const QByteArray typeAndData = "eXIf" + tiff;
+    const QByteArray chunk = big(quint32(tiff.size()), 4) + typeAndData + big(pngCrc(typeAndData), 4);
+    return save(made, file.left(picture) + chunk + file.mid(picture));
+}
+
 bool phoneWithFourMakerNotes(const QString &picture, const QString &made)
 {
     const QByteArray pictureBytes = bytesOf(picture);

@@ -62,6 +62,12 @@ bool pngWithIptcVersions(const QString &png, const QString &made, bool inTheCopy
 // text holds.
 bool phonePngWithExifText(const QString &png, const QString &made, qsizetype statedShort);
 
+// A copy of the PNG, which holds its Exif in a text, with a further copy of
+// the Exif in an eXIf chunk before its picture, as a program adds one that
+// writes the artist and the copyright there: a few values of the first
+// directory, big-endian.
+bool pngWithExifChunk(const QString &png, const QString &made);
+
 // A phone's photo of the picture whose Exif directory holds its maker note
 // four times, each note of its own.
 bool phoneWithFourMakerNotes(const QString &picture, const QString &made);
