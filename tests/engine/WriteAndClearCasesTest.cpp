@@ -366,24 +366,49 @@ TEST_F(WriteAndClearCases, AnEmptyExifHoldsNothingAndOneCutShortIsDamaged)
 
 // A PNG's Exif text whose stated length is a few bytes short of what it
 // holds, or a few bytes long, is read whole, as other readers take it: its
-// make, which a short count left out, stays, and the write changes only
-// what it names. One stated far short is damaged, and stays as it was.
+// make, which a short count left out, stays, the XMP and the IPTC beside
+// it are read, and the write changes only what it names. One stated far
+// short is damaged, and stays as it was.
 TEST_F(WriteAndClearCases, AnExifTextStatedAFewBytesShortIsReadWhole)
 {
     const QString png = testsupport::testDataDir() + QStringLiteral("/images/1343_empty.png");
-    for (const qsizetype statedShort : { 7, -7 }) {
-        SCOPED_TRACE(statedShort);
-        const QString few = m_dir.filePath(QStringLiteral("few%1.png").arg(statedShort));
-        ASSERT_TRUE(camerasamples::phonePngWithExifText(png, few, statedShort));
-        EXPECT_EQ(m_bridge.getMetadata(few)->value(QStringLiteral("Exif.Image.Make")),
-            QVariant(QStringLiteral("Google")));
+    const QString reagan = testsupport::testDataDir() + QStringLiteral("/images/ReaganSmallPng.png");
+    struct Row
+    {
+        const char *what;
+        std::function<bool(const QString &)> made;
+        const char *make;
+    };
+    const std::vector<Row> rows {
+        { "a phone's text stated short",
+            [&](const QString &path) { return camerasamples::phonePngWithExifText(png, path, 7); },
+            "Google" },
+        { "a phone's text stated long",
+            [&](const QString &path) { return camerasamples::phonePngWithExifText(png, path, -7); },
+            "Google" },
+        { "a converter's text stated long",
+            [&](const QString &path) { return camerasamples::pngWithExifTextMisstated(reagan, path, 7); },
+            "NIKON CORPORATION" },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString few = m_dir.filePath(QString::fromLatin1(row.what) + QStringLiteral(".png"));
+        ASSERT_TRUE(row.made(few));
+        const std::optional<QVariantMap> read = m_bridge.getMetadata(few);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->value(QStringLiteral("Exif.Image.Make")), QVariant(QString::fromLatin1(row.make)));
         const Reading before = secondreader::read(few);
+        // exiftool reads the text's bytes, and says its length is wrong.
+        EXPECT_EQ(before.warnings.filter(QStringLiteral("wrong size")).size(), 1)
+            << qPrintable(before.warnings.join(u'\n'));
         write(few, { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } });
         const Reading written = secondreader::read(few);
-        EXPECT_EQ(written.value(QStringLiteral("EXIF:IFD0:Make")).toString(), QStringLiteral("Google"));
+        EXPECT_EQ(written.value(QStringLiteral("EXIF:IFD0:Make")).toString(), QString::fromLatin1(row.make));
         EXPECT_EQ(written.value(QStringLiteral("EXIF:IFD0:Artist")).toString(), QStringLiteral("Ada"));
         for (const QString &tag : { QStringLiteral("EXIF:IFD0:Model"),
-                 QStringLiteral("EXIF:IFD0:Orientation"), QStringLiteral("EXIF:IFD0:ModifyDate") })
+                 QStringLiteral("EXIF:IFD0:Orientation"), QStringLiteral("EXIF:IFD0:ModifyDate"),
+                 QStringLiteral("EXIF:ExifIFD:DateTimeOriginal"), QStringLiteral("XMP:XMP-dc:Title"),
+                 QStringLiteral("IPTC:City"), QStringLiteral("PNG:PNG:Comment") })
             EXPECT_EQ(written.value(tag), before.value(tag)) << qPrintable(tag);
         EXPECT_EQ(written.warnings, QStringList());
     }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QList>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include "support/SecondReader.h"
@@ -496,6 +497,29 @@ bool phonePngWithExifText(const QString &png, const QString &made, qsizetype sta
     const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
     return pngWithTexts(
         png, made, { { "Raw profile type exif", rawProfile("exif", exif, exif.size() - statedShort) } });
+}
+
+bool pngWithExifTextMisstated(const QString &png, const QString &made, qsizetype statedLong)
+{
+    const QByteArray file = bytesOf(png);
+    const QByteArray keyword("Raw profile type exif\0\0", 23);
+    const qsizetype data = file.indexOf("zTXt" + keyword) + 4;
+    if (data < 8)
+        return false;
+    const qsizetype length = qsizetype(read(file, data - 8, 4, false));
+    // qUncompress takes the length it inflates to first, as a hint.
+    QByteArray text = qUncompress(
+        number(quint32(length * 4), 4, false) + file.mid(data + keyword.size(), length - keyword.size()));
+    const QRegularExpressionMatch stated
+        = QRegularExpression(QStringLiteral("^\\s*exif\\s+(\\d+)")).match(QString::fromLatin1(text));
+    if (!stated.hasMatch())
+        return false;
+    text.replace(stated.capturedStart(1), stated.capturedLength(1),
+        QByteArray::number(stated.captured(1).toLongLong() + statedLong));
+    const QByteArray typeAndData = "zTXt" + keyword + qCompress(text).mid(4);
+    const QByteArray chunk = number(quint32(typeAndData.size() - 4), 4, false) + typeAndData
+        + number(pngCrc(typeAndData), 4, false);
+    return save(made, file.left(data - 8) + chunk + file.mid(data + length + 4));
 }
 
 bool pngWithExifChunk(const QString &png, const QString &made)
