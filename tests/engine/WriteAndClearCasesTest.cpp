@@ -429,19 +429,32 @@ TEST_F(WriteAndClearCases, AnExifTextStatedAFewBytesShortIsReadWhole)
 // show both: a write brings the values it names in step in each copy and
 // leaves every other value of each, a clean of the orientation takes it
 // where it stands, a clean of the IPTC leaves both byte for byte, and a
-// clean of the Exif takes both.
+// clean of the Exif, or of everything, takes both; nothing is left to list.
+// Another program's "Description" text, which gives the description with
+// its line break as a full stop, follows the description as the Exif's
+// copies do.
 TEST_F(WriteAndClearCases, APngsExifInATextAndInAChunkFollowsInBoth)
 {
     const QString two = m_dir.filePath(QStringLiteral("two.png"));
-    ASSERT_TRUE(camerasamples::pngWithExifChunk(
-        testsupport::testDataDir() + QStringLiteral("/images/ReaganSmallPng.png"), two));
+    const QString sample = testsupport::testDataDir() + QStringLiteral("/images/ReaganSmallPng.png");
+    // The description as the sample's Exif gives it, its line break a full
+    // stop, in Latin-1 as a plain text holds it.
+    const QByteArray description = secondreader::read(sample)
+                                       .value(QStringLiteral("EXIF:IFD0:ImageDescription"))
+                                       .toString()
+                                       .trimmed()
+                                       .replace(u'\n', u'.')
+                                       .toLatin1();
+    ASSERT_FALSE(description.isEmpty());
+    ASSERT_TRUE(camerasamples::pngWithExifChunk(sample, two, description));
     // The Exif's values as exiftool lists them, copy after copy, but for
     // the thumbnail's offset, which a move of it changes.
     const auto exifLines = [](const QString &path) {
         QProcess exiftool;
         exiftool.start(QStringLiteral("exiftool"),
             { QStringLiteral("-a"), QStringLiteral("-G1"), QStringLiteral("-s"), QStringLiteral("-n"),
-                QStringLiteral("-EXIF:all"), QStringLiteral("-Warning"), path });
+                QStringLiteral("-EXIF:all"), QStringLiteral("-PNG:Description"), QStringLiteral("-Warning"),
+                path });
         exiftool.waitForFinished(60000);
         QStringList lines
             = QString::fromUtf8(exiftool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
@@ -466,7 +479,7 @@ TEST_F(WriteAndClearCases, APngsExifInATextAndInAChunkFollowsInBoth)
     ASSERT_EQ(exifChunks(two).size(), 2);
     const auto replaced = [&](const QString &tag, const QString &value) {
         QStringList lines = before;
-        const QRegularExpression line(QStringLiteral("^(\\[IFD0\\] +%1 +: ).*$").arg(tag));
+        const QRegularExpression line(QStringLiteral("^(\\[(IFD0|PNG)\\] +%1 +: ).*$").arg(tag));
         for (QString &l : lines)
             l.replace(line, QStringLiteral("\\1") + value);
         if (value.isNull())
@@ -490,9 +503,12 @@ TEST_F(WriteAndClearCases, APngsExifInATextAndInAChunkFollowsInBoth)
     struct Step
     {
         const char *what;
-        std::function<void(const QString &)> run;
+        std::function<Shortfalls(const QString &)> run;
         // The Exif's lines after it; none where both chunks stay.
         std::optional<QStringList> after;
+        // What the result screen lists: the keys written or the choices
+        // that left a copy.
+        QStringList listed = {};
     };
     // A clean of the Exif leaves the first copy with what it keeps (the
     // orientation, the comment, what the picture needs), and takes the
@@ -513,23 +529,57 @@ TEST_F(WriteAndClearCases, APngsExifInATextAndInAChunkFollowsInBoth)
     const std::vector<Step> steps {
         { "a write of the artist",
             [&](const QString &path) {
-                write(path, { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } });
+                Shortfalls listed;
+                write(
+                    path, { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } }, false, &listed);
+                return listed;
             },
             replaced(QStringLiteral("Artist"), QStringLiteral("Ada")) },
+        { "a write of the description",
+            [&](const QString &path) {
+                Shortfalls listed;
+                write(path, { { QStringLiteral("Exif.Image.ImageDescription"), QStringLiteral("Harbour") } },
+                    false, &listed);
+                return listed;
+            },
+            replaced(QStringLiteral("(Image)?Description"), QStringLiteral("Harbour")) },
         { "a clean of the orientation",
-            [&](const QString &path) { clear(path, false, true, false, false, false, false); },
+            [&](const QString &path) {
+                Shortfalls listed;
+                clear(path, false, true, false, false, false, false, &listed);
+                return listed;
+            },
             replaced(QStringLiteral("Orientation"), QString()) },
         { "a clean of the Exif",
-            [&](const QString &path) { clear(path, true, false, false, false, false, false); }, cleaned },
+            [&](const QString &path) {
+                Shortfalls listed;
+                clear(path, true, false, false, false, false, false, &listed);
+                return listed;
+            },
+            cleaned },
+        { "a clean of everything",
+            [&](const QString &path) {
+                Shortfalls listed;
+                clear(path, true, true, true, true, true, true, &listed);
+                return listed;
+            },
+            QStringList() },
         { "a clean of the IPTC",
-            [&](const QString &path) { clear(path, false, false, false, false, true, false); },
+            [&](const QString &path) {
+                Shortfalls listed;
+                clear(path, false, false, false, false, true, false, &listed);
+                return listed;
+            },
             std::nullopt },
     };
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         const QString path = m_dir.filePath(QString::fromLatin1(step.what) + QStringLiteral(".png"));
         ASSERT_TRUE(QFile::copy(two, path));
-        step.run(path);
+        QStringList listed;
+        for (const Shortfall &shortfall : step.run(path))
+            listed << shortfall.key;
+        EXPECT_EQ(listed, step.listed);
         if (step.after)
             EXPECT_EQ(differing(*step.after, exifLines(path)), QStringList());
         else

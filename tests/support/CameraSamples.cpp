@@ -522,7 +522,7 @@ bool pngWithExifTextMisstated(const QString &png, const QString &made, qsizetype
     return save(made, file.left(data - 8) + chunk + file.mid(data + length + 4));
 }
 
-bool pngWithExifChunk(const QString &png, const QString &made)
+bool pngWithExifChunk(const QString &png, const QString &made, const QByteArray &description)
 {
     const QByteArray file = bytesOf(png);
     const qsizetype picture = file.indexOf("IDAT") - 4;
@@ -537,7 +537,11 @@ bool pngWithExifChunk(const QString &png, const QString &made)
             false);
     const QByteArray typeAndData = "eXIf" + tiff;
     const QByteArray chunk = big(quint32(tiff.size()), 4) + typeAndData + big(pngCrc(typeAndData), 4);
-    return save(made, file.left(picture) + chunk + file.mid(picture));
+    constexpr qsizetype afterHeader = 8 + 12 + 13;
+    const QByteArray text = description.isEmpty() ? QByteArray() : pngText("Description", description);
+    return save(made,
+        file.left(afterHeader) + text + file.mid(afterHeader, picture - afterHeader) + chunk
+            + file.mid(picture));
 }
 
 bool phoneWithFourMakerNotes(const QString &picture, const QString &made)

@@ -69,8 +69,9 @@ bool pngWithExifTextMisstated(const QString &png, const QString &made, qsizetype
 // A copy of the PNG, which holds its Exif in a text, with a further copy of
 // the Exif in an eXIf chunk before its picture, as a program adds one that
 // writes the artist and the copyright there: a few values of the first
-// directory, big-endian.
-bool pngWithExifChunk(const QString &png, const QString &made);
+// directory, big-endian. Given a description, a "Description" text holds it
+// too, after the header.
+bool pngWithExifChunk(const QString &png, const QString &made, const QByteArray &description = {});
 
 // A phone's photo of the picture whose Exif directory holds its maker note
 // four times, each note of its own.
