@@ -233,9 +233,6 @@ bool soundChunk(ByteView chunk, ReadBudget &budget)
 void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &budget)
 {
     std::optional<ExifPlace> fromText;
-    // Whether the Exif text came before the eXIf chunk, where the file
-    // holds both.
-    bool textFirst = false;
     std::uint64_t at = pngSignature;
     while (at < png.size()) {
         const std::optional<std::uint32_t> length = png.u32(at, Order::Big);
@@ -257,7 +254,6 @@ void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &bud
             continue;
         }
         if (type == "eXIf" && !layout.exif) {
-            textFirst = fromText.has_value();
             const ByteView tiff = withoutExifHeader(data);
             layout.exif = ExifPlace { tiff, offsetIn(file, tiff.all()), true };
             continue;
@@ -287,15 +283,13 @@ void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &bud
         if (type == "IEND")
             break;
     }
-    // Readers show the Exif of a text and of an eXIf chunk both, the first
-    // in the file first: each is read whole.
+    // Readers show the Exif of a text and of an eXIf chunk both: each is
+    // read whole, and compared with the original's of the same form.
     if (!layout.exif) {
         layout.exif = fromText;
-    } else if (fromText && textFirst) {
+    } else if (fromText) {
         layout.furtherExif.push_back(*layout.exif);
         layout.exif = fromText;
-    } else if (fromText) {
-        layout.furtherExif.push_back(*fromText);
     }
 }
 

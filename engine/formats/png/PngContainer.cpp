@@ -56,12 +56,10 @@ std::optional<ExifInFile> PngContainer::exifOf(std::span<const std::uint8_t> fil
 {
     std::optional<ExifInFile> found;
     std::optional<ExifInFile> fromText;
-    bool fromTextFirst = false;
     forEachPngChunk(file.data(), long(file.size()), [&](const PngChunk &chunk) {
         if (!found && chunk.type == "eXIf") {
             found = exifAt(file, std::size_t(chunk.data.data() - reinterpret_cast<const char *>(file.data())),
                 chunk.data.size());
-            fromTextFirst = fromText.has_value();
             return;
         }
         if (fromText || !chunk.isText() || chunk.keyword() != "Raw profile type exif")
@@ -75,9 +73,7 @@ std::optional<ExifInFile> PngContainer::exifOf(std::span<const std::uint8_t> fil
         if (fromText)
             fromText->decoded = std::move(bytes);
     });
-    // Where the file holds both, the library reads the first (PngExifCopies).
-    if (fromText && found && !fromTextFirst)
-        return found;
+    // Where the file holds both, the library reads the text (PngExifCopies).
     return fromText ? fromText : found;
 }
 
@@ -99,7 +95,7 @@ bool PngContainer::decoderMayRead(std::span<const std::uint8_t> file) const
 
 void PngContainer::readWhole(Exiv2::Image &image, std::span<const std::uint8_t> file) const
 {
-    if (!readFirstOfTwoExifCopies(image, file))
+    if (!readTextOfTwoExifCopies(image, file))
         readWholeExifText(image, file);
 }
 

@@ -29,9 +29,16 @@ bool isExifText(const PngChunk &chunk)
         && (chunk.keyword() == "Raw profile type exif" || chunk.keyword() == "Raw profile type APP1");
 }
 
-// The first Exif text and the first eXIf chunk, in the file's order, where
-// the file holds both and each reads.
-std::vector<ExifCopy> twoCopiesOf(std::span<const Exiv2::byte> file)
+// The first Exif text and the first eXIf chunk, where the file holds both
+// and each reads; whether the text comes first.
+struct TwoCopies
+{
+    ExifCopy text;
+    ExifCopy chunkOfItsOwn;
+    bool textFirst = false;
+};
+
+std::optional<TwoCopies> twoCopiesOf(std::span<const Exiv2::byte> file)
 {
     std::optional<ExifCopy> text;
     std::optional<ExifCopy> chunkOfItsOwn;
@@ -55,10 +62,8 @@ std::vector<ExifCopy> twoCopiesOf(std::span<const Exiv2::byte> file)
         }
     });
     if (!text || !chunkOfItsOwn)
-        return {};
-    if (textFirst)
-        return { *text, *chunkOfItsOwn };
-    return { *chunkOfItsOwn, *text };
+        return std::nullopt;
+    return TwoCopies { *text, *chunkOfItsOwn, textFirst };
 }
 
 Exiv2::ByteOrder decoded(Exiv2::ExifData &exif, const QByteArray &tiff)
@@ -81,7 +86,11 @@ QByteArray inStep(const QByteArray &tiff, const Exiv2::ExifData &was, const Exiv
         const bool written = asked.emptied
             || std::find(asked.written.begin(), asked.written.end(), key) != asked.written.end();
         const auto now = edited.findKey(Exiv2::ExifKey(key));
-        if (now == edited.end() && (written || was.findKey(Exiv2::ExifKey(key)) != was.end())) {
+        const edits::ClearChoices &taken = asked.taken;
+        const bool cleared = (taken.orientation && key == "Exif.Image.Orientation")
+            || (taken.gps && datum->groupName() == "GPSInfo")
+            || (taken.comment && key == "Exif.Photo.UserComment");
+        if (cleared || (now == edited.end() && (written || was.findKey(Exiv2::ExifKey(key)) != was.end()))) {
             datum = copy.erase(datum);
             changed = true;
             continue;
@@ -121,21 +130,21 @@ QByteArray chunkHolding(const ExifCopy &copy, const QByteArray &tiff)
 
 } // namespace
 
-bool readFirstOfTwoExifCopies(Exiv2::Image &image, std::span<const Exiv2::byte> file)
+bool readTextOfTwoExifCopies(Exiv2::Image &image, std::span<const Exiv2::byte> file)
 {
-    const std::vector<ExifCopy> copies = twoCopiesOf(file);
-    if (copies.empty())
+    const std::optional<TwoCopies> copies = twoCopiesOf(file);
+    if (!copies)
         return false;
     image.exifData().clear();
-    image.setByteOrder(decoded(image.exifData(), copies.front().tiff));
+    image.setByteOrder(decoded(image.exifData(), copies->text.tiff));
     return true;
 }
 
 QByteArray withTwoExifCopies(std::span<const Exiv2::byte> original, std::span<const Exiv2::byte> rebuilt,
     const Exiv2::ExifData &edited, const edits::WriteAsked &asked)
 {
-    const std::vector<ExifCopy> copies = twoCopiesOf(original);
-    if (copies.empty())
+    const std::optional<TwoCopies> copies = twoCopiesOf(original);
+    if (!copies)
         return QByteArray();
     std::optional<PngChunk> library;
     forEachPngChunk(rebuilt.data(), long(rebuilt.size()), [&](const PngChunk &chunk) {
@@ -147,21 +156,23 @@ QByteArray withTwoExifCopies(std::span<const Exiv2::byte> original, std::span<co
     QByteArray block(library->data.data(), qsizetype(library->data.size()));
     if (block.startsWith(exifHeader))
         block.remove(0, exifHeader.size());
-    QByteArray chunks = chunkHolding(copies.front(), block);
-    if (chunks.isNull())
+    const QByteArray text = chunkHolding(copies->text, block);
+    if (text.isNull())
         return QByteArray();
+    QByteArray chunkOfItsOwn;
     if (!asked.taken.exif) {
+        const ExifCopy &other = copies->chunkOfItsOwn;
         Exiv2::ExifData was;
-        decoded(was, copies.front().tiff);
-        const QByteArray further = inStep(copies.back().tiff, was, edited, asked);
-        const QByteArray chunk = further == copies.back().tiff
-            ? QByteArray(reinterpret_cast<const char *>(original.data()) + copies.back().chunk.at,
-                qsizetype(copies.back().chunk.end - copies.back().chunk.at))
-            : chunkHolding(copies.back(), further);
-        if (chunk.isNull())
+        decoded(was, copies->text.tiff);
+        const QByteArray further = inStep(other.tiff, was, edited, asked);
+        chunkOfItsOwn = further == other.tiff
+            ? QByteArray(reinterpret_cast<const char *>(original.data()) + other.chunk.at,
+                qsizetype(other.chunk.end - other.chunk.at))
+            : chunkHolding(other, further);
+        if (chunkOfItsOwn.isNull())
             return QByteArray();
-        chunks += chunk;
     }
+    const QByteArray chunks = copies->textFirst ? text + chunkOfItsOwn : chunkOfItsOwn + text;
     const char *data = reinterpret_cast<const char *>(rebuilt.data());
     return QByteArray(data, qsizetype(library->at)) + chunks
         + QByteArray(data + library->end, qsizetype(rebuilt.size()) - qsizetype(library->end));
