@@ -269,6 +269,12 @@ void FieldCopies::readExifCopies(
         if (!further.unreadable)
             m_further.push_back(std::move(further));
     }
+    // A PNG's copy beside the first: its eXIf chunk beside its Exif text.
+    for (const ExifPlace &place : layout.furtherExif) {
+        ExifInventory further = inventoryOf(place, file, budget);
+        if (!further.unreadable)
+            m_further.push_back(std::move(further));
+    }
     if (layout.exif)
         m_exif.push_back({ &exif, "exif", "", true });
     for (std::size_t i = 0; i < m_further.size(); ++i) {

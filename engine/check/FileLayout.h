@@ -92,6 +92,10 @@ struct FileLayout
 {
     Format format = Format::Unknown;
     std::optional<ExifPlace> exif;
+    // Further copies of the Exif that readers show beside the first and
+    // that a write may bring in step (a PNG's eXIf chunk beside its Exif
+    // text), each compared whole as the first is.
+    std::vector<ExifPlace> furtherExif;
     std::vector<FilePart> parts;
     // A JPEG's picture size, as its frame header gives it, and its JFIF
     // header's density.

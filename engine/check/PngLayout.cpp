@@ -170,7 +170,7 @@ void readText(std::string_view type, ByteView chunk, ByteView data, FileLayout &
         layout.parts.push_back(std::move(part));
     };
     const bool exifProfile = keyword == "Raw profile type exif" || keyword == "Raw profile type APP1";
-    if (exifProfile && !fromText && !layout.exif) {
+    if (exifProfile && !fromText) {
         if (text.text)
             fromText = profileExif(*text.text);
         if (!fromText)
@@ -283,8 +283,14 @@ void readChunks(ByteView png, ByteSpan file, FileLayout &layout, ReadBudget &bud
         if (type == "IEND")
             break;
     }
-    if (!layout.exif)
+    // Readers show the Exif of a text and of an eXIf chunk both: each is
+    // read whole, and compared with the original's of the same form.
+    if (!layout.exif) {
         layout.exif = fromText;
+    } else if (fromText) {
+        layout.furtherExif.push_back(*layout.exif);
+        layout.exif = fromText;
+    }
 }
 
 } // namespace

@@ -132,6 +132,33 @@ std::optional<std::string> partsDifference(
     return std::nullopt;
 }
 
+// Each further copy of the Exif is read whole and compared as the first:
+// only what the request names may differ; the copy may go only with a
+// clean of the Exif, and none may be added.
+std::optional<std::string> furtherExifDifference(const FileLayout &was, const FileLayout &is,
+    const RequestedChanges &changes, ByteSpan original, ByteSpan written, ReadBudget &budget)
+{
+    for (std::size_t i = 0; i < was.furtherExif.size(); ++i) {
+        if (i >= is.furtherExif.size()) {
+            if (changes.cameraSegmentsMayGo())
+                continue;
+            return std::string("a further copy of its Exif would be lost");
+        }
+        const ExifInventory wasCopy = inventoryOf(was.furtherExif[i], original, budget);
+        if (wasCopy.unreadable)
+            return wasCopy.unreadable;
+        const ExifInventory isCopy = inventoryOf(is.furtherExif[i], written, budget, &wasCopy);
+        if (isCopy.unreadable)
+            return std::string("the written file's further copy of its Exif would be damaged");
+        const WhatMayChange allowed(changes, was, wasCopy, is);
+        if (std::optional<std::string> why = exifDifference(wasCopy, isCopy, allowed, was.format))
+            return *why + " (in its further copy of the Exif)";
+    }
+    if (is.furtherExif.size() > was.furtherExif.size())
+        return std::string("the write would add what it was not asked for: a further copy of its Exif");
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<std::string> refusal(std::span<const std::uint8_t> original,
@@ -166,6 +193,8 @@ std::optional<std::string> refusal(std::span<const std::uint8_t> original,
         return why;
     const WhatMayChange allowed(changes, was, wasExif, is);
     if (std::optional<std::string> why = exifDifference(wasExif, isExif, allowed, was.format))
+        return why;
+    if (std::optional<std::string> why = furtherExifDifference(was, is, changes, original, written, budget))
         return why;
     // What was asked must read as asked in every copy readers find.
     if (!asksForProof(request, changes.iptcMayChange))

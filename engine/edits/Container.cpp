@@ -68,6 +68,11 @@ Exiv2::Blob Container::storedIptc(const Exiv2::Image &, std::span<const std::uin
 
 void Container::readWhole(Exiv2::Image &, std::span<const std::uint8_t>) const { }
 
+QByteArray Container::mendedForTheLibrary(std::span<const std::uint8_t>) const
+{
+    return QByteArray();
+}
+
 QByteArray Container::withExifBlock(std::span<const std::uint8_t>, std::span<const std::uint8_t>,
     const QByteArray &, walks::WalkBudget &) const
 {

@@ -152,6 +152,10 @@ public:
     // Exif over several segments, a PNG's Exif text of a length a few bytes
     // off).
     virtual void readWhole(Exiv2::Image &image, std::span<const std::uint8_t> file) const;
+    // Where the library cannot read the file, what it reads instead: the
+    // file's metadata mended as other readers take it (a PNG's Exif text
+    // that states more bytes than it holds); null where nothing is mended.
+    virtual QByteArray mendedForTheLibrary(std::span<const std::uint8_t> file) const;
     // Whether the format's room edits a file of it where it stands (edit);
     // else the library's rebuild of it is written, mended.
     virtual bool editsInPlace() const { return false; }

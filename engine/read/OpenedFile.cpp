@@ -49,6 +49,36 @@ void requireWithinTheLibrary(Exiv2::Image &image, WalkBudget &budget)
         failInWords("the file is left unread: " + *beyond);
 }
 
+// The library reads the file; where it cannot, and the format's room mends
+// what it could not read as other readers take it, it reads the mended
+// metadata instead.
+void readThroughTheLibrary(Exiv2::Image &image)
+{
+    try {
+        platform::XmpToolkit::readMetadata(image);
+    } catch (const Exiv2::AnyError &) {
+        QByteArray mended;
+        readFileBytes(image, [&](const Exiv2::byte *data, long size) {
+            if (data)
+                mended = formats::containerOf(image).mendedForTheLibrary(
+                    std::span<const Exiv2::byte>(data, std::size_t(std::max(size, 0L))));
+        });
+        if (mended.isNull())
+            throw;
+        const Exiv2::Image::AutoPtr copy = Exiv2::ImageFactory::open(
+            reinterpret_cast<const Exiv2::byte *>(mended.constData()), long(mended.size()));
+        platform::XmpToolkit::readMetadata(*copy);
+        // As read, rather than through the library's setters, which would
+        // parse the XMP packet again.
+        image.exifData() = copy->exifData();
+        image.iptcData() = copy->iptcData();
+        image.xmpData() = copy->xmpData();
+        image.xmpPacket() = copy->xmpPacket();
+        image.setComment(copy->comment());
+        image.setByteOrder(copy->byteOrder());
+    }
+}
+
 } // namespace
 
 void readMetadataOf(Exiv2::Image &image, WalkBudget &budget)
@@ -56,7 +86,7 @@ void readMetadataOf(Exiv2::Image &image, WalkBudget &budget)
     requireWithinTheLibrary(image, budget);
     const records::xmp::FileBeingRead file(budget);
     withTheLibrarysReason("the library could not read the file", [&] {
-        platform::XmpToolkit::readMetadata(image);
+        readThroughTheLibrary(image);
         // What the library's reading of the format leaves out, read whole.
         readFileBytes(image, [&](const Exiv2::byte *data, long size) {
             if (data)

@@ -365,20 +365,53 @@ TEST_F(WriteAndClearCases, AnEmptyExifHoldsNothingAndOneCutShortIsDamaged)
 }
 
 // A PNG's Exif text whose stated length is a few bytes short of what it
-// holds is read whole, as other readers take it: its make, which the
-// count left out, stays. One stated far short is damaged, and stays as it
-// was.
+// holds, or a few bytes long, is read whole, as other readers take it: its
+// make, which a short count left out, stays, the XMP and the IPTC beside
+// it are read, and the write changes only what it names. One stated far
+// short is damaged, and stays as it was.
 TEST_F(WriteAndClearCases, AnExifTextStatedAFewBytesShortIsReadWhole)
 {
     const QString png = testsupport::testDataDir() + QStringLiteral("/images/1343_empty.png");
-    const QString few = m_dir.filePath(QStringLiteral("few.png"));
-    ASSERT_TRUE(camerasamples::phonePngWithExifText(png, few, 7));
-    EXPECT_EQ(m_bridge.getMetadata(few)->value(QStringLiteral("Exif.Image.Make")),
-        QVariant(QStringLiteral("Google")));
-    write(few, { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } });
-    const Reading written = secondreader::read(few);
-    EXPECT_EQ(written.value(QStringLiteral("EXIF:IFD0:Make")).toString(), QStringLiteral("Google"));
-    EXPECT_EQ(written.value(QStringLiteral("EXIF:IFD0:Artist")).toString(), QStringLiteral("Ada"));
+    const QString reagan = testsupport::testDataDir() + QStringLiteral("/images/ReaganSmallPng.png");
+    struct Row
+    {
+        const char *what;
+        std::function<bool(const QString &)> made;
+        const char *make;
+    };
+    const std::vector<Row> rows {
+        { "a phone's text stated short",
+            [&](const QString &path) { return camerasamples::phonePngWithExifText(png, path, 7); },
+            "Google" },
+        { "a phone's text stated long",
+            [&](const QString &path) { return camerasamples::phonePngWithExifText(png, path, -7); },
+            "Google" },
+        { "a converter's text stated long",
+            [&](const QString &path) { return camerasamples::pngWithExifTextMisstated(reagan, path, 7); },
+            "NIKON CORPORATION" },
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        const QString few = m_dir.filePath(QString::fromLatin1(row.what) + QStringLiteral(".png"));
+        ASSERT_TRUE(row.made(few));
+        const std::optional<QVariantMap> read = m_bridge.getMetadata(few);
+        ASSERT_TRUE(read);
+        EXPECT_EQ(read->value(QStringLiteral("Exif.Image.Make")), QVariant(QString::fromLatin1(row.make)));
+        const Reading before = secondreader::read(few);
+        // exiftool reads the text's bytes, and says its length is wrong.
+        EXPECT_EQ(before.warnings.filter(QStringLiteral("wrong size")).size(), 1)
+            << qPrintable(before.warnings.join(u'\n'));
+        write(few, { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } });
+        const Reading written = secondreader::read(few);
+        EXPECT_EQ(written.value(QStringLiteral("EXIF:IFD0:Make")).toString(), QString::fromLatin1(row.make));
+        EXPECT_EQ(written.value(QStringLiteral("EXIF:IFD0:Artist")).toString(), QStringLiteral("Ada"));
+        for (const QString &tag : { QStringLiteral("EXIF:IFD0:Model"),
+                 QStringLiteral("EXIF:IFD0:Orientation"), QStringLiteral("EXIF:IFD0:ModifyDate"),
+                 QStringLiteral("EXIF:ExifIFD:DateTimeOriginal"), QStringLiteral("XMP:XMP-dc:Title"),
+                 QStringLiteral("IPTC:City"), QStringLiteral("PNG:PNG:Comment") })
+            EXPECT_EQ(written.value(tag), before.value(tag)) << qPrintable(tag);
+        EXPECT_EQ(written.warnings, QStringList());
+    }
 
     const QString far = m_dir.filePath(QStringLiteral("far.png"));
     ASSERT_TRUE(camerasamples::phonePngWithExifText(png, far, 90));
@@ -389,6 +422,169 @@ TEST_F(WriteAndClearCases, AnExifTextStatedAFewBytesShortIsReadWhole)
     EXPECT_TRUE(MetadataOperation::lastFailure().startsWith(QStringLiteral("the file is damaged")))
         << qPrintable(MetadataOperation::lastFailure());
     EXPECT_EQ(bridgetest::fileBytes(far), before);
+}
+
+// A PNG whose Exif a converter kept in a text and another program added
+// again in an eXIf chunk, each copy with values of its own, which readers
+// show both: a write brings the values it names in step in each copy and
+// leaves every other value of each, a clean of the orientation takes it
+// where it stands, a clean of the IPTC leaves both byte for byte, and a
+// clean of the Exif, or of everything, takes both; nothing is left to list.
+// Another program's "Description" text, which gives the description with
+// its line break as a full stop, follows the description as the Exif's
+// copies do.
+TEST_F(WriteAndClearCases, APngsExifInATextAndInAChunkFollowsInBoth)
+{
+    const QString two = m_dir.filePath(QStringLiteral("two.png"));
+    const QString sample = testsupport::testDataDir() + QStringLiteral("/images/ReaganSmallPng.png");
+    // The description as the sample's Exif gives it, its line break a full
+    // stop, in Latin-1 as a plain text holds it.
+    const QByteArray description = secondreader::read(sample)
+                                       .value(QStringLiteral("EXIF:IFD0:ImageDescription"))
+                                       .toString()
+                                       .trimmed()
+                                       .replace(u'\n', u'.')
+                                       .toLatin1();
+    ASSERT_FALSE(description.isEmpty());
+    ASSERT_TRUE(camerasamples::pngWithExifChunk(sample, two, description));
+    // The Exif's values as exiftool lists them, copy after copy, but for
+    // the thumbnail's offset, which a move of it changes.
+    const auto exifLines = [](const QString &path) {
+        QProcess exiftool;
+        exiftool.start(QStringLiteral("exiftool"),
+            { QStringLiteral("-a"), QStringLiteral("-G1"), QStringLiteral("-s"), QStringLiteral("-n"),
+                QStringLiteral("-EXIF:all"), QStringLiteral("-PNG:Description"), QStringLiteral("-Warning"),
+                path });
+        exiftool.waitForFinished(60000);
+        QStringList lines
+            = QString::fromUtf8(exiftool.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        lines.removeIf([](const QString &line) { return line.contains(QStringLiteral("ThumbnailOffset")); });
+        return lines;
+    };
+    // The chunks of the two copies, byte for byte.
+    const auto exifChunks = [](const QString &path) {
+        const QByteArray file = bridgetest::fileBytes(path);
+        QByteArrayList chunks;
+        for (qsizetype at = 8; at + 12 <= file.size();) {
+            const qsizetype length = qFromBigEndian<quint32>(file.constData() + at);
+            const QByteArray chunk = file.mid(at, 12 + length);
+            if (chunk.mid(4, 4) == "eXIf" || chunk.mid(8, 21) == "Raw profile type exif")
+                chunks << chunk;
+            at += 12 + length;
+        }
+        return chunks;
+    };
+    const QStringList before = exifLines(two);
+    ASSERT_EQ(before.filter(QRegularExpression(QStringLiteral("^\\[IFD0\\] +Artist "))).size(), 2);
+    ASSERT_EQ(exifChunks(two).size(), 2);
+    const auto replaced = [&](const QString &tag, const QString &value) {
+        QStringList lines = before;
+        const QRegularExpression line(QStringLiteral("^(\\[(IFD0|PNG)\\] +%1 +: ).*$").arg(tag));
+        for (QString &l : lines)
+            l.replace(line, QStringLiteral("\\1") + value);
+        if (value.isNull())
+            lines.removeIf([&](const QString &l) { return line.match(l).hasMatch(); });
+        return lines;
+    };
+    // The lines one list holds and the other not, or holds other times.
+    const auto differing = [](const QStringList &expected, const QStringList &read) {
+        QStringList lines;
+        for (const QString &line : expected) {
+            if (expected.count(line) != read.count(line))
+                lines << QStringLiteral("expected ") + line;
+        }
+        for (const QString &line : read) {
+            if (!expected.contains(line))
+                lines << QStringLiteral("read ") + line;
+        }
+        lines.removeDuplicates();
+        return lines;
+    };
+    struct Step
+    {
+        const char *what;
+        std::function<Shortfalls(const QString &)> run;
+        // The Exif's lines after it; none where both chunks stay.
+        std::optional<QStringList> after;
+        // What the result screen lists: the keys written or the choices
+        // that left a copy.
+        QStringList listed = {};
+    };
+    // A clean of the Exif leaves the first copy with what it keeps (the
+    // orientation, the comment, what the picture needs), and takes the
+    // eXIf chunk.
+    QStringList cleaned = before;
+    cleaned.removeIf([](const QString &line) {
+        return !QRegularExpression(
+            QStringLiteral(
+                "(Orientation|Resolution|ResolutionUnit|ExifVersion|ComponentsConfiguration|UserComment|"
+                "FlashpixVersion|ColorSpace|ExifImageWidth|ExifImageHeight|GPSVersionID) "))
+                    .match(line)
+                    .hasMatch();
+    });
+    cleaned.removeAll(QStringLiteral("[IFD0]          XResolution                     : 72"));
+    cleaned.removeAll(QStringLiteral("[IFD0]          YResolution                     : 72"));
+    cleaned.removeAt(
+        cleaned.lastIndexOf(QStringLiteral("[IFD0]          ResolutionUnit                  : 2")));
+    const std::vector<Step> steps {
+        { "a write of the artist",
+            [&](const QString &path) {
+                Shortfalls listed;
+                write(
+                    path, { { QStringLiteral("Exif.Image.Artist"), QStringLiteral("Ada") } }, false, &listed);
+                return listed;
+            },
+            replaced(QStringLiteral("Artist"), QStringLiteral("Ada")) },
+        { "a write of the description",
+            [&](const QString &path) {
+                Shortfalls listed;
+                write(path, { { QStringLiteral("Exif.Image.ImageDescription"), QStringLiteral("Harbour") } },
+                    false, &listed);
+                return listed;
+            },
+            replaced(QStringLiteral("(Image)?Description"), QStringLiteral("Harbour")) },
+        { "a clean of the orientation",
+            [&](const QString &path) {
+                Shortfalls listed;
+                clear(path, false, true, false, false, false, false, &listed);
+                return listed;
+            },
+            replaced(QStringLiteral("Orientation"), QString()) },
+        { "a clean of the Exif",
+            [&](const QString &path) {
+                Shortfalls listed;
+                clear(path, true, false, false, false, false, false, &listed);
+                return listed;
+            },
+            cleaned },
+        { "a clean of everything",
+            [&](const QString &path) {
+                Shortfalls listed;
+                clear(path, true, true, true, true, true, true, &listed);
+                return listed;
+            },
+            QStringList() },
+        { "a clean of the IPTC",
+            [&](const QString &path) {
+                Shortfalls listed;
+                clear(path, false, false, false, false, true, false, &listed);
+                return listed;
+            },
+            std::nullopt },
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.what);
+        const QString path = m_dir.filePath(QString::fromLatin1(step.what) + QStringLiteral(".png"));
+        ASSERT_TRUE(QFile::copy(two, path));
+        QStringList listed;
+        for (const Shortfall &shortfall : step.run(path))
+            listed << shortfall.key;
+        EXPECT_EQ(listed, step.listed);
+        if (step.after)
+            EXPECT_EQ(differing(*step.after, exifLines(path)), QStringList());
+        else
+            EXPECT_EQ(exifChunks(path), exifChunks(two));
+    }
 }
 
 // What a write cannot keep of the camera's data is told: an entry of no

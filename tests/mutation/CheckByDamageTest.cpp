@@ -15,6 +15,7 @@
 #include "engine/check/WholeFileCheck.h"
 #include "engine/write/WrittenFileRequest.h"
 #include "platform/Console.h"
+#include "support/CameraSamples.h"
 #include "support/TestEnvironment.h"
 #include "support/TiffPages.h"
 
@@ -131,6 +132,12 @@ TEST_F(CheckByDamage, EveryDamageOutsideAWriteIsRefusedAndWhatItNamesMayChange)
         + QByteArray("\x1c\x02\x5a\x00\x04", 5) + "Bern" + QByteArray("\x1c\x02\x19\x00\x04", 5) + "alps";
     ASSERT_TRUE(testsupport::writePages(pages, { Qt::red, Qt::green, Qt::blue }, false, {}, iptc));
     samples << pages;
+    // A PNG whose Exif stands in a text and again in an eXIf chunk: a damage
+    // to either copy is refused.
+    const QString twoExifs = m_dir.filePath(QStringLiteral("made/two-exifs.png"));
+    ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("made"))));
+    ASSERT_TRUE(camerasamples::pngWithExifChunk(images + QStringLiteral("ReaganSmallPng.png"), twoExifs));
+    samples << twoExifs;
     for (const QString &sample : samples) {
         SCOPED_TRACE(qPrintable(sample));
         const QString path = m_dir.filePath(QFileInfo(sample).fileName());

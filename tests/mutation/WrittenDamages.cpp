@@ -831,6 +831,26 @@ QByteArray titledPng(const QByteArray &text, const QByteArray &xmp)
     return png;
 }
 
+// A PNG of an Exif in an eXIf chunk, and of another in a converter's text
+// after it, whose hexadecimal runs on one line.
+QByteArray pngOfTwoExifs(const QByteArray &chunk, const QByteArray &text)
+{
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::darkBlue);
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    QByteArray png = buffer.data();
+    const QByteArray profile = QByteArray("Exif\0\0", 6) + text;
+    png.insert(33,
+        pngChunk("eXIf", chunk)
+            + pngChunk("tEXt",
+                QByteArray("Raw profile type exif\0\nexif\n", 28)
+                    + QByteArray::number(profile.size()).rightJustified(8, ' ') + '\n' + profile.toHex()
+                    + '\n'));
+    return png;
+}
+
 // The data of the first Photoshop resource of the number, where it lies.
 std::pair<qsizetype, qsizetype> resourceData(const QByteArray &file, quint16 id)
 {
@@ -917,6 +937,16 @@ std::vector<StaleCopy> staleCopies(const QString &images, const QByteArray &twoP
         const QByteArray stale = overwritten(twice, tagValueAt(twice, at + 10, 0x0132) + 11, "14");
         copies.push_back({ QStringLiteral("a further Exif segment"), twice, stale, {},
             QStringLiteral("Exif.Image.DateTime"), QStringLiteral("2002:07:19 14:28:10") });
+    }
+    // A PNG's Exif in an eXIf chunk and again in a converter's text, which
+    // readers show both of.
+    {
+        const qsizetype tiff = reagan.indexOf(exifHeader) + 6;
+        const QByteArray old = reagan.mid(tiff, qFromBigEndian<quint16>(reagan.constData() + tiff - 8) - 8);
+        const QByteArray now = overwritten(old, tagValueAt(old, 0, 0x0132) + 11, "12");
+        copies.push_back({ QStringLiteral("a PNG's Exif text beside its eXIf chunk"), pngOfTwoExifs(old, old),
+            pngOfTwoExifs(now, old), pngOfTwoExifs(now, now), QStringLiteral("Exif.Image.DateTime"),
+            QStringLiteral("2016:09:13 12:58:16") });
     }
     // A JPEG 2000's Exif in a further box, which stays as it is.
     {

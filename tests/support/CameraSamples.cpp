@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QList>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QtEndian>
 
 #include "support/SecondReader.h"
@@ -496,6 +497,51 @@ bool phonePngWithExifText(const QString &png, const QString &made, qsizetype sta
     const QByteArray exif = QByteArray("Exif\0\0", 6) + tiff;
     return pngWithTexts(
         png, made, { { "Raw profile type exif", rawProfile("exif", exif, exif.size() - statedShort) } });
+}
+
+bool pngWithExifTextMisstated(const QString &png, const QString &made, qsizetype statedLong)
+{
+    const QByteArray file = bytesOf(png);
+    const QByteArray keyword("Raw profile type exif\0\0", 23);
+    const qsizetype data = file.indexOf("zTXt" + keyword) + 4;
+    if (data < 8)
+        return false;
+    const qsizetype length = qsizetype(read(file, data - 8, 4, false));
+    // qUncompress takes the length it inflates to first, as a hint.
+    QByteArray text = qUncompress(
+        number(quint32(length * 4), 4, false) + file.mid(data + keyword.size(), length - keyword.size()));
+    const QRegularExpressionMatch stated
+        = QRegularExpression(QStringLiteral("^\\s*exif\\s+(\\d+)")).match(QString::fromLatin1(text));
+    if (!stated.hasMatch())
+        return false;
+    text.replace(stated.capturedStart(1), stated.capturedLength(1),
+        QByteArray::number(stated.captured(1).toLongLong() + statedLong));
+    const QByteArray typeAndData = "zTXt" + keyword + qCompress(text).mid(4);
+    const QByteArray chunk = number(quint32(typeAndData.size() - 4), 4, false) + typeAndData
+        + number(pngCrc(typeAndData), 4, false);
+    return save(made, file.left(data - 8) + chunk + file.mid(data + length + 4));
+}
+
+bool pngWithExifChunk(const QString &png, const QString &made, const QByteArray &description)
+{
+    const QByteArray file = bytesOf(png);
+    const qsizetype picture = file.indexOf("IDAT") - 4;
+    if (picture < 8)
+        return false;
+    const auto big = [](quint32 value, int width) { return number(value, width, false); };
+    const QByteArray tiff = QByteArray("MM\0*", 4) + big(8, 4)
+        + directoryBytes(8,
+            { { 0x011a, 5, 1, big(72, 4) + big(1, 4) }, { 0x011b, 5, 1, big(72, 4) + big(1, 4) },
+                { 0x0128, 3, 1, big(2, 2) }, { 0x013b, 2, 11, text("Ann Artist") },
+                { 0x0213, 3, 1, big(1, 2) }, { 0x8298, 2, 9, text("Ann 2020") } },
+            false);
+    const QByteArray typeAndData = "eXIf" + tiff;
+    const QByteArray chunk = big(quint32(tiff.size()), 4) + typeAndData + big(pngCrc(typeAndData), 4);
+    constexpr qsizetype afterHeader = 8 + 12 + 13;
+    const QByteArray text = description.isEmpty() ? QByteArray() : pngText("Description", description);
+    return save(made,
+        file.left(afterHeader) + text + file.mid(afterHeader, picture - afterHeader) + chunk
+            + file.mid(picture));
 }
 
 bool phoneWithFourMakerNotes(const QString &picture, const QString &made)

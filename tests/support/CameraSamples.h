@@ -62,6 +62,17 @@ bool pngWithIptcVersions(const QString &png, const QString &made, bool inTheCopy
 // text holds.
 bool phonePngWithExifText(const QString &png, const QString &made, qsizetype statedShort);
 
+// A copy of the PNG, whose Exif stands in a compressed text, with the text
+// stating statedLong bytes more than it holds.
+bool pngWithExifTextMisstated(const QString &png, const QString &made, qsizetype statedLong);
+
+// A copy of the PNG, which holds its Exif in a text, with a further copy of
+// the Exif in an eXIf chunk before its picture, as a program adds one that
+// writes the artist and the copyright there: a few values of the first
+// directory, big-endian. Given a description, a "Description" text holds it
+// too, after the header.
+bool pngWithExifChunk(const QString &png, const QString &made, const QByteArray &description = {});
+
 // A phone's photo of the picture whose Exif directory holds its maker note
 // four times, each note of its own.
 bool phoneWithFourMakerNotes(const QString &picture, const QString &made);

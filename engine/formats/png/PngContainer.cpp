@@ -4,6 +4,7 @@
 #include "engine/formats/png/PngInPlace.h"
 
 #include "engine/formats/png/PngChunks.h"
+#include "engine/formats/png/PngExifCopies.h"
 #include "engine/formats/png/PngExifText.h"
 #include "engine/formats/png/RawProfile.h"
 #include "engine/walks/ByteCursor.h"
@@ -65,6 +66,7 @@ void PngContainer::mendRebuild(edits::RebuiltBytes &rebuilt, const edits::Rebuil
     edit.descriptions = pngTextChunks(asked.original.data(), long(asked.original.size()), "Description");
     rebuilt.mend(
         finishedPng(rebuilt.data(), rebuilt.size(), asked.image.exifData(), asked.image.byteOrder(), edit));
+    rebuilt.mend(withTwoExifCopies(asked.original, rebuilt.bytes(), asked.image.exifData(), asked.asked));
 }
 
 edits::TextsFound PngContainer::textsFound(
@@ -78,9 +80,11 @@ std::optional<ExifInFile> PngContainer::exifOf(std::span<const std::uint8_t> fil
     std::optional<ExifInFile> found;
     std::optional<ExifInFile> fromText;
     forEachPngChunk(file.data(), long(file.size()), [&](const PngChunk &chunk) {
-        if (!found && chunk.type == "eXIf")
+        if (!found && chunk.type == "eXIf") {
             found = exifAt(file, std::size_t(chunk.data.data() - reinterpret_cast<const char *>(file.data())),
                 chunk.data.size());
+            return;
+        }
         if (fromText || !chunk.isText() || chunk.keyword() != "Raw profile type exif")
             return;
         const std::optional<QByteArray> text = pngChunkText(chunk);
@@ -92,7 +96,8 @@ std::optional<ExifInFile> PngContainer::exifOf(std::span<const std::uint8_t> fil
         if (fromText)
             fromText->decoded = std::move(bytes);
     });
-    return found ? found : fromText;
+    // Where the file holds both, the library reads the text (PngExifCopies).
+    return fromText ? fromText : found;
 }
 
 void PngContainer::exifBytesChanged(std::span<std::uint8_t> file) const
@@ -113,7 +118,13 @@ bool PngContainer::decoderMayRead(std::span<const std::uint8_t> file) const
 
 void PngContainer::readWhole(Exiv2::Image &image, std::span<const std::uint8_t> file) const
 {
-    readWholeExifText(image, file);
+    if (!readTextOfTwoExifCopies(image, file))
+        readWholeExifText(image, file);
+}
+
+QByteArray PngContainer::mendedForTheLibrary(std::span<const std::uint8_t> file) const
+{
+    return metadataWithExifTextStatedWhole(file);
 }
 
 } // namespace engine::formats::png

@@ -29,6 +29,7 @@ public:
     void exifBytesChanged(std::span<std::uint8_t> file) const override;
     bool decoderMayRead(std::span<const std::uint8_t> file) const override;
     void readWhole(Exiv2::Image &image, std::span<const std::uint8_t> file) const override;
+    QByteArray mendedForTheLibrary(std::span<const std::uint8_t> file) const override;
 };
 
 } // namespace engine::formats::png

@@ -120,7 +120,9 @@ ChunkEdit commentEdit(const PngChunk &chunk, const QString &comment, PngTexts &t
     return { ChunkEdit::Fate::Replace, inStep };
 }
 
-// The same text, or the same items of a list given as "Ada; Bob".
+// The same text, or the same items of a list given as "Ada; Bob", or the
+// same words and numbers in other stops and spaces, as another program
+// gives a value with its line breaks as full stops.
 bool sameText(const QString &a, const QString &b)
 {
     const auto items = [](const QString &text) {
@@ -130,7 +132,16 @@ bool sameText(const QString &a, const QString &b)
         parts.removeAll(QString());
         return parts;
     };
-    return a.trimmed() == b.trimmed() || items(a) == items(b);
+    const auto words = [](const QString &text) {
+        QString kept;
+        for (const QChar c : text) {
+            if (c.isLetterOrNumber())
+                kept.append(c);
+        }
+        return kept;
+    };
+    return a.trimmed() == b.trimmed() || items(a) == items(b)
+        || (!words(a).isEmpty() && words(a) == words(b));
 }
 
 // A text that repeats a written value in its own words: where it held what

@@ -7,6 +7,8 @@
 #include <exiv2/exif.hpp>
 #include <exiv2/pngimage.hpp>
 
+#include <utility>
+
 namespace engine::formats::png {
 
 namespace {
@@ -44,6 +46,32 @@ void readWholeExifText(Exiv2::Image &image, std::span<const Exiv2::byte> file)
     image.exifData().clear();
     image.setByteOrder(Exiv2::ExifParser::decode(
         image.exifData(), reinterpret_cast<const Exiv2::byte *>(exif->constData()), uint32_t(exif->size())));
+}
+
+QByteArray metadataWithExifTextStatedWhole(std::span<const Exiv2::byte> file)
+{
+    constexpr std::size_t signature = 8;
+    if (file.size() < signature)
+        return QByteArray();
+    QByteArray metadata(reinterpret_cast<const char *>(file.data()), qsizetype(signature));
+    bool mended = false;
+    bool exifText = false;
+    const bool whole = forEachPngChunk(file.data(), long(file.size()), [&](const PngChunk &chunk) {
+        if (chunk.type == "IDAT")
+            return;
+        QByteArray bytes(
+            reinterpret_cast<const char *>(file.data()) + chunk.at, qsizetype(chunk.end - chunk.at));
+        if (isExifText(chunk) && !std::exchange(exifText, true)) {
+            const std::optional<QByteArray> text = pngChunkText(chunk);
+            const std::optional<RawProfile> profile = text ? rawProfileOf(*text) : std::nullopt;
+            if (profile && profile->stated > profile->bytes.size()) {
+                bytes = pngChunkWithText(chunk, rawProfileText(*profile));
+                mended = !bytes.isNull();
+            }
+        }
+        metadata.append(bytes);
+    });
+    return whole && mended ? metadata : QByteArray();
 }
 
 } // namespace engine::formats::png

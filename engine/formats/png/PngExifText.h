@@ -22,4 +22,10 @@ std::optional<QByteArray> exifTextStatedShort(const Exiv2::byte *data, long size
 // reads its Exif again from every byte the text holds.
 void readWholeExifText(Exiv2::Image &image, std::span<const Exiv2::byte> file);
 
+// The library refuses to read a PNG whose Exif text states more bytes than
+// it holds, where other readers take the bytes it holds. Such a PNG's
+// chunks but its picture data, the text stating the bytes it holds, for the
+// library to read instead; null for any other PNG.
+QByteArray metadataWithExifTextStatedWhole(std::span<const Exiv2::byte> file);
+
 } // namespace engine::formats::png

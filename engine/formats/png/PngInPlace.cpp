@@ -5,6 +5,7 @@
 #include "engine/formats/png/PngIptcProfile.h"
 #include "engine/records/exif/ExifBlockEdit.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -17,7 +18,7 @@ using namespace engine::walks;
 
 namespace {
 
-enum class Group { Exif, Xmp, Iptc, Comment, Text };
+enum class Group { Exif, ExifText, Xmp, Iptc, Comment, Text };
 
 struct Chunk
 {
@@ -70,6 +71,21 @@ std::optional<Chunks> chunksOf(std::span<const std::uint8_t> file, bool descript
     });
     if (!whole || !picture)
         return std::nullopt;
+    // An Exif text beside an eXIf chunk is a copy of its own, which the
+    // rebuild holds in step (PngExifCopies).
+    const auto exif = chunks.metadata.find({ Group::Exif, {} });
+    if (exif != chunks.metadata.end()) {
+        const auto isText = [&](const Chunk &chunk) {
+            return std::string_view(reinterpret_cast<const char *>(file.data() + chunk.at + 4), 4) != "eXIf";
+        };
+        std::vector<Chunk> &all = exif->second;
+        const auto texts
+            = std::stable_partition(all.begin(), all.end(), [&](const Chunk &c) { return !isText(c); });
+        if (texts != all.begin() && texts != all.end()) {
+            chunks.metadata[{ Group::ExifText, {} }].assign(texts, all.end());
+            all.erase(texts, all.end());
+        }
+    }
     return chunks;
 }
 
@@ -107,6 +123,8 @@ std::optional<edits::Splices> pngEditedInPlace(const edits::ContainerEdit &edit)
         switch (group) {
         case Group::Exif:
             return edit.exifNamed;
+        case Group::ExifText:
+            return edit.exifNamed || edit.takeCameraSegments;
         case Group::Xmp:
             return edit.xmpNamed;
         case Group::Iptc:
