@@ -630,6 +630,26 @@ std::optional<std::string> FieldCopies::positionLeft() const
     return inXmp ? std::optional<std::string>("its XMP position") : std::nullopt;
 }
 
+std::optional<std::string> FieldCopies::furtherPageLeft() const
+{
+    constexpr std::uint16_t orientation = 0x0112;
+    for (const ExifCopy &copy : m_exif) {
+        // A raw file's further directories are the camera's own images.
+        if (!copy.first || !m_tiff || copy.inventory->raw)
+            continue;
+        for (std::uint16_t page = 2; page <= copy.inventory->pages; ++page) {
+            const Directory *directory = copy.inventory->find("p" + std::to_string(page));
+            for (const FieldPlaces &field : fieldPlaces()) {
+                // A page's orientation is its picture's own.
+                if (directory && field.exif.place == Place::Page && field.exif.tag != 0
+                    && field.exif.tag != orientation && directory->find(field.exif.tag))
+                    return "its " + std::string(field.words) + " on its " + ordinal(page) + " page";
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 std::optional<std::string> FieldCopies::furtherExifLeft() const
 {
     for (const ExifCopy &copy : m_exif) {

@@ -11,6 +11,7 @@
 #include "engine/formats/pgf/PgfUserData.h"
 #include "engine/formats/png/PngExif.h"
 #include "engine/formats/tiff/PageIptc.h"
+#include "engine/formats/tiff/PageValues.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/MisplacedExif.h"
 #include "engine/records/iptc/CleanedResources.h"
@@ -342,6 +343,10 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         }
         if (clear.iptc && kind.tiffBased && iptcBeyondTheLibrary(edited.bytes.bytes(), *edited.budget))
             keep("iptc", pageBeyondTheLibrary());
+        if (clear.exif && kind.tiffBased && pageValuesBeyondTheLibrary(edited.bytes.bytes(), *edited.budget))
+            keep("exif",
+                QStringLiteral("a page after the fourth keeps its own description, camera, dates, artist and "
+                               "copyright, which stay as they were"));
         changed
             = changed || !kind.format().withoutResources(edited.bytes.get(), edited.size, resources).isNull();
         const TextsFound texts = textsOf(*image, edited.bytes.get(), edited.size, clear, repeats);
