@@ -128,8 +128,13 @@ bool clearXmpCopies(Exiv2::Image &image, const ClearChoices &clear)
         return false;
     }
     dropEmptyContainers(xmp, image.xmpData());
+    // The packet read stays beside the values left, so that the write
+    // takes the copies out of its text and leaves the rest as it stands.
+    const std::string read = image.xmpData().xmpPacket();
     removeXmp(image);
     image.setXmpData(xmp);
+    if (!xmp.empty())
+        image.xmpData().setPacket(read);
     return true;
 }
 
