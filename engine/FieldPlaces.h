@@ -44,8 +44,9 @@ enum class Holds : std::uint8_t {
     // TIFF, Exif and IPTC Core properties), which readers take for the
     // value itself: it follows the value wherever the file holds it.
     Mirror,
-    // Another standard's value of the same meaning: a copy where it held
-    // what the field held, another person's value where it did not.
+    // Another standard's value of the same meaning, or another directory's
+    // (the thumbnail's date): a copy where it held what the field held,
+    // another person's value where it did not.
     Counterpart,
     // What the value is stored in with its own (a date's sub-seconds and
     // offset, a coordinate's hemisphere), which its own rules write.
@@ -119,6 +120,8 @@ inline constexpr FieldPlace rows[] = {
     { modifyDate, Exif, Own, "Exif.Image.DateTime" },
     { modifyDate, Exif, Part, "Exif.Photo.SubSecTime" },
     { modifyDate, Exif, Part, "Exif.Photo.OffsetTime" },
+    // Cameras date the thumbnail's directory with the modify date too.
+    { modifyDate, Exif, Counterpart, "Exif.Thumbnail.DateTime" },
     { modifyDate, Xmp, Mirror, "Xmp.tiff.DateTime" },
     { modifyDate, Xmp, Counterpart, "Xmp.xmp.ModifyDate" },
     { modifyDate, PngText, Counterpart, "modify-date" },

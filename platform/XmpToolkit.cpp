@@ -9,6 +9,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
 
@@ -28,6 +29,18 @@ bool prefixesTouched = true;
 // Counts each time prefixesTouched is set or the prefixes are put back,
 // before the change, under the lock.
 std::atomic<std::uint64_t> prefixChangeCount { 0 };
+
+// Whether the data hold the same values in the same order: a copy of
+// given data, as a format's writer makes where it writes its metadata
+// through another format's (a PGF's through a PNG's).
+bool sameValues(const Exiv2::XmpData &given, const Exiv2::XmpData &data)
+{
+    return !given.empty() && given.count() == data.count()
+        && std::equal(
+            given.begin(), given.end(), data.begin(), [](const Exiv2::Xmpdatum &a, const Exiv2::Xmpdatum &b) {
+                return a.key() == b.key() && a.typeId() == b.typeId() && a.toString() == b.toString();
+            });
+}
 
 // Whether parsing the packet changes a prefix the toolkit writes with: the
 // toolkit registers each namespace a packet declares with the prefix the
@@ -248,7 +261,7 @@ int Exiv2::XmpParser::encode(
                                   "traitsIcESaIcEEERKNS_7XmpDataEtj");
     ++passedOnThisThread;
     for (const platform::XmpToolkit::GivenPacket *given = givenOnThisThread; given; given = given->outer()) {
-        if (given->data() == &xmpData) {
+        if (given->data() == &xmpData || platform::XmpToolkit::sameValues(*given->data(), xmpData)) {
             xmpPacket = given->text();
             return 0;
         }

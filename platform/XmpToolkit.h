@@ -85,9 +85,9 @@ void setPacketGate(PacketGate gate);
 inline constexpr int keptFromToolkit = 5;
 
 // While it lives, the library asking the toolkit on this thread to
-// serialise these XMP data gets this text instead: the packet as the
-// program edited it in its own text, which every format's writer then
-// places as it would the toolkit's.
+// serialise these XMP data, or a copy of them, gets this text instead: the
+// packet as the program edited it in its own text, which every format's
+// writer then places as it would the toolkit's.
 class GivenPacket
 {
 public:

@@ -328,7 +328,11 @@ std::optional<std::string> copyLeftByClean(const FieldCopies &is, const WriteReq
         { clean.gps && !listed(request, "gps"), [&] { return is.positionLeft(); } },
         { clean.comment && !listed(request, "comment"),
             [&] { return is.tagLeft(Place::Exif, 0x9286, false); } },
-        { clean.exif && !listed(request, "exif"), [&] { return is.furtherExifLeft(); } },
+        { clean.exif && !listed(request, "exif"),
+            [&] {
+                std::optional<std::string> left = is.furtherExifLeft();
+                return left ? left : is.furtherPageLeft();
+            } },
     };
     for (const auto &[asked, left] : choices) {
         if (!asked)

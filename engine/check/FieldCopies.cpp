@@ -482,10 +482,15 @@ std::vector<FieldCopy> FieldCopies::copiesOf(const FieldPlaces &field) const
     };
     if (field.exif.tag != 0) {
         for (const ExifCopy &copy : m_exif) {
-            const std::uint16_t pages
-                = copy.first && m_tiff ? std::max<std::uint16_t>(copy.inventory->pages, 1) : 1;
+            // A TIFF's every page, a thumbnail's directory where the field
+            // dates it too.
+            const std::uint16_t pages = copy.first && m_tiff
+                ? std::max<std::uint16_t>(copy.inventory->pages, 1)
+                : field.exif.thumbnail && field.exif.place == Place::Page ? 2
+                                                                          : 1;
             for (std::uint16_t page = 1; page <= pages; ++page) {
                 const std::string path = "p" + std::to_string(page);
+                const bool thumbnail = !m_tiff && page == 2;
                 const Directory *own
                     = copy.inventory->find(field.exif.place == Place::Exif ? path + "/exif" : path);
                 // A directory that gives the tag again holds a further copy,
@@ -502,8 +507,9 @@ std::vector<FieldCopy> FieldCopies::copiesOf(const FieldPlaces &field) const
                     }
                     const bool firstPage = copy.first && page == 1;
                     const std::string words
-                        = (firstPage ? "its Exif " + std::string(field.words)
-                                     : "its " + std::string(field.words)
+                        = (firstPage          ? "its Exif " + std::string(field.words)
+                                  : thumbnail ? "its thumbnail's " + std::string(field.words) + copy.of
+                                              : "its " + std::string(field.words)
                                       + (page == 1 ? std::string() : " on its " + ordinal(page) + " page")
                                       + copy.of)
                         + (again == 0 ? std::string() : ", given again in the same place,");
@@ -628,6 +634,26 @@ std::optional<std::string> FieldCopies::positionLeft() const
             && property.first.second.starts_with("GPS");
     });
     return inXmp ? std::optional<std::string>("its XMP position") : std::nullopt;
+}
+
+std::optional<std::string> FieldCopies::furtherPageLeft() const
+{
+    constexpr std::uint16_t orientation = 0x0112;
+    for (const ExifCopy &copy : m_exif) {
+        // A raw file's further directories are the camera's own images.
+        if (!copy.first || !m_tiff || copy.inventory->raw)
+            continue;
+        for (std::uint16_t page = 2; page <= copy.inventory->pages; ++page) {
+            const Directory *directory = copy.inventory->find("p" + std::to_string(page));
+            for (const FieldPlaces &field : fieldPlaces()) {
+                // A page's orientation is its picture's own.
+                if (directory && field.exif.place == Place::Page && field.exif.tag != 0
+                    && field.exif.tag != orientation && directory->find(field.exif.tag))
+                    return "its " + std::string(field.words) + " on its " + ordinal(page) + " page";
+            }
+        }
+    }
+    return std::nullopt;
 }
 
 std::optional<std::string> FieldCopies::furtherExifLeft() const

@@ -72,6 +72,10 @@ public:
     // A further copy of the Exif that holds more than a position, an
     // orientation or a comment, or a camera's own data beside the Exif.
     std::optional<std::string> furtherExifLeft() const;
+    // A value of the Exif a document's further page gives of its own (its
+    // artist, its date), which a clean of the Exif takes as it takes the
+    // first page's.
+    std::optional<std::string> furtherPageLeft() const;
 
 private:
     struct ExifCopy;

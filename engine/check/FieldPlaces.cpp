@@ -28,7 +28,7 @@ const FieldPlaces table[] = {
         { { { exif, "DateTimeOriginal" }, { photoshop, "DateCreated" } } }, 55, 60, "DateCreated" },
     { "date digitized", F::Date, { Place::Exif, 0x9004, 0x9292, 0x9012 },
         { { { exif, "DateTimeDigitized" }, { xmp, "CreateDate" } } }, 62, 63, "DigitizationDate" },
-    { "modify date", F::Date, { Place::Page, 0x0132, 0x9290, 0x9010 },
+    { "modify date", F::Date, { Place::Page, 0x0132, 0x9290, 0x9010, true },
         { { { tiff, "DateTime" }, { xmp, "ModifyDate" } } } },
     { "artist", F::List, { Place::Page, 0x013b }, { { { tiff, "Artist" }, { dc, "creator" } } }, 80, 0,
         "Byline", { "Artist", "Author" } },

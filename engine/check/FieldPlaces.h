@@ -29,6 +29,9 @@ struct FieldTag
     // A date's companions: its sub-seconds and its offset from UTC.
     std::uint16_t subSeconds = 0;
     std::uint16_t offset = 0;
+    // Whether the thumbnail's directory (the second) repeats it, as
+    // cameras give the thumbnail the modify date.
+    bool thumbnail = false;
 };
 
 struct FieldProperty

@@ -245,6 +245,8 @@ void RequestedChanges::addField(const FieldPlaces &field)
     // gives the Exif no directory of its own.
     if (field.exif.tag != 0)
         tags.push_back({ field.exif.place, 1, field.exif.tag, true, true });
+    if (field.exif.thumbnail)
+        tags.push_back({ field.exif.place, 2, field.exif.tag, true, true });
     if (field.dataset)
         m_datasets.push_back({ 2, field.dataset });
     if (field.timeDataset)

@@ -2,6 +2,7 @@
 #include "engine/write/DateCopies.h"
 
 #include "engine/DateTime.h"
+#include "engine/FieldPlaces.h"
 #include "engine/edits/ValueConversions.h"
 #include "engine/records/xmp/XmpPacket.h"
 #include "engine/write/EditedImage.h"
@@ -25,8 +26,8 @@ struct Row
     const char *exif;
     const char *subSeconds;
     const char *offset;
-    // A camera's copy in the first directory; null where none is known.
-    const char *firstDirectory;
+    // The field, whose places name its copies in other directories.
+    MetadataField of;
     const char *xmpForm;
     const char *xmpField;
     // Null where the IPTC keeps no copy.
@@ -39,13 +40,14 @@ struct Row
 
 constexpr Row rows[] = {
     { "Exif.Photo.DateTimeOriginal", "Exif.Photo.SubSecTimeOriginal", "Exif.Photo.OffsetTimeOriginal",
-        "Exif.Image.DateTimeOriginal", "Xmp.exif.DateTimeOriginal", "Xmp.photoshop.DateCreated",
+        MetadataField::originalDate, "Xmp.exif.DateTimeOriginal", "Xmp.photoshop.DateCreated",
         "Iptc.Application2.DateCreated", "Iptc.Application2.TimeCreated", "date taken", "Date Taken" },
     { "Exif.Photo.DateTimeDigitized", "Exif.Photo.SubSecTimeDigitized", "Exif.Photo.OffsetTimeDigitized",
-        nullptr, "Xmp.exif.DateTimeDigitized", "Xmp.xmp.CreateDate", "Iptc.Application2.DigitizationDate",
-        "Iptc.Application2.DigitizationTime", "date digitized", "Date Digitized" },
-    { "Exif.Image.DateTime", "Exif.Photo.SubSecTime", "Exif.Photo.OffsetTime", nullptr, "Xmp.tiff.DateTime",
-        "Xmp.xmp.ModifyDate", nullptr, nullptr, "modify date", "Modify Date (Exif)" },
+        MetadataField::creationDate, "Xmp.exif.DateTimeDigitized", "Xmp.xmp.CreateDate",
+        "Iptc.Application2.DigitizationDate", "Iptc.Application2.DigitizationTime", "date digitized",
+        "Date Digitized" },
+    { "Exif.Image.DateTime", "Exif.Photo.SubSecTime", "Exif.Photo.OffsetTime", MetadataField::modifyDate,
+        "Xmp.tiff.DateTime", "Xmp.xmp.ModifyDate", nullptr, nullptr, "modify date", "Modify Date (Exif)" },
 };
 
 // The IPTC date and time of one moment, which a write gives from the
@@ -71,7 +73,10 @@ struct Photo
     const Exiv2::Image &image;
 };
 
-enum class Where { FirstDirectory, XmpForm, XmpField, Iptc };
+// A camera's copy in the first directory follows the date wherever it
+// stands (MisplacedExif); the thumbnail's directory's where it held its
+// moment.
+enum class Where { FirstDirectory, OtherDirectory, XmpForm, XmpField, Iptc };
 
 // One place a date stands in beside the Exif date.
 struct Place
@@ -167,11 +172,15 @@ std::optional<Place> xmpPlace(Where where, const char *key, const Photo &photo)
 std::vector<Place> placesOf(const Row &row, const Photo &photo, const QVariantMap &values)
 {
     std::vector<Place> places;
-    if (row.firstDirectory) {
-        const QString text = exifText(photo.exif, row.firstDirectory);
+    for (const FieldPlace &copy : engine::placesOf(row.of)) {
+        if (copy.container != engine::Container::Exif
+            || (copy.holds != Holds::Mirror && copy.holds != Holds::Counterpart))
+            continue;
+        const std::string key(copy.key);
+        const QString text = exifText(photo.exif, key.c_str());
         if (!text.isEmpty())
-            places.push_back(
-                { Where::FirstDirectory, row.firstDirectory, {}, false, readInItsForm(text), false });
+            places.push_back({ copy.holds == Holds::Mirror ? Where::FirstDirectory : Where::OtherDirectory,
+                key, {}, false, readInItsForm(text), false });
     }
     for (auto place : { xmpPlace(Where::XmpForm, row.xmpForm, photo),
              xmpPlace(Where::XmpField, row.xmpField, photo), iptcPlace(row, photo) }) {
@@ -185,11 +194,13 @@ std::vector<Place> placesOf(const Row &row, const Photo &photo, const QVariantMa
 }
 
 // The place a date the Exif does not hold is taken from: the first that
-// gives a time of day, else the first that gives a day.
+// gives a time of day, else the first that gives a day; never the
+// thumbnail's, which dates the thumbnail alone where it stands apart.
 const Place *sourceOf(const std::vector<Place> &places)
 {
-    const auto reads = [](const Place &place) { return place.date.has_value(); };
-    const auto timed = [](const Place &place) { return place.date && !place.date->dayAlone; };
+    const auto reads
+        = [](const Place &place) { return place.date.has_value() && place.where != Where::OtherDirectory; };
+    const auto timed = [&](const Place &place) { return reads(place) && !place.date->dayAlone; };
     auto found = std::find_if(places.begin(), places.end(), timed);
     if (found == places.end())
         found = std::find_if(places.begin(), places.end(), reads);
@@ -235,6 +246,7 @@ QString placeName(Where where)
 {
     switch (where) {
     case Where::FirstDirectory:
+    case Where::OtherDirectory:
         return QStringLiteral("Exif");
     case Where::XmpForm:
     case Where::XmpField:
@@ -250,7 +262,7 @@ QStringList unreadable(const std::vector<Place> &places)
 {
     QStringList names;
     for (const Place &place : places) {
-        if (!place.date && !names.contains(placeName(place.where)))
+        if (!place.date && place.where != Where::OtherDirectory && !names.contains(placeName(place.where)))
             names << placeName(place.where);
     }
     return names;
@@ -264,6 +276,7 @@ void put(DateCopies::Planned &planned, const Place &place, const std::optional<D
     const std::optional<QString> text = date ? std::optional(textInItsForm(*date)) : std::nullopt;
     switch (place.where) {
     case Where::FirstDirectory:
+    case Where::OtherDirectory:
         planned.exif.push_back({ place.key, text });
         return;
     case Where::XmpForm:

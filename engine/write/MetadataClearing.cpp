@@ -11,6 +11,7 @@
 #include "engine/formats/pgf/PgfUserData.h"
 #include "engine/formats/png/PngExif.h"
 #include "engine/formats/tiff/PageIptc.h"
+#include "engine/formats/tiff/PageValues.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/MisplacedExif.h"
 #include "engine/records/iptc/CleanedResources.h"
@@ -127,8 +128,13 @@ bool clearXmpCopies(Exiv2::Image &image, const ClearChoices &clear)
         return false;
     }
     dropEmptyContainers(xmp, image.xmpData());
+    // The packet read stays beside the values left, so that the write
+    // takes the copies out of its text and leaves the rest as it stands.
+    const std::string read = image.xmpData().xmpPacket();
     removeXmp(image);
     image.setXmpData(xmp);
+    if (!xmp.empty())
+        image.xmpData().setPacket(read);
     return true;
 }
 
@@ -342,6 +348,10 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
         }
         if (clear.iptc && kind.tiffBased && iptcBeyondTheLibrary(edited.bytes.bytes(), *edited.budget))
             keep("iptc", pageBeyondTheLibrary());
+        if (clear.exif && kind.tiffBased && pageValuesBeyondTheLibrary(edited.bytes.bytes(), *edited.budget))
+            keep("exif",
+                QStringLiteral("a page after the fourth keeps its own description, camera, dates, artist and "
+                               "copyright, which stay as they were"));
         changed
             = changed || !kind.format().withoutResources(edited.bytes.get(), edited.size, resources).isNull();
         const TextsFound texts = textsOf(*image, edited.bytes.get(), edited.size, clear, repeats);

@@ -9,6 +9,7 @@
 #include "engine/edits/ValueConversions.h"
 #include "engine/formats/png/PngTextCopies.h"
 #include "engine/formats/tiff/PageIptc.h"
+#include "engine/formats/tiff/PageValues.h"
 #include "engine/makers/MakerNotes.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/MisplacedExif.h"
@@ -403,6 +404,25 @@ std::vector<std::string> setExif(Exiv2::Image &image, const QVariantMap &values,
     return written;
 }
 
+// A page after the fourth, which the library does not read, keeps the
+// values it gives of its own.
+void keepPagesBeyondTheLibrary(
+    const std::vector<std::string> &written, const ImageKind &kind, EditedImage &edited, WriteReport &report)
+{
+    const auto ofPages = [](const std::string &key) {
+        const Exiv2::ExifKey exifKey(key);
+        return exifKey.groupName() == "Image" && isPageValue(exifKey.tag());
+    };
+    if (!kind.tiffBased || std::none_of(written.begin(), written.end(), ofPages)
+        || !pageValuesBeyondTheLibrary(edited.bytes.bytes(), *edited.budget))
+        return;
+    for (const std::string &key : written) {
+        if (ofPages(key))
+            report.olderCopyStays(
+                key, QStringLiteral("a page after the fourth keeps its own value, which stays as it was"));
+    }
+}
+
 std::vector<std::string> keysOf(const std::vector<WriteKey> &keys)
 {
     std::vector<std::string> names;
@@ -559,9 +579,10 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
             = holdsIptc ? storedIptc(*image, kind) : std::vector<StoredDataset>();
         const DateCopies dates(all, *image, stored, empty);
         const engine::write::CopiesLeftBehind copiesBefore(values, *image, kind.tiffBased);
-        if (supports(*image, Exiv2::mdExif))
+        if (supports(*image, Exiv2::mdExif)) {
             exifWritten = setExif(*image, all, empty, kind, dates, report);
-        else
+            keepPagesBeyondTheLibrary(exifWritten, kind, edited, report);
+        } else
             refuseGroup(report, values, Group::Exif, format);
 
         if (holdsIptc) {

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // A date the user names reads as asked in every copy other readers find.
 // Each date rule alone (the date taken an hour later, set, emptied; the
-// modify date an hour later; the XMP's Photoshop date created an hour
+// modify date an hour later, set; the XMP's Photoshop date created an hour
 // later, without the date taken) goes through the batch's values and a
 // write into photos whose dates stand where cameras, phones and editors put
-// them: with sub-seconds, as a day alone, only in the IPTC and the XMP,
-// with an IPTC time stored without a zone, in other zones than the Exif's,
-// in every format the program writes. exiftool reads them back: every place
+// them: with sub-seconds, as a day alone, only in the IPTC and the XMP, in
+// the thumbnail's directory too, with an IPTC time stored without a zone,
+// in other zones than the Exif's, in every format the program writes. exiftool reads them back: every place
 // that held the date's moment holds the new one, in its own zone and form
 // (sub-seconds kept by a shift and gone with a set), or went with the
 // emptied date, or the result screen names the date; every other place and
@@ -62,6 +62,7 @@ const std::vector<Place> modifyDate {
     { "EXIF:IFD0:ModifyDate", nullptr, "EXIF:ExifIFD:SubSecTime", "EXIF:ExifIFD:OffsetTime" },
     { "XMP:XMP-tiff:DateTime" },
     { "XMP:XMP-xmp:ModifyDate" },
+    { "EXIF:IFD1:ModifyDate" },
 };
 
 enum class Change { HourLater, Set, Emptied };
@@ -81,6 +82,7 @@ const RuleCase ruleCases[] = {
     { "date taken emptied", MetadataField::originalDate, Change::Emptied, &dateTaken, 0 },
     { "date digitized an hour later", MetadataField::creationDate, Change::HourLater, &dateDigitized, 0 },
     { "modify date an hour later", MetadataField::modifyDate, Change::HourLater, &modifyDate, 0 },
+    { "modify date set", MetadataField::modifyDate, Change::Set, &modifyDate, 0 },
     { "Photoshop date created an hour later", MetadataField::createDatePhotoshopXMP, Change::HourLater,
         &dateTaken, 3 },
 };
@@ -149,6 +151,8 @@ const std::vector<DatedPhoto> datedPhotos {
     { "another zone.webp", "images/Pentax.webp", inAnotherZone(false) },
     { "another zone.jp2", "images/Reagan.jp2", inAnotherZone(true) },
     { "another zone.psd", "images/exiv2-photoshop.psd", inAnotherZone(true) },
+    // A camera's thumbnail dated with the modify date, at seconds.
+    { "thumbnail dated.jpg", "images/exiv2-sony-dsc-w7.jpg", { QStringLiteral("-ExifIFD:SubSecTime=25") } },
     // Its dates as a converter wrote them: exiftool writes no PGF.
     { "imagemagick.pgf", "images/imagemagick.pgf", {} },
 };

@@ -135,9 +135,10 @@ QByteArray photoshopSegment(const QByteArray &resources)
     return segment('\xed', QByteArray("Photoshop 3.0\0", 14) + resources);
 }
 
-// A document of a pixel a page, each page with its IPTC as given (none
-// where empty), the first with the Photoshop resources given.
-QByteArray tiffOfPages(const QList<QByteArray> &iptcOfPages, const QByteArray &resources = {})
+// A document of a pixel a page, each page with its IPTC and artist as
+// given (none where empty), the first with the Photoshop resources given.
+QByteArray tiffOfPages(const QList<QByteArray> &iptcOfPages, const QByteArray &resources = {},
+    const QList<QByteArray> &artistOfPages = {})
 {
     struct TiffEntry
     {
@@ -150,6 +151,8 @@ QByteArray tiffOfPages(const QList<QByteArray> &iptcOfPages, const QByteArray &r
         std::vector<TiffEntry> entries { { 256, 3, littleEndian(1, 2) }, { 257, 3, littleEndian(1, 2) },
             { 258, 3, littleEndian(8, 2) }, { 262, 3, littleEndian(1, 2) }, { 273, 4, {} },
             { 277, 3, littleEndian(1, 2) }, { 278, 3, littleEndian(1, 2) }, { 279, 4, littleEndian(1, 4) } };
+        if (page < artistOfPages.size() && !artistOfPages[page].isEmpty())
+            entries.push_back({ 0x013b, 2, artistOfPages[page] + '\0' });
         if (!iptcOfPages[page].isEmpty())
             entries.push_back({ 0x83bb, 7, iptcOfPages[page] });
         if (page == 0 && !resources.isEmpty())
@@ -171,7 +174,7 @@ QByteArray tiffOfPages(const QList<QByteArray> &iptcOfPages, const QByteArray &r
         for (std::size_t i = 0; i < entries.size(); ++i) {
             const TiffEntry &entry = entries[i];
             const QByteArray value = entry.tag == 273 ? littleEndian(stripAt, 4) : entry.value;
-            const quint32 count = entry.type == 7 ? quint32(value.size()) : 1;
+            const quint32 count = entry.type == 7 || entry.type == 2 ? quint32(value.size()) : 1;
             directory += littleEndian(entry.tag, 2) + littleEndian(entry.type, 2) + littleEndian(count, 4)
                 + (value.size() > 4 ? littleEndian(placed[i], 4)
                                     : value + QByteArray(4 - value.size(), '\0'));
@@ -362,6 +365,13 @@ TEST(AskedValuesCheck, EveryCopyOfANamedFieldReadsAsAskedOrIsListed)
             iptcClean, "its IPTC on its second page would stay" },
         { "the same, listed", tiffOfPages({ dataset(25, "sea"), dataset(25, "sea") }),
             tiffOfPages({ {}, dataset(25, "sea") }), iptcCleanListed, std::nullopt },
+        { "a second page's artist through a clean of the Exif", tiffOfPages({ {}, {} }, {}, { "Ann", "Ann" }),
+            tiffOfPages({ {}, {} }, {}, { {}, "Ann" }), exifClean,
+            "its artist on its second page would stay" },
+        { "the same, listed", tiffOfPages({ {}, {} }, {}, { "Ann", "Ann" }),
+            tiffOfPages({ {}, {} }, {}, { {}, "Ann" }), exifCleanListed, std::nullopt },
+        { "the same, taken", tiffOfPages({ {}, {} }, {}, { "Ann", "Ann" }), tiffOfPages({ {}, {} }),
+            exifClean, std::nullopt },
     };
     for (const Pair &pair : pairs) {
         SCOPED_TRACE(pair.what);

@@ -245,6 +245,8 @@ TEST_F(MetadataOperationClear, ClearingATiffKeepsItsPicture)
     }
 }
 
+// Each page gives its own artist: a clean of the Exif takes it from every
+// page the library reads, and says a page after the fourth keeps its own.
 TEST_F(MetadataOperationClear, EachCleanOfADocumentKeepsItsPagesAndTheirOwnOrientation)
 {
     const QList<QColor> colours { Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta };
@@ -252,7 +254,7 @@ TEST_F(MetadataOperationClear, EachCleanOfADocumentKeepsItsPagesAndTheirOwnOrien
         { .exif = true, .orientation = true, .gps = true, .comment = true, .iptc = true, .xmp = true } };
     for (const Flags &f : cleans) {
         const QString path = m_dir.filePath(QStringLiteral("document%1.tif").arg(++m_count));
-        ASSERT_TRUE(testsupport::writePages(path, colours));
+        ASSERT_TRUE(testsupport::writePages(path, colours, false, "Old Name"));
         const QList<QByteArray> pages = testsupport::pagesOf(path);
         Shortfalls kept;
         ConsoleCapture console;
@@ -268,6 +270,15 @@ TEST_F(MetadataOperationClear, EachCleanOfADocumentKeepsItsPagesAndTheirOwnOrien
         const Shortfall pagesTurn { Shortfall::Kind::Kept, QStringLiteral("orientation"),
             QStringLiteral("each further page of the document keeps its own orientation") };
         EXPECT_EQ(kept.contains(pagesTurn), f.orientation);
+        const secondreader::Reading read = secondreader::read(path);
+        for (int page = 0; page < colours.size(); ++page) {
+            const QString artist = QStringLiteral("EXIF:IFD%1:Artist").arg(page);
+            EXPECT_EQ(read.has(artist), !f.exif || page >= 4) << qPrintable(artist);
+        }
+        const Shortfall laterPages { Shortfall::Kind::Kept, QStringLiteral("exif"),
+            QStringLiteral("a page after the fourth keeps its own description, camera, dates, artist and "
+                           "copyright, which stay as they were") };
+        EXPECT_EQ(kept.contains(laterPages), f.exif);
     }
 }
 

@@ -664,7 +664,8 @@ TEST_F(WriteAndClearCases, ADateInTheSkippedHourReads)
 }
 
 // WebP's XMP chunk goes with its XMP; the GPS goes with its time, date and
-// direction and with XMP's copy of the position.
+// direction and with XMP's copy of the position; the XMP's copies of the
+// Exif go with it from a PGF's packet, which stays as its toolkit wrote it.
 TEST_F(WriteAndClearCases, AClearTakesItsGroupFromEveryPlace)
 {
     const QString webp = copy(QStringLiteral("exiv2-bug1199.webp"));
@@ -695,6 +696,16 @@ TEST_F(WriteAndClearCases, AClearTakesItsGroupFromEveryPlace)
         QStringList { QStringLiteral("XMP:XMP-iptcExt:LocationCreatedCity") });
     EXPECT_EQ(
         after.value(QStringLiteral("XMP:XMP-aux:Lens")), before.value(QStringLiteral("XMP:XMP-aux:Lens")));
+
+    const QString pgf = copy(QStringLiteral("imagemagick.pgf"));
+    ASSERT_FALSE(keysOf(secondreader::read(pgf), QStringLiteral("XMP:XMP-tiff:")).isEmpty());
+    clear(pgf, true, false, false, false, false, false);
+    const Reading cleaned = secondreader::read(pgf);
+    EXPECT_EQ(keysOf(cleaned, QStringLiteral("XMP:XMP-tiff:")), QStringList());
+    EXPECT_EQ(keysOf(cleaned, QStringLiteral("XMP:XMP-exif:")), QStringList());
+    EXPECT_EQ(cleaned.value(QStringLiteral("XMP:XMP-x:XMPToolkit")).toString(),
+        QStringLiteral("XMP Core 4.1.1-Exiv2"));
+    EXPECT_FALSE(keysOf(cleaned, QStringLiteral("XMP:XMP-xmp:CreatorTool")).isEmpty());
 }
 
 // Values the file keeps its own of, and groups it has no place for, are

@@ -904,6 +904,15 @@ std::vector<StaleCopy> staleCopies(const QString &images, const QByteArray &twoP
         copies.push_back({ QStringLiteral("an IPTC digest"), reagan, stale, inStep,
             QStringLiteral("Iptc.Application2.City"), QStringLiteral("Straits of Magellen") });
     }
+    // A camera's thumbnail dated with the modify date.
+    {
+        const QByteArray sony = sampleBytes(images + QStringLiteral("exiv2-sony-dsc-w7.jpg"));
+        const qsizetype tiff = sony.indexOf(exifHeader) + 6;
+        const QByteArray stale = overwritten(sony, tagValueAt(sony, tiff, 0x0132) + 11, "18");
+        const QByteArray inStep = overwritten(stale, tagValueAt(stale, tiff, 0x0132, 2) + 11, "18");
+        copies.push_back({ QStringLiteral("a thumbnail's date"), sony, stale, inStep,
+            QStringLiteral("Exif.Image.DateTime"), QStringLiteral("2005:05:27 18:19:34") });
+    }
     // A document's second page.
     {
         const QByteArray stale = overwritten(twoPages, tagValueAt(twoPages, 0, 0x013b, 1), "New");

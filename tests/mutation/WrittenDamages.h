@@ -51,10 +51,11 @@ Copies copiesOf(const QByteArray &written, const Named &named);
 Copies thermalCopies(const QByteArray &written);
 
 // A photo holding a copy of a field in step with the field (an XMP date, a
-// PNG text, an IPTC block, an IPTC digest, a TIFF's second page, a further
-// Exif segment or box, a second entry of one directory), and a written file that changes the field and
-// leaves the copy with the old value: the check must refuse it unless the
-// writing lists the key. Where the check lets the copy change, a written
+// PNG text, an IPTC block, an IPTC digest, a thumbnail's date, a TIFF's
+// second page, a further Exif segment or box, a second entry of one
+// directory), and a written file that changes the field and leaves the
+// copy with the old value: the check must refuse it unless the writing
+// lists the key. Where the check lets the copy change, a written
 // file with the copy in step too, which it must pass.
 struct StaleCopy
 {

@@ -2,6 +2,7 @@
 #include "engine/records/exif/ExifInPlace.h"
 
 #include "engine/edits/FailureWords.h"
+#include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/photoshop/PhotoshopResources.h"
 
 #include <exiv2/error.hpp>
@@ -30,9 +31,6 @@ constexpr std::size_t entrySize = 12;
 constexpr std::size_t cr2RawDirectoryAt = 12;
 constexpr uint16_t iptcTag = 0x83bb;
 constexpr uint16_t resourcesTag = 0x8649;
-constexpr uint16_t descriptionTag = 0x010e;
-constexpr uint16_t artistTag = 0x013b;
-constexpr uint16_t copyrightTag = 0x8298;
 constexpr uint16_t xmpTag = 0x02bc;
 constexpr uint16_t colourProfileTag = 0x8773;
 
@@ -175,8 +173,8 @@ struct PlannedDirectory
 // library laid out anew, or were left out by the library on its own; a
 // pointer where they name a directory; and the written structure's where
 // its values changed.
-// A further page's IPTC, its block of resources and its description,
-// artist and copyright, which the library writes as the page held them
+// A further page's IPTC, its block of resources and the values it gives of
+// its own (isPageValue), which the library writes as the page held them
 // where the page is one of a document's own: they follow the edited Exif,
 // which a clean takes them from and a write brings in step. The entry as the edited Exif holds it, its bytes
 // set; none where the edited Exif no longer holds it; the written entry's own where it holds what the library
@@ -187,8 +185,7 @@ std::optional<PlannedEntry> pageCopy(const DirectoryPath &path, const TiffEntry 
     taken = false;
     const char *group = groupOf(path);
     if (path.branch != Branch::Chain || path.page == 0 || !group
-        || (written.tag != iptcTag && written.tag != resourcesTag && written.tag != descriptionTag
-            && written.tag != artistTag && written.tag != copyrightTag))
+        || (written.tag != iptcTag && written.tag != resourcesTag && !isPageValue(written.tag)))
         return std::nullopt;
     const auto datum = edited.findKey(Exiv2::ExifKey(written.tag, group));
     if (datum == edited.end()) {

@@ -138,6 +138,9 @@ bool isImageDirectory(const std::string &group)
         || group.rfind("SubImage", 0) == 0 || group.rfind("SubThumb", 0) == 0;
 }
 
+// A page's description, camera, software, date, artist and copyright.
+constexpr uint16_t pageValueTags[] = { 0x010e, 0x010f, 0x0110, 0x0131, 0x0132, 0x013b, 0x8298 };
+
 bool isPointer(const Exiv2::Exifdatum &datum)
 {
     const std::string group = datum.groupName();
@@ -212,6 +215,16 @@ ImageKind imageKind(const Exiv2::Image &image, const edits::Container &container
     return kind;
 }
 
+bool isPageValue(uint16_t tag)
+{
+    return contains(pageValueTags, tag);
+}
+
+bool isFurtherPage(const std::string &group)
+{
+    return group == "Thumbnail" || group == "Image2" || group == "Image3";
+}
+
 bool isKeptByClear(const Exiv2::Exifdatum &datum, const ImageKind &kind)
 {
     const std::string group = datum.groupName();
@@ -223,7 +236,10 @@ bool isKeptByClear(const Exiv2::Exifdatum &datum, const ImageKind &kind)
         return true;
     // A TIFF-based file's other images (sub-images, a raw file's further
     // directories, a document's further pages) are kept whole, as the
-    // library keeps them.
+    // library keeps them, but for the values a document's page gives of
+    // its own, which are written where they stand.
+    if (kind.paged && isFurtherPage(group))
+        return !isPageValue(tag);
     if (kind.tiffBased && isImageDirectory(group) && group != "Image" && (group != "Thumbnail" || kind.paged))
         return true;
     if (kind.tiffBased)

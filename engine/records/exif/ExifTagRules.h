@@ -26,8 +26,20 @@ ImageKind imageKind(const Exiv2::Image &image, const edits::Container &container
 // sub-images, colour, DNG and GeoTIFF tags), the resolution and colour
 // tags where another format's first directory holds them, the Exif
 // directory's version, colour space and pixel size, the interoperability
-// directory, and on raw files the make, model and maker note.
+// directory, and on raw files the make, model and maker note; a TIFF-based
+// file's other images whole, but for the values a document's further page
+// gives of its own.
 bool isKeptByClear(const Exiv2::Exifdatum &datum, const ImageKind &kind);
+
+// The values a document's page gives of its own that the form edits (its
+// description, camera, software, date, artist and copyright), which a
+// clean of the Exif takes from every page the library reads and a write
+// brings in step there.
+bool isPageValue(uint16_t tag);
+
+// The library's group of a directory after the first in a TIFF's chain: a
+// document's further page.
+bool isFurtherPage(const std::string &group);
 
 // After a clear or a write: drops the pointers to directories that are now
 // empty; and where the change took the Exif as such (a clear of it, a write
