@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/tiff/PageIptc.h"
+#include "engine/formats/tiff/PageValues.h"
 
 #include "engine/records/iptc/CleanedResources.h"
 #include "engine/records/iptc/IptcCopies.h"
@@ -151,20 +152,8 @@ bool takePageIptc(Exiv2::ExifData &exif)
 
 bool iptcBeyondTheLibrary(std::span<const Exiv2::byte> file, WalkBudget &budget)
 {
-    // The library reads the first four pages of the chain.
-    constexpr std::size_t pagesRead = 4;
-    const std::optional<TiffBytes> tiff = TiffBytes::ofRawFile(file);
-    std::optional<uint32_t> at = tiff ? tiff->firstDirectory() : std::nullopt;
-    std::set<uint32_t> seen;
-    for (std::size_t page = 0; at && *at != 0 && seen.insert(*at).second && budget.spend(16); ++page) {
-        const std::optional<TiffDirectory> directory = tiff->directory(*at);
-        if (!directory)
-            return false;
-        if (page >= pagesRead && directory->find(iptcTag))
-            return true;
-        at = directory->next;
-    }
-    return false;
+    return pageBeyondTheLibraryHolds(
+        file, budget, [](const TiffDirectory &directory) { return directory.find(iptcTag) != nullptr; });
 }
 
 } // namespace engine::formats::tiff

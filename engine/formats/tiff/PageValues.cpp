@@ -5,6 +5,7 @@
 #include "engine/records/tiff/TiffDirectories.h"
 
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 
@@ -13,8 +14,10 @@ namespace engine::formats::tiff {
 using namespace engine::records::tiff;
 using namespace engine::walks;
 
-bool pageValuesBeyondTheLibrary(std::span<const Exiv2::byte> file, WalkBudget &budget)
+bool pageBeyondTheLibraryHolds(std::span<const Exiv2::byte> file, WalkBudget &budget,
+    const std::function<bool(const TiffDirectory &)> &holds)
 {
+    // The library reads the first four pages of the chain.
     constexpr std::size_t pagesRead = 4;
     const std::optional<TiffBytes> tiff = TiffBytes::ofRawFile(file);
     std::optional<uint32_t> at = tiff ? tiff->firstDirectory() : std::nullopt;
@@ -23,13 +26,19 @@ bool pageValuesBeyondTheLibrary(std::span<const Exiv2::byte> file, WalkBudget &b
         const std::optional<TiffDirectory> directory = tiff->directory(*at);
         if (!directory)
             return false;
-        if (page >= pagesRead
-            && std::any_of(directory->entries.begin(), directory->entries.end(),
-                [](const TiffEntry &entry) { return records::exif::isPageValue(entry.tag); }))
+        if (page >= pagesRead && holds(*directory))
             return true;
         at = directory->next;
     }
     return false;
+}
+
+bool pageValuesBeyondTheLibrary(std::span<const Exiv2::byte> file, WalkBudget &budget)
+{
+    return pageBeyondTheLibraryHolds(file, budget, [](const TiffDirectory &directory) {
+        return std::any_of(directory.entries.begin(), directory.entries.end(),
+            [](const TiffEntry &entry) { return records::exif::isPageValue(entry.tag); });
+    });
 }
 
 } // namespace engine::formats::tiff
