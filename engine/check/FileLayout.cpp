@@ -89,6 +89,60 @@ void readMultiPicture(ByteSpan file, ByteView segment, FilePart &part, ReadBudge
     }
 }
 
+// An AXS trailer that ends the part after a JPEG's picture, where another
+// program keeps its IPTC and notes: its footer ("AXS!", or "AXS*" in
+// little-endian order) gives where it begins, and its header (the same
+// mark, a version, a count, four bytes) each entry's name, size and
+// offset, both from the file's start. Where it reads whole, its entries
+// apart, those offsets are the part's to move.
+void readAxsTrailer(FilePart &part, ReadBudget &budget)
+{
+    constexpr std::uint64_t footerSize = 12;
+    constexpr std::uint64_t headerSize = 12;
+    constexpr std::uint64_t entrySize = 12;
+    const ByteView bytes(part.bytes);
+    if (bytes.size() < headerSize + footerSize)
+        return;
+    const std::uint64_t footer = bytes.size() - footerSize;
+    const bool big = bytes.holds("AXS!", footer);
+    if (!big && !bytes.holds("AXS*", footer))
+        return;
+    const Order order = big ? Order::Big : Order::Little;
+    const std::uint32_t recorded = *bytes.u32(footer + 4, order);
+    if (recorded < part.startInFile || recorded - part.startInFile > footer - headerSize)
+        return;
+    const std::uint64_t start = recorded - part.startInFile;
+    const std::optional<std::uint16_t> count = bytes.u16(start + 6, order);
+    if (!bytes.holds(big ? "AXS!" : "AXS*", start) || !count || !budget.spend(entrySize * *count))
+        return;
+    const std::uint64_t entries = start + headerSize;
+    const std::uint64_t data = entries + entrySize * *count;
+    if (data > footer)
+        return;
+    std::vector<std::pair<std::uint64_t, Order>> offsets { { footer + 4, order } };
+    Stretches stored;
+    for (std::uint64_t entry = entries; entry < data; entry += entrySize) {
+        const std::uint32_t size = *bytes.u32(entry + 4, order);
+        const std::uint32_t offset = *bytes.u32(entry + 8, order);
+        if (offset < part.startInFile || offset - part.startInFile < data
+            || std::uint64_t(offset) - part.startInFile + size > footer)
+            return;
+        offsets.emplace_back(entry + 8, order);
+        stored.emplace_back(offset, size);
+    }
+    // Entries whose data overlap are no writer's layout: the trailer is
+    // compared byte for byte.
+    std::sort(stored.begin(), stored.end());
+    for (std::size_t i = 1; i < stored.size(); ++i) {
+        if (stored[i].first < stored[i - 1].first + stored[i - 1].second)
+            return;
+    }
+    part.fileOffsets = std::move(offsets);
+    part.masked.reserve(part.fileOffsets.size());
+    for (const auto &[at, _] : part.fileOffsets)
+        part.masked.emplace_back(at, 4);
+}
+
 void addPart(FileLayout &layout, Kind kind, std::string name, ByteSpan bytes)
 {
     layout.parts.push_back({ kind, std::move(name), bytes });
@@ -169,6 +223,8 @@ void readSegmentsFrom(ByteSpan file, std::uint64_t at, FileLayout &layout, ReadB
             continue;
         if (*marker == 0xda || *marker == 0xd9) {
             addPart(layout, Kind::Kept, "its picture", *bytes.span(start, bytes.size() - start));
+            layout.parts.back().startInFile = start;
+            readAxsTrailer(layout.parts.back(), budget);
             return;
         }
         const std::optional<std::uint16_t> length = bytes.u16(at, Order::Big);

@@ -86,6 +86,12 @@ struct FilePart
     // Bits of single bytes that may differ (offset, bits): a header's
     // flags that say which metadata follows.
     std::vector<std::pair<std::uint64_t, Byte>> maskedBits = {};
+    // Where the part begins in the file, and the offsets from the file's
+    // start it holds, each where it stands in the part and in its byte
+    // order (an AXS trailer's after a JPEG's picture): each must move as
+    // far as the part.
+    std::uint64_t startInFile = 0;
+    std::vector<std::pair<std::uint64_t, Order>> fileOffsets = {};
 };
 
 struct FileLayout

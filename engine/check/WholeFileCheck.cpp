@@ -106,6 +106,14 @@ bool samePart(const FilePart &was, const FilePart &is, const RequestedChanges &c
         if ((was.bytes[i] ^ is.bytes[i]) & mask[i])
             return false;
     }
+    // Offsets from the file's start move as far as their part.
+    const std::int64_t moved = std::int64_t(is.startInFile) - std::int64_t(was.startInFile);
+    for (const auto &[at, order] : was.fileOffsets) {
+        const std::optional<std::uint32_t> before = ByteView(was.bytes).u32(at, order);
+        const std::optional<std::uint32_t> after = ByteView(is.bytes).u32(at, order);
+        if (!before || !after || std::int64_t(*after) != std::int64_t(*before) + moved)
+            return false;
+    }
     for (std::size_t i = 0; i < was.named.size(); ++i) {
         if (was.named[i].has_value() != is.named[i].has_value()
             || (was.named[i] && !sameBytes(*was.named[i], *is.named[i])))

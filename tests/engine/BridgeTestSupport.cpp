@@ -52,6 +52,32 @@ QByteArray fileBytes(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+QByteArray trailerAsRead(const QByteArray &file)
+{
+    QByteArray tail = file.mid(file.lastIndexOf("\xff\xd9") + 2);
+    const qsizetype footer = tail.size() - 12;
+    const bool big = tail.mid(footer).startsWith("AXS!");
+    const qsizetype start = tail.lastIndexOf(big ? "AXS!" : "AXS*", footer - 1);
+    if (footer < 0 || (!big && !tail.mid(footer).startsWith("AXS*")) || start < 0)
+        return tail;
+    const auto number = [&](qsizetype at, quint32 value = 0) {
+        for (int i = 0; i < 4; ++i)
+            value = value << 8 | quint8(tail[at + (big ? i : 3 - i)]);
+        return value;
+    };
+    const quint32 inFile = quint32(file.size() - tail.size() + start);
+    const auto rebase = [&](qsizetype at) {
+        const quint32 value = number(at) - inFile;
+        for (int i = 0; i < 4; ++i)
+            tail[at + (big ? 3 - i : i)] = char(value >> (8 * i));
+    };
+    const int count = quint8(tail[start + (big ? 7 : 6)]) | quint8(tail[start + (big ? 6 : 7)]) << 8;
+    for (int i = 0; i < count && start + 24 + 12 * i <= footer; ++i)
+        rebase(start + 12 + 12 * i + 8);
+    rebase(footer + 4);
+    return tail;
+}
+
 QStringList folderEntries(const QString &folder)
 {
     return QDir(folder).entryList(

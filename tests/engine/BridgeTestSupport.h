@@ -39,6 +39,10 @@ private:
 };
 
 QByteArray fileBytes(const QString &path);
+// What follows a JPEG's picture, with an AXS trailer's offsets (its start,
+// each entry's) counted from where it begins rather than the file's start,
+// so that a trailer that still reads where it stands reads the same.
+QByteArray trailerAsRead(const QByteArray &file);
 // Names of the entries of a folder, hidden ones included.
 QStringList folderEntries(const QString &folder);
 

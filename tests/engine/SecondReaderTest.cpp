@@ -7,7 +7,8 @@
 // XMP copies of written values reading the same, every other name a reader
 // shows a written value or a cleared group by gone or in step unless the
 // photo is listed for it, a clear that finds nothing leaving the file as it
-// was, the picture identical and a trailer after it byte for byte, and a
+// was, the picture identical and a trailer after it byte for byte (but for
+// the offsets from the file's start that move with it), and a
 // maker note's own rotation listed by a clear of the orientation exactly
 // when it says other than none. Then one write of every key the write
 // table knows, each found again.
@@ -647,10 +648,6 @@ bool isRewrittenForm(const QString &key, const QJsonValue &before, const QJsonVa
 // Warnings that come from the sample's own faults, not from the operation.
 bool isExpectedWarning(const QString &warning, const Reading &original)
 {
-    // A trailer that counts its offsets from the file's start stays byte
-    // for byte where a write moves it.
-    if (warning.contains(QLatin1String("Adjusted AFCP offsets")))
-        return true;
     // A sample whose image data lies past its end: the library cannot copy it.
     static const QRegularExpression offsets(
         QStringLiteral("offset|past end of file|is zero"), QRegularExpression::CaseInsensitiveOption);
@@ -889,11 +886,11 @@ void compare(const Result &result, const Reading &original, const Reading &writt
     EXPECT_EQ(left, QStringList());
     EXPECT_EQ(pictureAfter, pictureBefore);
 
-    // What follows the picture stays byte for byte.
+    // What follows the picture stays byte for byte, but for the offsets an
+    // AXS trailer gives from the file's start, which move with it.
     if (!original.warnings.filter(QStringLiteral("JPEG-Trailer")).isEmpty()) {
-        const QByteArray was = bridgetest::fileBytes(result.original);
-        const QByteArray trailer = was.mid(was.lastIndexOf("\xff\xd9") + 2);
-        EXPECT_TRUE(bridgetest::fileBytes(result.path).endsWith(trailer));
+        EXPECT_EQ(bridgetest::trailerAsRead(bridgetest::fileBytes(result.path)),
+            bridgetest::trailerAsRead(bridgetest::fileBytes(result.original)));
     }
 
     // A maker note's own rotation stays; a clear of the orientation lists

@@ -950,7 +950,9 @@ TEST_F(WriteAndClearCases, APhotoshopProfileThatCannotBeReadStaysAndIsTold)
 // What other programs and cameras keep beside a JPEG's picture that does
 // not parse stays byte for byte and is told: a trailer whose entry or
 // record runs past the file or whose IPTC does not parse to its end, a
-// camera's heap whose directory lies outside it.
+// camera's heap whose directory lies outside it. A trailer that reads
+// whole moves, and where it gives its place from the file's start, its
+// offsets follow it.
 TEST_F(WriteAndClearCases, ADamagedTrailerOrCameraSegmentStaysAndIsTold)
 {
     int copies = 0;
@@ -986,13 +988,18 @@ TEST_F(WriteAndClearCases, ADamagedTrailerOrCameraSegmentStaysAndIsTold)
         Shortfalls listed;
         // Why a write of the headline, which the sample's trailer holds, is listed.
         QString headline;
+        // Whether the trailer reads whole, so that its offsets move with it.
+        bool moves = false;
     } trailers[] = {
         { "an entry past the file",
             damaged(
                 QStringLiteral("AFCP.jpg"), [&](const QByteArray &f) { return iptcEntry(f) + 4; }, past),
             { unreadable }, unreadableCopy },
         { "IPTC that does not parse to its end", damaged(QStringLiteral("AFCP.jpg"), thirdDataset, "\x01"),
-            { { Shortfall::Kind::Kept, QStringLiteral("iptc"), inTrailer }, unreadable }, unreadableCopy },
+            { { Shortfall::Kind::Kept, QStringLiteral("iptc"), inTrailer }, unreadable }, unreadableCopy,
+            true },
+        { "none", copy(QStringLiteral("AFCP.jpg"), QStringLiteral("whole-AFCP.jpg")),
+            { { Shortfall::Kind::Kept, QStringLiteral("iptc"), inTrailer } }, inTrailer, true },
         { "a record past the file",
             damaged(
                 QStringLiteral("records-trailer.jpg"), [](const QByteArray &f) { return f.size() - 8; },
@@ -1010,7 +1017,13 @@ TEST_F(WriteAndClearCases, ADamagedTrailerOrCameraSegmentStaysAndIsTold)
             false, &shortfalls);
         EXPECT_TRUE(shortfalls.contains({ Shortfall::Kind::OlderCopyStays,
             QStringLiteral("Iptc.Application2.Headline"), trailer.headline }));
-        EXPECT_TRUE(bridgetest::fileBytes(trailer.path).endsWith(tail));
+        const QByteArray after = bridgetest::fileBytes(trailer.path);
+        if (trailer.moves) {
+            EXPECT_NE(after.size(), before.size());
+            EXPECT_EQ(bridgetest::trailerAsRead(after), bridgetest::trailerAsRead(before));
+        } else {
+            EXPECT_TRUE(after.endsWith(tail));
+        }
     }
     // A sound trailer's IPTC date stays beside the date taken the Exif gains.
     const QString sound = copy(QStringLiteral("AFCP.jpg"), QStringLiteral("sound-AFCP.jpg"));

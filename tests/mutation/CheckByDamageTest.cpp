@@ -22,6 +22,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -138,6 +139,27 @@ TEST_F(CheckByDamage, EveryDamageOutsideAWriteIsRefusedAndWhatItNamesMayChange)
     ASSERT_TRUE(QDir().mkpath(m_dir.filePath(QStringLiteral("made"))));
     ASSERT_TRUE(camerasamples::pngWithExifChunk(images + QStringLiteral("ReaganSmallPng.png"), twoExifs));
     samples << twoExifs;
+    // A photo with Exif that ends with another program's AXS trailer, which
+    // gives its place and its entries' from the file's start: a trailer
+    // whose offsets do not follow the write is refused.
+    const QString trailed = m_dir.filePath(QStringLiteral("made/trailed.jpg"));
+    {
+        const QByteArray sampled = fileBytes(images + QStringLiteral("AFCP.jpg"));
+        const QByteArray photo = fileBytes(images + QStringLiteral("Reagan.jpg"));
+        const qsizetype from = sampled.indexOf("AXS!");
+        QByteArray trailer = sampled.mid(from);
+        const auto rebase = [&](qsizetype at) {
+            qToBigEndian(quint32(qFromBigEndian<quint32>(trailer.constData() + at) - from + photo.size()),
+                trailer.data() + at);
+        };
+        rebase(trailer.size() - 8);
+        for (quint16 i = 0; i < qFromBigEndian<quint16>(trailer.constData() + 6); ++i)
+            rebase(12 + 12 * i + 8);
+        QFile out(trailed);
+        ASSERT_TRUE(
+            out.open(QIODevice::WriteOnly) && out.write(photo + trailer) == photo.size() + trailer.size());
+    }
+    samples << trailed;
     for (const QString &sample : samples) {
         SCOPED_TRACE(qPrintable(sample));
         const QString path = m_dir.filePath(QFileInfo(sample).fileName());
@@ -156,6 +178,16 @@ TEST_F(CheckByDamage, EveryDamageOutsideAWriteIsRefusedAndWhatItNamesMayChange)
         const damage::Copies copies = damage::copiesOf(made, named);
         EXPECT_GE(copies.damaged.size(), 4u);
         expectRefusedOrPassed(sample, original, made, copies, request);
+        // A trailer that gives its place from the file's start, left where
+        // the original had it.
+        if (sample == trailed) {
+            const qsizetype trailer = original.lastIndexOf("AXS!", original.size() - 13);
+            const qsizetype size = original.size() - trailer;
+            ASSERT_NE(made.size(), original.size());
+            const QByteArray unmoved
+                = QByteArray(made).replace(made.size() - size, size, original.right(size));
+            EXPECT_TRUE(engine::check::refusal(span(original), span(unmoved), request).has_value());
+        }
         std::cout << qPrintable(QFileInfo(sample).fileName()) << ": " << copies.damaged.size() << " damaged, "
                   << copies.lacking.size() << " holding more, " << copies.allowed.size() << " allowed"
                   << std::endl;

@@ -161,6 +161,24 @@ private:
         return summed(std::move(copy), at);
     }
 
+    // An AXS trailer that ends a JPEG gives where it begins and where each
+    // entry's data is, from the file's start: each offset one byte off.
+    void axsTrailer()
+    {
+        const qsizetype footer = m_file.size() - 12;
+        const bool big = startsWith(footer, "AXS!");
+        if (!big && !startsWith(footer, "AXS*"))
+            return;
+        const qsizetype start = number(footer + 4, 4, big);
+        if (!startsWith(start, big ? "AXS!" : "AXS*") || !has(start, 12))
+            return;
+        const qsizetype low = big ? 3 : 0;
+        flip(QStringLiteral("the start its trailer gives"), footer + 4 + low);
+        const quint32 count = number(start + 6, 2, big);
+        for (quint32 i = 0; i < count && has(start + 12 + 12 * i, 12); ++i)
+            flip(QStringLiteral("an entry's offset in its trailer"), start + 12 + 12 * i + 8 + low);
+    }
+
     // A JPEG's segments, or an Exiv2 sidecar's after its header, and the
     // picture.
     void jpeg(qsizetype at)
@@ -177,6 +195,7 @@ private:
             }
             if (marker == 0xda) {
                 flip(QStringLiteral("the picture"), at + (m_file.size() - at) / 2);
+                axsTrailer();
                 return;
             }
             if (marker == 0xd9)

@@ -10,6 +10,7 @@
 #include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegPlaces.h"
 #include "engine/formats/jpeg/JpegSegments.h"
+#include "engine/formats/jpeg/JpegTrailers.h"
 #include "engine/formats/jpeg/MultiPicture.h"
 #include "engine/formats/jpeg/OthersSegments.h"
 #include "engine/formats/jpeg/PhotoshopSegments.h"
@@ -286,10 +287,10 @@ QByteArray JpegContainer::withExifBlock(std::span<const std::uint8_t> original,
     if (!segments)
         return QByteArray();
     QByteArray finished = withExifSegments(*exif, written, *segments);
-    placeFurtherPictures(original,
-        std::span<Exiv2::byte>(
-            reinterpret_cast<Exiv2::byte *>(finished.data()), std::size_t(finished.size())),
-        budget);
+    const std::span<Exiv2::byte> bytes(
+        reinterpret_cast<Exiv2::byte *>(finished.data()), std::size_t(finished.size()));
+    placeFurtherPictures(original, bytes, budget);
+    placeAxsTrailer(original, bytes, budget);
     return finished;
 }
 
@@ -297,6 +298,7 @@ void JpegContainer::placeFurtherParts(
     std::span<const std::uint8_t> original, std::span<std::uint8_t> written, WalkBudget &budget) const
 {
     placeFurtherPictures(original, written, budget);
+    placeAxsTrailer(original, written, budget);
 }
 
 edits::Container::PlacesAfterWrite JpegContainer::placesAfterWrite(

@@ -6,6 +6,7 @@
 #include "engine/formats/jpeg/JpegContainer.h"
 #include "engine/formats/jpeg/JpegMarkers.h"
 #include "engine/formats/jpeg/JpegSegments.h"
+#include "engine/formats/jpeg/JpegTrailers.h"
 #include "engine/formats/jpeg/MultiPicture.h"
 #include "engine/formats/jpeg/SpacedXmpHeader.h"
 #include "engine/formats/jpeg/ThermalSegments.h"
@@ -217,6 +218,9 @@ public:
             if (!placeFurtherPictures(m_edit.original, m_splices, *m_edit.budget))
                 return std::nullopt;
         }
+        // A trailer after the picture gives its place from the file's start.
+        if (!placeAxsTrailer(m_edit.original, m_splices, *m_edit.budget))
+            return std::nullopt;
         return std::move(m_splices);
     }
 

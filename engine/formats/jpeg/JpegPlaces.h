@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/edits/Splices.h"
 #include "engine/walks/WalkBudget.h"
 
 #include <exiv2/types.hpp>
@@ -18,6 +19,10 @@
 // the file points to there (a camera's preview after the picture, a further
 // picture, a value in a segment of the camera's) moves with them.
 namespace engine::formats::jpeg {
+
+// Where the original's byte at stands once the splices are made; none where
+// a splice replaces it.
+std::optional<std::uint64_t> placeAfter(const edits::Splices &splices, std::uint64_t at);
 
 class PlacesAfterWrite
 {

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/jpeg/JpegTrailers.h"
 
+#include "engine/formats/jpeg/JpegPlaces.h"
+#include "engine/formats/jpeg/JpegSegments.h"
 #include "engine/walks/ByteCursor.h"
 #include "engine/walks/WalkBudget.h"
 
@@ -86,6 +88,18 @@ std::optional<std::vector<AxsEntry>> axsEntries(std::span<const Exiv2::byte> fil
         entries.push_back({ name, trailer.subspan(at, size) });
     }
     return entries;
+}
+
+// Whether no two entries' data overlap, as a trailer's writer lays them out.
+bool disjoint(std::vector<AxsEntry> entries)
+{
+    std::sort(entries.begin(), entries.end(),
+        [](const AxsEntry &a, const AxsEntry &b) { return a.data.data() < b.data.data(); });
+    for (std::size_t i = 1; i < entries.size(); ++i) {
+        if (entries[i].data.data() < entries[i - 1].data.data() + entries[i - 1].data.size())
+            return false;
+    }
+    return true;
 }
 
 // Where the footer says the trailer begins, or else the nearest mark before
@@ -201,6 +215,119 @@ JpegTrailers jpegTrailers(std::span<const Exiv2::byte> file, std::size_t imageSt
         end = *trailer.start;
     }
     return trailers;
+}
+
+namespace {
+
+// An AXS trailer that ends the file and reads whole where its footer says
+// it begins: there, and where its offsets from the file's start stand (each
+// entry's, then the footer's), in its byte order. One that another trailer
+// follows is out of readers' sight.
+struct AxsOffsets
+{
+    std::size_t start = 0;
+    std::vector<std::size_t> offsets;
+    Exiv2::ByteOrder order = Exiv2::bigEndian;
+};
+
+std::optional<AxsOffsets> axsOffsetsOf(std::span<const Exiv2::byte> file, WalkBudget &budget)
+{
+    long imageStart = 2;
+    if (!forEachJpegSegment(const_cast<Exiv2::byte *>(file.data()), long(file.size()),
+            [&](const JpegSegment &segment) { imageStart = segment.start + segment.length; }))
+        return std::nullopt;
+    const std::size_t floor = std::min(std::size_t(std::max(imageStart, 2L)), file.size());
+    if (file.size() - floor < axsHeaderSize + axsFooterSize)
+        return std::nullopt;
+    const std::size_t footer = file.size() - axsFooterSize;
+    ByteCursor tail(file.subspan(footer));
+    const bool big = tail.startsWith(axsBigEndian);
+    if (!big && !tail.startsWith(axsLittleEndian))
+        return std::nullopt;
+    const std::string_view mark = big ? axsBigEndian : axsLittleEndian;
+    const Exiv2::ByteOrder order = big ? Exiv2::bigEndian : Exiv2::littleEndian;
+    tail.skip(mark.size());
+    const uint32_t start = *tail.uint32(order);
+    if (start < floor || start >= footer)
+        return std::nullopt;
+    const std::optional<std::vector<AxsEntry>> entries
+        = axsEntries(file, start, footer, start, mark, order, budget);
+    if (!entries || !disjoint(*entries))
+        return std::nullopt;
+    AxsOffsets offsets { start, {}, order };
+    for (std::size_t i = 0; i < entries->size(); ++i)
+        offsets.offsets.push_back(start + axsHeaderSize + i * axsEntrySize + 8);
+    offsets.offsets.push_back(footer + mark.size());
+    return offsets;
+}
+
+// The offset at at in the original, moved by moved; none where it would
+// no longer fit in four bytes.
+std::optional<uint32_t> movedOffset(
+    std::span<const Exiv2::byte> original, std::size_t at, std::int64_t moved, Exiv2::ByteOrder order)
+{
+    const std::int64_t now = std::int64_t(Exiv2::getULong(original.data() + at, order)) + moved;
+    if (now < 0 || now > std::int64_t(UINT32_MAX))
+        return std::nullopt;
+    return uint32_t(now);
+}
+
+bool sameButOffsets(
+    std::span<const Exiv2::byte> was, std::span<const Exiv2::byte> is, const AxsOffsets &trailer)
+{
+    std::size_t at = 0;
+    for (const std::size_t offset : trailer.offsets) {
+        const std::size_t until = offset - trailer.start;
+        if (!std::equal(was.begin() + std::ptrdiff_t(at), was.begin() + std::ptrdiff_t(until),
+                is.begin() + std::ptrdiff_t(at)))
+            return false;
+        at = until + 4;
+    }
+    return std::equal(was.begin() + std::ptrdiff_t(at), was.end(), is.begin() + std::ptrdiff_t(at));
+}
+
+} // namespace
+
+bool placeAxsTrailer(std::span<const Exiv2::byte> original, edits::Splices &splices, WalkBudget &budget)
+{
+    const std::optional<AxsOffsets> trailer = axsOffsetsOf(original, budget);
+    const std::optional<std::uint64_t> now = trailer ? placeAfter(splices, trailer->start) : std::nullopt;
+    if (!now || *now == trailer->start)
+        return true;
+    const std::int64_t moved = std::int64_t(*now) - std::int64_t(trailer->start);
+    // The trailer must stand as it stood, but for where.
+    bool kept = std::all_of(trailer->offsets.begin(), trailer->offsets.end(),
+        [&](std::size_t at) { return movedOffset(original, at, moved, trailer->order).has_value(); });
+    for (const edits::Splice &splice : splices.list())
+        kept = kept && splice.at <= trailer->start && splice.at + splice.length <= trailer->start;
+    if (!kept)
+        return true;
+    for (const std::size_t at : trailer->offsets) {
+        Exiv2::byte offset[4];
+        Exiv2::ul2Data(offset, *movedOffset(original, at, moved, trailer->order), trailer->order);
+        if (!splices.add(at, 4, QByteArray(reinterpret_cast<const char *>(offset), 4)))
+            return false;
+    }
+    return true;
+}
+
+void placeAxsTrailer(
+    std::span<const Exiv2::byte> original, std::span<Exiv2::byte> written, WalkBudget &budget)
+{
+    const std::optional<AxsOffsets> trailer = axsOffsetsOf(original, budget);
+    // The write leaves what follows the picture as far from the end, its
+    // offsets moved or not.
+    const std::size_t fromEnd = trailer ? original.size() - trailer->start : 0;
+    if (!trailer || fromEnd > written.size() || written.size() == original.size()
+        || !sameButOffsets(original.subspan(trailer->start), written.last(fromEnd), *trailer))
+        return;
+    const std::int64_t moved = std::int64_t(written.size()) - std::int64_t(original.size());
+    if (!std::all_of(trailer->offsets.begin(), trailer->offsets.end(),
+            [&](std::size_t at) { return movedOffset(original, at, moved, trailer->order).has_value(); }))
+        return;
+    for (const std::size_t at : trailer->offsets)
+        Exiv2::ul2Data(written.data() + std::ptrdiff_t(at) + moved,
+            *movedOffset(original, at, moved, trailer->order), trailer->order);
 }
 
 } // namespace engine::formats::jpeg

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "engine/edits/Splices.h"
 #include "engine/records/iptc/IptcAsRead.h"
 #include "engine/walks/WalkBudget.h"
 
@@ -16,8 +17,8 @@
 //   and begins with the same mark, its version, how many entries it has
 //   and four bytes, then each entry's name, size and offset from the file's
 //   start. A write that changes the size of what comes before moves the
-//   trailer but not its offsets, so they count from where its beginning is
-//   found.
+//   trailer, and Calvorn moves its offsets with it; other writers do not,
+//   so they count from where its beginning is found.
 // - a trailer of records, each ending with its kind (1 is IPTC), its size
 //   and the mark 0xa1b2c3d4.
 // - a phone camera's trailer (the date taken, a second picture, a video):
@@ -25,7 +26,7 @@
 //   ("SEFH", its version and count) gives each entry's kind, its distance
 //   back from the directory and its size.
 // The library copies what follows the picture as it is, and so does
-// Calvorn: the trailers stay byte for byte.
+// Calvorn: the trailers stay byte for byte but for an AXS trailer's offsets.
 namespace engine::formats::jpeg {
 
 struct JpegTrailers
@@ -44,5 +45,16 @@ struct JpegTrailers
 // that takes more is taken for unreadable.
 JpegTrailers jpegTrailers(
     std::span<const Exiv2::byte> file, std::size_t imageStart, walks::WalkBudget &budget);
+
+// The offsets of an AXS trailer that ends the file and reads whole where
+// its footer says it begins, its entries apart, brought in step with where
+// the splices move it, as more splices, so that it reads where it stands
+// as it read in the original; false where one cannot be added.
+bool placeAxsTrailer(
+    std::span<const Exiv2::byte> original, edits::Splices &splices, walks::WalkBudget &budget);
+
+// The same for a written file that ends as the original does.
+void placeAxsTrailer(
+    std::span<const Exiv2::byte> original, std::span<Exiv2::byte> written, walks::WalkBudget &budget);
 
 } // namespace engine::formats::jpeg

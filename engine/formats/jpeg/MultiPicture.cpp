@@ -97,25 +97,6 @@ void placeFurtherPictures(
     }
 }
 
-namespace {
-
-// Where the original's byte at stands once the splices are made; none where
-// a splice replaces it.
-std::optional<std::uint64_t> placeAfter(const edits::Splices &splices, std::uint64_t at)
-{
-    std::int64_t moved = 0;
-    for (const edits::Splice &splice : splices.list()) {
-        if (splice.at > at)
-            break;
-        if (splice.length > 0 && splice.at + splice.length > at)
-            return std::nullopt;
-        moved += std::int64_t(splice.bytes.size()) - std::int64_t(splice.length);
-    }
-    return std::uint64_t(std::int64_t(at) + moved);
-}
-
-} // namespace
-
 bool placeFurtherPictures(std::span<const Exiv2::byte> original, edits::Splices &splices, WalkBudget &)
 {
     const std::optional<PictureIndex> index = indexOf(original);
