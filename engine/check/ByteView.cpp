@@ -134,4 +134,24 @@ bool ReadBudget::spend(std::uint64_t units)
     return true;
 }
 
+bool isUtf8(ByteSpan text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const Byte b = text[i];
+        const std::size_t length = b < 0x80 ? 1
+            : (b & 0xe0) == 0xc0            ? 2
+            : (b & 0xf0) == 0xe0            ? 3
+            : (b & 0xf8) == 0xf0            ? 4
+                                            : 0;
+        if (length == 0 || (length == 2 && b < 0xc2) || i + length > text.size())
+            return false;
+        for (std::size_t k = 1; k < length; ++k) {
+            if ((text[i + k] & 0xc0) != 0x80)
+                return false;
+        }
+        i += length;
+    }
+    return true;
+}
+
 } // namespace engine::check

@@ -52,6 +52,9 @@ inline std::uint64_t offsetIn(ByteSpan whole, ByteSpan part)
 // Compares large spans window by window.
 bool sameBytes(ByteSpan a, ByteSpan b);
 
+// Whether the bytes read as UTF-8 throughout.
+bool isUtf8(ByteSpan text);
+
 // While one lives on a thread, made for two files' pages mapped for
 // reading, the pages of them that sameBytes compared there go back to the
 // files window by window: the system reads them again from the files where

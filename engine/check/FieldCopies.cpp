@@ -22,26 +22,6 @@ constexpr std::uint16_t digestResource = 0x0425;
 constexpr std::string_view exifNs = "http://ns.adobe.com/exif/1.0/";
 constexpr std::string_view exifExNs = "http://cipa.jp/exif/1.0/";
 
-bool isUtf8(ByteSpan text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const Byte b = text[i];
-        const std::size_t length = b < 0x80 ? 1
-            : (b & 0xe0) == 0xc0            ? 2
-            : (b & 0xf0) == 0xe0            ? 3
-            : (b & 0xf8) == 0xf0            ? 4
-                                            : 0;
-        if (length == 0 || (length == 2 && b < 0xc2) || i + length > text.size())
-            return false;
-        for (std::size_t k = 1; k < length; ++k) {
-            if ((text[i + k] & 0xc0) != 0x80)
-                return false;
-        }
-        i += length;
-    }
-    return true;
-}
-
 // A text as readers show it: UTF-8 where it is (or is declared) so,
 // otherwise Latin-1; without the zeros and spaces that end it.
 std::string asText(ByteSpan bytes, bool utf8 = false)

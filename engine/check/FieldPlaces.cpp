@@ -116,7 +116,7 @@ const FieldPlaces *fieldOfProperty(std::string_view ns, std::string_view name)
 
 std::string_view namespaceOfPrefix(std::string_view prefix)
 {
-    // The prefixes the XMP specifications and the Exif's own XMP give them.
+    // The prefixes the XMP standard and the Exif's own XMP give them.
     static constexpr std::pair<std::string_view, std::string_view> prefixes[]
         = { { "tiff", tiff }, { "exif", exif }, { "exifEX", exifEx }, { "aux", aux }, { "xmp", xmp },
               { "photoshop", photoshop }, { "dc", dc }, { "Iptc4xmpCore", iptcCore }, { "iptc", iptcCore } };
