@@ -139,4 +139,23 @@ bool MappedFile::cutShort() const
     return m_slot >= 0 && slots[std::size_t(m_slot)].cutShort.load(std::memory_order_relaxed);
 }
 
+void MappedFile::letGoOfPagesPassed(const void *from, std::size_t count)
+{
+    const auto first = reinterpret_cast<std::uintptr_t>(from);
+    for (const Slot &slot : slots) {
+        if (slot.state.load(std::memory_order_acquire) != Slot::Live
+            || slot.writable.load(std::memory_order_relaxed))
+            continue;
+        const std::uintptr_t start = slot.start.load(std::memory_order_relaxed);
+        const std::size_t size = slot.size.load(std::memory_order_relaxed);
+        if (first < start || first - start > size || count > size - (first - start))
+            continue;
+        const std::uintptr_t pageStart = (first + pageSize - 1) & ~(pageSize - 1);
+        const std::uintptr_t pageEnd = (first + count) & ~(pageSize - 1);
+        if (pageEnd > pageStart)
+            ::madvise(reinterpret_cast<void *>(pageStart), pageEnd - pageStart, MADV_DONTNEED);
+        return;
+    }
+}
+
 } // namespace platform

@@ -31,6 +31,13 @@ public:
     // cut short while it was mapped.
     bool cutShort() const;
 
+    // Where the count bytes at from lie within a watched mapping for
+    // reading, its whole pages among them go back to the file, which gives
+    // them again where they are read again; a walk over a large file's
+    // pieces need not hold what it passed. Nothing else is touched: the
+    // pages of a writable mapping, or of memory that is no file's, stay.
+    static void letGoOfPagesPassed(const void *from, std::size_t count);
+
 private:
     int m_slot = -1;
 };

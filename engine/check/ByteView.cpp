@@ -60,42 +60,46 @@ bool ByteView::holds(std::string_view text, std::uint64_t at) const
 
 namespace {
 
-thread_local const ComparedPagesGoBack *pagesGoBack = nullptr;
-// Large enough that a window's work dwarfs the call that lets it go; and
-// what is smaller than a picture's strip stays, as values read again do.
-constexpr std::size_t window = std::size_t(4) << 20;
-constexpr std::size_t smallestLetGo = std::size_t(64) << 10;
+thread_local ComparedPagesGoBack *pagesGoBack = nullptr;
+// The system maps a file's pages around the one touched, this many bytes
+// at once: a small piece read costs as much.
+constexpr std::size_t mappedAtOnce = std::size_t(64) << 10;
 
-// The whole pages of bytes that lie within file.
-void letGo(ByteSpan bytes, ByteSpan file)
+// The whole pages of the file.
+void letGo(ByteSpan file)
 {
     static const std::uintptr_t page = std::uintptr_t(::sysconf(_SC_PAGESIZE));
-    const std::uintptr_t from = std::max(std::uintptr_t(bytes.data()), std::uintptr_t(file.data()));
-    const std::uintptr_t to
-        = std::min(std::uintptr_t(bytes.data()) + bytes.size(), std::uintptr_t(file.data()) + file.size());
-    const std::uintptr_t start = (from + page - 1) / page * page;
-    const std::uintptr_t end = to / page * page;
+    const std::uintptr_t start = (std::uintptr_t(file.data()) + page - 1) / page * page;
+    const std::uintptr_t end = (std::uintptr_t(file.data()) + file.size()) / page * page;
     if (end > start)
         ::madvise(reinterpret_cast<void *>(start), end - start, MADV_DONTNEED);
 }
 
 } // namespace
 
+void pagesRead(ByteSpan bytes)
+{
+    if (!pagesGoBack)
+        return;
+    pagesGoBack->m_read += std::max(bytes.size(), mappedAtOnce);
+    if (pagesGoBack->m_read < readWindow)
+        return;
+    pagesGoBack->m_read = 0;
+    letGo(pagesGoBack->m_one);
+    letGo(pagesGoBack->m_other);
+}
+
 bool sameBytes(ByteSpan a, ByteSpan b)
 {
     if (a.size() != b.size())
         return false;
-    for (std::size_t at = 0; at < a.size(); at += window) {
-        const std::size_t count = std::min(window, a.size() - at);
+    for (std::size_t at = 0; at < a.size(); at += readWindow) {
+        const std::size_t count = std::min(readWindow, a.size() - at);
         const ByteSpan x = a.subspan(at, count);
         const ByteSpan y = b.subspan(at, count);
         const bool same = std::equal(x.begin(), x.end(), y.begin());
-        if (pagesGoBack && count >= smallestLetGo) {
-            for (const ByteSpan file : { pagesGoBack->m_one, pagesGoBack->m_other }) {
-                letGo(x, file);
-                letGo(y, file);
-            }
-        }
+        pagesRead(x);
+        pagesRead(y);
         if (!same)
             return false;
     }

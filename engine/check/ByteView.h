@@ -49,16 +49,26 @@ inline std::uint64_t offsetIn(ByteSpan whole, ByteSpan part)
     return std::uint64_t(part.data() - whole.data());
 }
 
+// Large spans are read a window at a time: large enough that a window's
+// work dwarfs the call that lets its pages go.
+constexpr std::size_t readWindow = std::size_t(4) << 20;
+
 // Compares large spans window by window.
 bool sameBytes(ByteSpan a, ByteSpan b);
+
+// Counts bytes read where a ComparedPagesGoBack lives on this thread: once
+// a window's worth is read, the pages of its files go back to them.
+void pagesRead(ByteSpan bytes);
 
 // Whether the bytes read as UTF-8 throughout.
 bool isUtf8(ByteSpan text);
 
 // While one lives on a thread, made for two files' pages mapped for
-// reading, the pages of them that sameBytes compared there go back to the
-// files window by window: the system reads them again from the files where
-// they are touched again. Bytes elsewhere (read out of a text) stay.
+// reading, the pages of them go back to the files each time sameBytes, or
+// a walk that counts through pagesRead, read a window's worth there: a
+// walk over a picture's many pieces touches nearly every page, and the
+// check need not hold them. The system reads them again from the files
+// where they are touched again; bytes elsewhere (read out of a text) stay.
 class ComparedPagesGoBack
 {
 public:
@@ -68,10 +78,11 @@ public:
     ComparedPagesGoBack &operator=(const ComparedPagesGoBack &) = delete;
 
 private:
-    const ComparedPagesGoBack *m_before = nullptr;
+    ComparedPagesGoBack *m_before = nullptr;
     ByteSpan m_one;
     ByteSpan m_other;
-    friend bool sameBytes(ByteSpan a, ByteSpan b);
+    std::size_t m_read = 0;
+    friend void pagesRead(ByteSpan bytes);
 };
 
 // What one file's reading may spend: every directory, entry and probe it

@@ -222,9 +222,13 @@ bool soundChunk(ByteView chunk, ReadBudget &budget)
     if (!budget.spend(covered))
         return false;
     uLong sum = crc32(0L, Z_NULL, 0);
+    // A picture's chunk is read a window at a time, and counted, so that the
+    // pages read go back to the file.
     for (std::uint64_t at = 4; at < 4 + covered;) {
-        const uInt piece = uInt(std::min<std::uint64_t>(4 + covered - at, 1u << 30));
-        sum = crc32(sum, chunk.all().data() + at, piece);
+        const std::size_t piece = std::size_t(std::min<std::uint64_t>(4 + covered - at, readWindow));
+        const ByteSpan window = chunk.all().subspan(std::size_t(at), piece);
+        sum = crc32(sum, window.data(), uInt(piece));
+        pagesRead(window);
         at += piece;
     }
     return chunk.u32(chunk.size() - 4, Order::Big) == std::uint32_t(sum);

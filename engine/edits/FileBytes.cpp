@@ -106,4 +106,10 @@ void FileBytes::reset()
     m_mapped = false;
 }
 
+void FileBytes::letGoOfPagesRead() const
+{
+    if (m_mapped)
+        platform::MappedFile::letGoOfPagesPassed(m_data, m_size);
+}
+
 } // namespace engine::edits

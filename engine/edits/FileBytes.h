@@ -49,6 +49,11 @@ public:
     // Whether they are the file's own pages, which the system reads again
     // from the file once let go.
     bool mapped() const { return m_mapped; }
+    // The pages read so far go back to the file, which gives them again
+    // where they are read again: a walk over a large file's pieces touches
+    // nearly every page, and the write need not hold them. Only the file's
+    // own pages, mapped for reading, go; a copy keeps what it holds.
+    void letGoOfPagesRead() const;
     // Whether the file was cut short while its pages were mapped, so that
     // what was read of them may be zeroes rather than the file's.
     bool cutShort() const { return m_watch.cutShort(); }

@@ -94,6 +94,9 @@ EditedImage openForEditing(const QString &path, XmpValues xmp)
     edited.spacedXmp
         = formats::containerOf(*edited.image).adoptsXmpFromElsewhere(*edited.image, edited.bytes.bytes());
     edited.asRead = edits::ValuesAsRead::of(edited.image->iptcData(), edited.image->xmpData());
+    // The readings walked over nearly every page of the file; the steps
+    // that follow read again only what they need.
+    edited.bytes.letGoOfPagesRead();
     return edited;
 }
 

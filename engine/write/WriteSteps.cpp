@@ -346,6 +346,8 @@ void check(const EditedImage &edited, const QString &path, const Plan &planned, 
     const bool carried = kept.carried && (planned.exifNamed || !finished.inPlace);
     checkCameraData(file.bytes(), planned.kind, carried ? kept.carried->makerNote() : nullptr,
         readBack->exifData(), *edited.budget);
+    // The library's reading walked over nearly every page of the file.
+    file.letGoOfPagesRead();
     engine::check::WriteRequest request = planned.request;
     request.filesMapped = edited.bytes.mapped() && file.mapped();
     // What the result screen lists, the copies a write leaves among it.

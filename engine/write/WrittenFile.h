@@ -37,6 +37,8 @@ public:
     // Whether another program cut it short while its pages were read.
     bool cutShort() const { return m_bytes.cutShort(); }
 
+    // The pages a check read go back to the file.
+    void letGoOfPagesRead() const { m_bytes.letGoOfPagesRead(); }
     // Its bytes are no longer read.
     void letGoOfBytes() { m_bytes = {}; }
 

@@ -5,6 +5,7 @@
 #include "engine/check/WholeFileCheck.h"
 #include "engine/edits/FileBytes.h"
 #include "engine/write/FileReplace.h"
+#include "platform/MappedFile.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -279,6 +280,41 @@ TEST_F(MetadataOperationSafety, AMappedFileCutShortReadsAsZeroesAndSaysSo)
     EXPECT_TRUE(
         WIFSIGNALED(status) || (WIFEXITED(status) && WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != 2))
         << "a fault outside the watched mappings must still end the program";
+}
+
+// A walk lets the pages of a large file it passed go back to the file: read
+// again, they are the file's. What memory alone holds is never let go: the
+// library's copy, changed where it was read, keeps its change, and bytes
+// that are no file's keep theirs.
+TEST_F(MetadataOperationSafety, PagesLetGoReadAgainAsTheFileAndNothingOnlyMemoryHoldsIsLost)
+{
+    const QString path = m_dir.filePath(QStringLiteral("large.bin"));
+    QByteArray pattern(8 << 20, '\0');
+    for (qsizetype i = 0; i < pattern.size(); ++i)
+        pattern[i] = char(i * 7 % 251);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(pattern), pattern.size());
+    }
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    std::optional<engine::edits::FileBytes> read
+        = engine::edits::FileBytes::of(fd, std::size_t(pattern.size()), engine::edits::FileBytes::Use::Reading);
+    std::optional<engine::edits::FileBytes> edited = read ? read->editableCopy(fd) : std::nullopt;
+    ::close(fd);
+    ASSERT_TRUE(read && read->mapped() && edited && edited->mapped());
+    edited->get()[5 << 20] = 0xee;
+    QByteArray memoryOnly = pattern;
+
+    read->letGoOfPagesRead();
+    edited->letGoOfPagesRead();
+    platform::MappedFile::letGoOfPagesPassed(memoryOnly.constData(), std::size_t(memoryOnly.size()));
+
+    EXPECT_EQ(QByteArrayView(read->bytes()), QByteArrayView(pattern));
+    EXPECT_EQ(edited->bytes()[5 << 20], 0xee);
+    EXPECT_EQ(edited->bytes()[(5 << 20) + 1], std::uint8_t(pattern[(5 << 20) + 1]));
+    EXPECT_EQ(memoryOnly, pattern);
 }
 
 // Another program that cuts the photo short, grows it or writes it anew

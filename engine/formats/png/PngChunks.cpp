@@ -2,6 +2,7 @@
 #include "engine/formats/png/PngChunks.h"
 
 #include "engine/walks/ByteCursor.h"
+#include "platform/MappedFile.h"
 
 #include <QtEndian>
 
@@ -123,12 +124,20 @@ bool isKeyword(std::string_view keyword, std::string_view name)
 
 bool forEachPngChunk(const Exiv2::byte *data, long size, const std::function<void(const PngChunk &)> &visit)
 {
+    constexpr long pagesLetGoAtOnce = long(4) << 20;
     ByteCursor chunks(data, size);
     if (!chunks.startsWith(std::string_view("\x89PNG\r\n\x1a\n", signatureSize)))
         return false;
     chunks.skip(signatureSize);
+    // A picture's many chunks put a header on nearly every page of a mapped
+    // file: the pages passed go back to the file as the walk goes.
+    long passedFrom = 0;
     while (chunks.remaining() > 0) {
         const long at = long(chunks.position());
+        if (at - passedFrom >= pagesLetGoAtOnce) {
+            platform::MappedFile::letGoOfPagesPassed(data + passedFrom, std::size_t(at - passedFrom));
+            passedFrom = at;
+        }
         const std::optional<uint32_t> length = chunks.uint32();
         const std::optional<std::span<const Exiv2::byte>> type = length ? chunks.bytes(4) : std::nullopt;
         const std::optional<std::span<const Exiv2::byte>> body = type ? chunks.bytes(*length) : std::nullopt;
