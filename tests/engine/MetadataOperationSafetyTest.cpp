@@ -299,8 +299,8 @@ TEST_F(MetadataOperationSafety, PagesLetGoReadAgainAsTheFileAndNothingOnlyMemory
     }
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
-    std::optional<engine::edits::FileBytes> read
-        = engine::edits::FileBytes::of(fd, std::size_t(pattern.size()), engine::edits::FileBytes::Use::Reading);
+    std::optional<engine::edits::FileBytes> read = engine::edits::FileBytes::of(
+        fd, std::size_t(pattern.size()), engine::edits::FileBytes::Use::Reading);
     std::optional<engine::edits::FileBytes> edited = read ? read->editableCopy(fd) : std::nullopt;
     ::close(fd);
     ASSERT_TRUE(read && read->mapped() && edited && edited->mapped());
