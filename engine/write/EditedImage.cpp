@@ -9,6 +9,7 @@
 #include "engine/formats/Containers.h"
 #include "engine/formats/jpeg/SpacedXmpHeader.h"
 #include "engine/read/OpenedFile.h"
+#include "engine/records/exif/LayersHidden.h"
 #include "engine/write/WriteSteps.h"
 #include "engine/write/WrittenFile.h"
 #include "platform/XmpToolkit.h"
@@ -47,7 +48,7 @@ EditedImage openForEditing(const QString &path, XmpValues xmp)
     const std::string name = pathBytes(path);
     QString reason;
     int error = 0;
-    EditedImage edited { ReplaceableFile::open(path, &reason, &error), {}, 0, {}, nullptr, nullptr };
+    EditedImage edited { ReplaceableFile::open(path, &reason, &error), {}, 0, {}, {}, nullptr, nullptr };
     if (!edited.file)
         throw WordedError(photoFileWords(error).toStdString(), reason.toStdString());
     const int fd = edited.file->file().descriptor();
@@ -73,6 +74,7 @@ EditedImage openForEditing(const QString &path, XmpValues xmp)
             failInWords(photoFileWords(errno).toStdString());
         edited.libraryBytes = std::move(*library);
         libraryData = edited.libraryBytes.get();
+        edited.layersHidden = records::exif::hideLayers({ libraryData, size });
     }
     Exiv2::BasicIo::AutoPtr io(new Exiv2::MemIo(libraryData, long(size)));
     try {

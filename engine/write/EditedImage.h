@@ -47,6 +47,8 @@ struct EditedImage
     edits::FileBytes bytes;
     long size = 0;
     edits::FileBytes libraryBytes;
+    // Where the entries of the layers hidden from the library stand.
+    std::vector<std::size_t> layersHidden;
     std::unique_ptr<Exiv2::Image> image;
     std::unique_ptr<walks::WalkBudget> budget;
     // The IPTC and XMP as read, beside which the image's show what an

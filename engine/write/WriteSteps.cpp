@@ -5,6 +5,7 @@
 #include "engine/formats/Containers.h"
 #include "engine/formats/tiff/TiffIptcDigest.h"
 #include "engine/makers/CameraDataCheck.h"
+#include "engine/records/exif/LayersHidden.h"
 #include "engine/records/photoshop/PhotoshopResources.h"
 #include "engine/records/xmp/PacketWrite.h"
 #include "engine/records/xmp/XmpPacket.h"
@@ -162,8 +163,8 @@ Kept keep(const EditedImage &edited, const Plan &planned)
     // it is not needed, and a structure that cannot be kept does not stop
     // the write.
     try {
-        kept.carried = CarriedStructures::keep(image, edited.bytes.bytes(), edited.libraryBytes, planned.kind,
-            format.editsInPlace(), *edited.budget);
+        kept.carried = CarriedStructures::keep(image, edited.bytes.bytes(), edited.libraryBytes,
+            edited.layersHidden, planned.kind, format.editsInPlace(), *edited.budget);
     } catch (const Exiv2::AnyError &error) {
         if (planned.exifNamed || !format.editsInPlace())
             throw;
@@ -340,8 +341,13 @@ void check(const EditedImage &edited, const QString &path, const Plan &planned, 
     const Finished &finished, const WrittenFile &file, const MetadataOperation::WrittenFileCheck &wholeFile,
     const WrittenCheck &written)
 {
-    // What was written must read back before it may replace the file.
-    const Exiv2::Image::AutoPtr readBack = readWritten(file.bytes(), path, *edited.budget);
+    // What was written must read back before it may replace the file; the
+    // library reads it as it read the original, without its layers.
+    std::optional<FileBytes> withoutLayers = edited.layersHidden.empty() ? std::nullopt : file.editableCopy();
+    if (withoutLayers)
+        hideLayers({ withoutLayers->get(), withoutLayers->size() });
+    const Exiv2::Image::AutoPtr readBack
+        = readWritten(withoutLayers ? withoutLayers->bytes() : file.bytes(), path, *edited.budget);
     // A note that stayed where it stood was not carried.
     const bool carried = kept.carried && (planned.exifNamed || !finished.inPlace);
     checkCameraData(file.bytes(), planned.kind, carried ? kept.carried->makerNote() : nullptr,

@@ -3,7 +3,6 @@
 
 #include "engine/edits/FailureWords.h"
 #include "engine/edits/Splices.h"
-#include "platform/RegularFile.h"
 
 namespace engine::write {
 
@@ -43,12 +42,17 @@ WrittenFile WrittenFile::into(const MetadataOperation::Destination &into, const 
     if (const QString failure = into(content, &path); !failure.isEmpty())
         edits::failInWords(failure.toStdString());
     QString reason;
-    const std::optional<platform::RegularFile> file = platform::RegularFile::open(path, &reason);
-    if (!file)
-        edits::failInWords("the written copy could not be read back", reason.toStdString());
     WrittenFile written;
-    written.m_bytes = bytesOf(file->descriptor(), content, path);
+    written.m_copy = platform::RegularFile::open(path, &reason);
+    if (!written.m_copy)
+        edits::failInWords("the written copy could not be read back", reason.toStdString());
+    written.m_bytes = bytesOf(written.m_copy->descriptor(), content, path);
     return written;
+}
+
+std::optional<FileBytes> WrittenFile::editableCopy() const
+{
+    return m_bytes.editableCopy(m_replacement ? m_replacement->descriptor() : m_copy->descriptor());
 }
 
 void WrittenFile::commit()

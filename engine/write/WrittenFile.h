@@ -4,6 +4,7 @@
 #include "engine/MetadataOperation.h"
 #include "engine/edits/FileBytes.h"
 #include "engine/write/FileReplace.h"
+#include "platform/RegularFile.h"
 
 #include <QString>
 
@@ -37,6 +38,9 @@ public:
     // Whether another program cut it short while its pages were read.
     bool cutShort() const { return m_bytes.cutShort(); }
 
+    // A copy of its bytes that may be changed where it is read, as the
+    // library's is; none where there is no memory for it.
+    std::optional<edits::FileBytes> editableCopy() const;
     // The pages a check read go back to the file.
     void letGoOfPagesRead() const { m_bytes.letGoOfPagesRead(); }
     // Its bytes are no longer read.
@@ -51,6 +55,8 @@ private:
     WrittenFile() = default;
 
     std::optional<Replacement> m_replacement;
+    // A copy's file, open while its bytes are read.
+    std::optional<platform::RegularFile> m_copy;
     edits::FileBytes m_bytes;
 };
 

@@ -67,7 +67,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         const Exiv2::ExifData asRead = image->exifData();
         const engine::edits::FileBytes noCopy;
         engine::records::exif::CarriedStructures carried
-            = engine::records::exif::CarriedStructures::keep(*image, bytes, noCopy, kind, false, budget);
+            = engine::records::exif::CarriedStructures::keep(*image, bytes, noCopy, {}, kind, false, budget);
         std::vector<Exiv2::byte> written = bytes;
         const QByteArray placed = carried.place(bytes, written.data(), long(written.size()), budget);
         if (!placed.isNull())

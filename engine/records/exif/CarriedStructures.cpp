@@ -60,7 +60,8 @@ void throwWhereTheLibraryReadsNothing(
 } // namespace
 
 CarriedStructures CarriedStructures::keep(Exiv2::Image &image, std::span<const Exiv2::byte> original,
-    const edits::FileBytes &library, const ImageKind &kind, bool containerEditsInPlace, WalkBudget &budget)
+    const edits::FileBytes &library, const std::vector<std::size_t> &layersHidden, const ImageKind &kind,
+    bool containerEditsInPlace, WalkBudget &budget)
 {
     CarriedStructures carried;
     carried.m_kind = kind;
@@ -69,6 +70,7 @@ CarriedStructures CarriedStructures::keep(Exiv2::Image &image, std::span<const E
         carried.m_inPlace = ExifInPlace::of(original, { 0, original.size() },
             std::numeric_limits<uint32_t>::max(), kind.format().headerNamesRawDirectory(), budget);
     if (carried.m_inPlace) {
+        carried.m_inPlace->keepAsTheyStand(layersHidden);
         // Nothing moves but what the write changed: the maker note goes to
         // the library only so that it writes nothing of its own there, and
         // the pictures' strips and tiles, which stay where they stand, are

@@ -40,8 +40,8 @@ public:
     // where it stands, taking its Exif block from exifBlock(). The walks
     // over the file spend its budget.
     static CarriedStructures keep(Exiv2::Image &image, std::span<const Exiv2::byte> original,
-        const edits::FileBytes &library, const ImageKind &kind, bool containerEditsInPlace,
-        walks::WalkBudget &budget);
+        const edits::FileBytes &library, const std::vector<std::size_t> &layersHidden, const ImageKind &kind,
+        bool containerEditsInPlace, walks::WalkBudget &budget);
 
     // Whether the container's Exif block is edited where it stands: the
     // library was handed the maker note only so that it writes nothing of

@@ -215,7 +215,8 @@ std::optional<PlannedEntry> pageCopy(const DirectoryPath &path, const TiffEntry 
 }
 
 PlannedDirectory plan(const PlacedDirectory &written, const std::vector<PlacedDirectory> &originals,
-    const TiffBytes &before, const TiffBytes &after, const Exiv2::ExifData *edited)
+    const TiffBytes &before, const TiffBytes &after, const Exiv2::ExifData *edited,
+    const std::vector<std::size_t> &asTheyStand)
 {
     const TiffDirectory *was = directoryAt(originals, written.path);
     PlannedDirectory planned { written.path, was, &written.directory, {}, false, 0 };
@@ -250,7 +251,8 @@ PlannedDirectory plan(const PlacedDirectory &written, const std::vector<PlacedDi
                 cannotPlace("the library wrote picture data the file does not hold");
             planned.entries.push_back({ PlannedEntry::From::Original, *original, original });
         } else if (original
-            && (sameValue(before, *original, after, entry)
+            && (std::find(asTheyStand.begin(), asTheyStand.end(), original->at) != asTheyStand.end()
+                || sameValue(before, *original, after, entry)
                 || resourcesWithoutIptc(written.path, *was, before, *original, written.directory))) {
             planned.entries.push_back({ PlannedEntry::From::Original, *original, original });
         } else {
@@ -294,6 +296,28 @@ PlannedDirectory plan(const PlacedDirectory &written, const std::vector<PlacedDi
 
 // The finished structure's bytes as changes over the original's: what is
 // written over them, and what runs on past their end.
+// Ranges of bytes, each kept once: one that meets another joins it.
+class ZeroedRanges
+{
+public:
+    void add(std::size_t start, std::size_t end)
+    {
+        auto next = m_ranges.upper_bound(start);
+        if (next != m_ranges.begin() && std::prev(next)->second >= start)
+            --next;
+        while (next != m_ranges.end() && next->first <= end) {
+            start = std::min(start, next->first);
+            end = std::max(end, next->second);
+            next = m_ranges.erase(next);
+        }
+        m_ranges.emplace(start, end);
+    }
+    const std::map<std::size_t, std::size_t> &ranges() const { return m_ranges; }
+
+private:
+    std::map<std::size_t, std::size_t> m_ranges;
+};
+
 class Overlay
 {
 public:
@@ -340,10 +364,27 @@ public:
         m_patches.emplace(start, std::move(joined));
     }
 
+    // What is written after it lies over it. The zeroes themselves are laid
+    // out only by splices(), up to where the structure ends: what a clean
+    // frees past its new end (a layered TIFF's layers) costs nothing.
     void zero(ByteRange range)
     {
-        const std::vector<Exiv2::byte> zeroes(range.end - range.start, 0);
-        write(range.start, zeroes);
+        const std::size_t size = m_original.size();
+        if (range.end > size && std::size_t(m_tail.size()) > range.start - std::min(range.start, size)) {
+            const std::size_t from = std::max(range.start, size) - size;
+            const std::size_t to = std::min<std::size_t>(range.end - size, std::size_t(m_tail.size()));
+            std::fill(m_tail.begin() + qsizetype(from), m_tail.begin() + qsizetype(to), '\0');
+        }
+        const std::size_t start = std::min(range.start, size);
+        const std::size_t end = std::min(range.end, size);
+        if (start >= end)
+            return;
+        for (auto p = overlapping(start); p != m_patches.end() && p->first < end; ++p) {
+            const std::size_t from = std::max(start, p->first) - p->first;
+            const std::size_t to = std::min(end, p->first + std::size_t(p->second.size())) - p->first;
+            std::fill(p->second.begin() + qsizetype(from), p->second.begin() + qsizetype(to), '\0');
+        }
+        m_zeroes.add(start, end);
     }
 
     void number(std::size_t at, std::size_t value)
@@ -358,6 +399,21 @@ public:
     {
         const std::size_t size = m_original.size();
         edits::Splices splices(size);
+        // The zeroes where nothing was written over them.
+        for (const auto &[start, stop] : m_zeroes.ranges()) {
+            std::size_t at = start;
+            const std::size_t last = std::min(stop, end);
+            for (auto p = overlapping(start); at < last; ++p) {
+                const std::size_t gapEnd = p != m_patches.end() ? std::min(p->first, last) : last;
+                if (gapEnd > at
+                    && std::any_of(m_original.begin() + qsizetype(at), m_original.begin() + qsizetype(gapEnd),
+                        [](Exiv2::byte b) { return b != 0; }))
+                    splices.add(at, gapEnd - at, QByteArray(qsizetype(gapEnd - at), '\0'));
+                if (p == m_patches.end())
+                    break;
+                at = std::max(at, p->first + std::size_t(p->second.size()));
+            }
+        }
         for (const auto &[at, bytes] : m_patches) {
             if (at >= end)
                 continue;
@@ -374,10 +430,30 @@ public:
     }
 
 private:
+    // The first patch that ends past at.
+    std::map<std::size_t, QByteArray>::const_iterator overlapping(std::size_t at) const
+    {
+        auto first = m_patches.upper_bound(at);
+        if (first != m_patches.begin()
+            && std::prev(first)->first + std::size_t(std::prev(first)->second.size()) > at)
+            --first;
+        return first;
+    }
+    std::map<std::size_t, QByteArray>::iterator overlapping(std::size_t at)
+    {
+        auto first = m_patches.upper_bound(at);
+        if (first != m_patches.begin()
+            && std::prev(first)->first + std::size_t(std::prev(first)->second.size()) > at)
+            --first;
+        return first;
+    }
+
     std::span<const Exiv2::byte> m_original;
     Exiv2::ByteOrder m_order;
     std::map<std::size_t, QByteArray> m_patches;
     QByteArray m_tail;
+    // Where zeroes stand, joined where they touch.
+    ZeroedRanges m_zeroes;
 };
 
 } // namespace
@@ -432,7 +508,7 @@ edits::Splices ExifInPlace::edit(
         if (placed.path.branch == Branch::Chain && !directoryAt(m_directories, placed.path))
             cannotPlace("the library wrote a page the file does not hold");
         if (placed.path.branch == Branch::Chain || pointedTo(placed.path))
-            planned.push_back(plan(placed, m_directories, before, *after, edited));
+            planned.push_back(plan(placed, m_directories, before, *after, edited, m_asTheyStand));
     }
 
     // The pages the library wrote no more and the edited Exif holds no

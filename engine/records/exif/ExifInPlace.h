@@ -56,6 +56,11 @@ public:
     edits::Splices edit(
         std::span<const Exiv2::byte> written, const Exiv2::ExifData *edited, walks::WalkBudget &budget) const;
 
+    // The entries standing at these offsets in the structure, whose values
+    // were hidden from the library (hideLayers), stay as they stand where
+    // the library wrote their tags, whatever it wrote of them.
+    void keepAsTheyStand(std::vector<std::size_t> entries) { m_asTheyStand = std::move(entries); }
+
     std::span<const Exiv2::byte> structure() const { return m_structure; }
     // Whether it names what lies in its file past its end, or by where it
     // stands in the file: a block that must not move or change its size.
@@ -79,6 +84,7 @@ private:
     TiffLayout m_layout;
     std::size_t m_room = 0;
     bool m_cr2 = false;
+    std::vector<std::size_t> m_asTheyStand;
 };
 
 } // namespace engine::records::exif
