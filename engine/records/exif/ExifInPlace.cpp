@@ -431,26 +431,21 @@ public:
 
 private:
     // The first patch that ends past at.
-    std::map<std::size_t, QByteArray>::const_iterator overlapping(std::size_t at) const
+    using Patches = std::map<std::size_t, QByteArray>;
+    template <class Map> static auto overlapping(Map &patches, std::size_t at)
     {
-        auto first = m_patches.upper_bound(at);
-        if (first != m_patches.begin()
+        auto first = patches.upper_bound(at);
+        if (first != patches.begin()
             && std::prev(first)->first + std::size_t(std::prev(first)->second.size()) > at)
             --first;
         return first;
     }
-    std::map<std::size_t, QByteArray>::iterator overlapping(std::size_t at)
-    {
-        auto first = m_patches.upper_bound(at);
-        if (first != m_patches.begin()
-            && std::prev(first)->first + std::size_t(std::prev(first)->second.size()) > at)
-            --first;
-        return first;
-    }
+    Patches::const_iterator overlapping(std::size_t at) const { return overlapping(m_patches, at); }
+    Patches::iterator overlapping(std::size_t at) { return overlapping(m_patches, at); }
 
     std::span<const Exiv2::byte> m_original;
     Exiv2::ByteOrder m_order;
-    std::map<std::size_t, QByteArray> m_patches;
+    Patches m_patches;
     QByteArray m_tail;
     // Where zeroes stand, joined where they touch.
     ZeroedRanges m_zeroes;
