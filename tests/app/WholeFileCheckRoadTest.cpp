@@ -60,10 +60,10 @@ protected:
         UserRoadFixture::SetUp();
         REQUIRE_TEST_DATA();
         const QString data = testsupport::testDataDir();
-        for (const QString &raw :
-            { QStringLiteral("CanonRaw.cr2"), QStringLiteral("Nikon.nef"), QStringLiteral("IMG_1361.dng") }) {
+        for (const QString &name : { QStringLiteral("CanonRaw.cr2"), QStringLiteral("Nikon.nef"),
+                 QStringLiteral("IMG_1361.dng"), QStringLiteral("ReaganSmallPng.png") }) {
             ASSERT_TRUE(cutShort(
-                data + QStringLiteral("/images/") + raw, sources.filePath(QStringLiteral("cut-") + raw)));
+                data + QStringLiteral("/images/") + name, sources.filePath(QStringLiteral("cut-") + name)));
         }
         for (const QString &photo : { QStringLiteral("Nikon.nef"), QStringLiteral("Reagan.jpg") }) {
             ASSERT_TRUE(cutShort(data + QStringLiteral("/images/") + photo,
@@ -106,6 +106,7 @@ protected:
         { QStringLiteral("cut-CanonRaw.cr2"), QStringLiteral("the file is cut short") },
         { QStringLiteral("cut-Nikon.nef"), QStringLiteral("the file is cut short") },
         { QStringLiteral("cut-IMG_1361.dng"), QStringLiteral("the file is cut short") },
+        { QStringLiteral("cut-ReaganSmallPng.png"), QStringLiteral("the file is cut short") },
         { QStringLiteral("tenth-Nikon.nef"), QStringLiteral("the file is cut short") },
         { QStringLiteral("tenth-Reagan.jpg"), QStringLiteral("the file is cut short") },
     };

@@ -116,6 +116,19 @@ bool PngContainer::decoderMayRead(std::span<const std::uint8_t> file) const
     return forEachPngChunk(file.data(), long(file.size()), [](const PngChunk &) {});
 }
 
+std::optional<std::string> PngContainer::cutShort(std::span<const std::uint8_t> file, WalkBudget &) const
+{
+    // The signature read, a chunk whose length runs past the file's end.
+    std::string_view last;
+    if (file.size() < 8
+        || forEachPngChunk(file.data(), long(file.size()), [&](const PngChunk &chunk) { last = chunk.type; }))
+        return std::nullopt;
+    // The walk stops before the chunk that runs past: a picture's chunks
+    // follow one another, so one after a picture's chunk is one too.
+    return last == "IDAT" ? "the file is cut short: its picture runs past its end"
+                          : "the file is cut short: its metadata runs past its end";
+}
+
 void PngContainer::readWhole(Exiv2::Image &image, std::span<const std::uint8_t> file) const
 {
     if (!readTextOfTwoExifCopies(image, file))

@@ -28,6 +28,8 @@ public:
     std::optional<records::tiff::ExifInFile> exifOf(std::span<const std::uint8_t> file) const override;
     void exifBytesChanged(std::span<std::uint8_t> file) const override;
     bool decoderMayRead(std::span<const std::uint8_t> file) const override;
+    std::optional<std::string> cutShort(
+        std::span<const std::uint8_t> file, walks::WalkBudget &budget) const override;
     void readWhole(Exiv2::Image &image, std::span<const std::uint8_t> file) const override;
     QByteArray mendedForTheLibrary(std::span<const std::uint8_t> file) const override;
 };
