@@ -350,8 +350,8 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
             keep("iptc", pageBeyondTheLibrary());
         if (clear.exif && kind.tiffBased && pageValuesBeyondTheLibrary(edited.bytes.bytes(), *edited.budget))
             keep("exif",
-                QStringLiteral("a page after the fourth keeps its own description, camera, dates, artist and "
-                               "copyright, which stay as they were"));
+                QStringLiteral("a page after the fourth keeps its own description, names, camera, dates, "
+                               "artist and copyright, which stay as they were"));
         changed
             = changed || !kind.format().withoutResources(edited.bytes.get(), edited.size, resources).isNull();
         const TextsFound texts = textsOf(*image, edited.bytes.get(), edited.size, clear, repeats);

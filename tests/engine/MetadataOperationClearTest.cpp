@@ -245,8 +245,9 @@ TEST_F(MetadataOperationClear, ClearingATiffKeepsItsPicture)
     }
 }
 
-// Each page gives its own artist: a clean of the Exif takes it from every
-// page the library reads, and says a page after the fourth keeps its own.
+// Each page gives its own artist and names, as a scanner saves them: a
+// clean of the Exif takes them from every page the library reads, and says
+// a page after the fourth keeps its own.
 TEST_F(MetadataOperationClear, EachCleanOfADocumentKeepsItsPagesAndTheirOwnOrientation)
 {
     const QList<QColor> colours { Qt::red, Qt::green, Qt::blue, Qt::yellow, Qt::cyan, Qt::magenta };
@@ -272,12 +273,14 @@ TEST_F(MetadataOperationClear, EachCleanOfADocumentKeepsItsPagesAndTheirOwnOrien
         EXPECT_EQ(kept.contains(pagesTurn), f.orientation);
         const secondreader::Reading read = secondreader::read(path);
         for (int page = 0; page < colours.size(); ++page) {
-            const QString artist = QStringLiteral("EXIF:IFD%1:Artist").arg(page);
-            EXPECT_EQ(read.has(artist), !f.exif || page >= 4) << qPrintable(artist);
+            for (const char *tag : { "Artist", "DocumentName", "PageName", "HostComputer" }) {
+                const QString key = QStringLiteral("EXIF:IFD%1:%2").arg(page).arg(QLatin1String(tag));
+                EXPECT_EQ(read.has(key), !f.exif || page >= 4) << qPrintable(key);
+            }
         }
         const Shortfall laterPages { Shortfall::Kind::Kept, QStringLiteral("exif"),
-            QStringLiteral("a page after the fourth keeps its own description, camera, dates, artist and "
-                           "copyright, which stay as they were") };
+            QStringLiteral("a page after the fourth keeps its own description, names, camera, dates, "
+                           "artist and copyright, which stay as they were") };
         EXPECT_EQ(kept.contains(laterPages), f.exif);
     }
 }

@@ -35,8 +35,12 @@ bool writePages(const QString &path, const QList<QColor> &colours, bool bigEndia
         TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, 16);
         TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
         TIFFSetField(t, TIFFTAG_PAGENUMBER, int(page), int(colours.size()));
-        if (!artist.isEmpty())
+        if (!artist.isEmpty()) {
             TIFFSetField(t, TIFFTAG_ARTIST, artist.constData());
+            TIFFSetField(t, TIFFTAG_DOCUMENTNAME, "Scans");
+            TIFFSetField(t, TIFFTAG_PAGENAME, QByteArray("Page " + QByteArray::number(page + 1)).constData());
+            TIFFSetField(t, TIFFTAG_HOSTCOMPUTER, "scanner");
+        }
         // The IPTC in whole 4-byte numbers, as readers take it, counted in
         // bytes as this library takes it.
         QByteArray datasets = iptc;

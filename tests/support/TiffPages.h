@@ -12,7 +12,9 @@ namespace testsupport {
 
 // One page a colour, each in strips, compressed, turned as it stands; in
 // the byte order of Motorola's processors where bigEndian says so; each
-// page with the artist, the IPTC and the Photoshop resources given, if any.
+// page with the artist (and beside it the names a scanner gives the
+// document, the page and itself), the IPTC and the Photoshop resources
+// given, if any.
 bool writePages(const QString &path, const QList<QColor> &colours, bool bigEndian = false,
     const QByteArray &artist = {}, const QByteArray &iptc = {}, const QByteArray &photoshop = {});
 

@@ -138,8 +138,10 @@ bool isImageDirectory(const std::string &group)
         || group.rfind("SubImage", 0) == 0 || group.rfind("SubThumb", 0) == 0;
 }
 
-// A page's description, camera, software, date, artist and copyright.
-constexpr uint16_t pageValueTags[] = { 0x010e, 0x010f, 0x0110, 0x0131, 0x0132, 0x013b, 0x8298 };
+// A page's description, camera, software, date, artist and copyright, and the
+// names of its document, of the page and of the computer it was made on.
+constexpr uint16_t pageValueTags[]
+    = { 0x010d, 0x010e, 0x010f, 0x0110, 0x011d, 0x0131, 0x0132, 0x013b, 0x013c, 0x8298 };
 
 bool isPointer(const Exiv2::Exifdatum &datum)
 {
