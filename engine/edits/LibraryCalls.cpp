@@ -5,6 +5,8 @@
 #include <QFile>
 
 #include <exiv2/basicio.hpp>
+#include <exiv2/exif.hpp>
+#include <exiv2/xmp_exiv2.hpp>
 
 namespace engine::edits {
 
@@ -31,6 +33,29 @@ void readFileBytes(const Exiv2::Image &image, const std::function<void(const Exi
 bool supports(const Exiv2::Image &image, Exiv2::MetadataId group)
 {
     return image.checkMode(group) != Exiv2::amNone;
+}
+
+Exiv2::ByteOrder writtenOrder(const Exiv2::Image &image)
+{
+    return image.byteOrder() == Exiv2::invalidByteOrder ? Exiv2::littleEndian : image.byteOrder();
+}
+
+QByteArray encodedExif(const Exiv2::Image &image, Exiv2::ByteOrder order)
+{
+    if (image.exifData().count() == 0)
+        return QByteArray();
+    Exiv2::Blob blob;
+    Exiv2::ExifParser::encode(blob, order, image.exifData());
+    return QByteArray(reinterpret_cast<const char *>(blob.data()), qsizetype(blob.size()));
+}
+
+std::string encodedXmpPacket(const Exiv2::Image &image, std::uint16_t layout)
+{
+    if (image.writeXmpFromPacket())
+        return image.xmpPacket();
+    std::string packet;
+    Exiv2::XmpParser::encode(packet, image.xmpData(), layout);
+    return packet;
 }
 
 } // namespace engine::edits

@@ -3,11 +3,13 @@
 
 #include "engine/edits/FailureWords.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <exiv2/error.hpp>
 #include <exiv2/image.hpp>
 
+#include <cstdint>
 #include <exception>
 #include <functional>
 #include <string>
@@ -41,5 +43,16 @@ void readFileBytes(const Exiv2::Image &image, const std::function<void(const Exi
 
 // Whether the image's format holds the group at all (read-only counts).
 bool supports(const Exiv2::Image &image, Exiv2::MetadataId group);
+
+// The byte order the library's writers give the edited Exif: the image's,
+// little-endian where it has none.
+Exiv2::ByteOrder writtenOrder(const Exiv2::Image &image);
+// The edited Exif as the library's writers encode it anew, in order; empty
+// where it holds nothing.
+QByteArray encodedExif(const Exiv2::Image &image, Exiv2::ByteOrder order);
+// The XMP packet as the library's writers take it: the packet the write
+// gives, else the edited values laid out as layout says; empty where there
+// are none.
+std::string encodedXmpPacket(const Exiv2::Image &image, std::uint16_t layout);
 
 } // namespace engine::edits

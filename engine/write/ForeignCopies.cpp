@@ -6,6 +6,7 @@
 #include "engine/makers/NoteRotations.h"
 #include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/exif/MisplacedExif.h"
+#include "engine/records/tiff/TiffDirectories.h"
 #include "engine/records/xmp/XmpCopies.h"
 #include "engine/records/xmp/XmpPositions.h"
 #include "engine/walks/ByteCursor.h"
@@ -33,7 +34,6 @@ using namespace engine::walks;
 
 namespace {
 
-constexpr uint16_t xmpPacketTag = 0x02bc;
 // An IPTC stream starts with its application record's version.
 constexpr std::string_view iptcStart("\x1c\x02\x00\x00\x02", 5);
 
@@ -186,7 +186,7 @@ ForeignCopies foreignCopiesOf(
         checkMisplaced(datum, key, exif, copies);
         if (copies.makerNoteIptc.empty() && isMakerNote(datum))
             copies.makerNoteIptc = iptcIn(datum);
-        if (datum.tag() == xmpPacketTag && datum.groupName() != "Image" && !isMakerNote(datum)) {
+        if (datum.tag() == records::tiff::xmpTag && datum.groupName() != "Image" && !isMakerNote(datum)) {
             const std::vector<Exiv2::byte> packet = bytesOf(datum);
             copies.subImageXmp.emplace_back(reinterpret_cast<const char *>(packet.data()), packet.size());
         }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/jp2/Jp2InPlace.h"
 
+#include "engine/edits/LibraryCalls.h"
 #include "engine/records/exif/ExifBlockEdit.h"
 #include "engine/records/iptc/IptcCopies.h"
 #include "engine/records/iptc/IptcInPlace.h"
@@ -144,14 +145,8 @@ LibraryPieces piecesOfRebuild(std::span<const std::uint8_t> rebuilt, const std::
 LibraryPieces piecesEncoded(const Exiv2::Image &image, std::uint16_t xmpLayout)
 {
     LibraryPieces pieces;
-    if (image.exifData().count() > 0) {
-        Exiv2::Blob blob;
-        Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, image.exifData());
-        pieces.exif = QByteArray(reinterpret_cast<const char *>(blob.data()), qsizetype(blob.size()));
-    }
-    std::string packet = image.xmpPacket();
-    if (!image.writeXmpFromPacket())
-        Exiv2::XmpParser::encode(packet, image.xmpData(), xmpLayout);
+    pieces.exif = edits::encodedExif(image, Exiv2::littleEndian);
+    const std::string packet = edits::encodedXmpPacket(image, xmpLayout);
     if (!packet.empty())
         pieces.xmpBox = uuidBox(xmpUuid, QByteArray(packet.data(), qsizetype(packet.size())));
     return pieces;

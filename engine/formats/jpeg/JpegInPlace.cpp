@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/jpeg/JpegInPlace.h"
 
+#include "engine/edits/LibraryCalls.h"
 #include "engine/formats/jpeg/CameraSegments.h"
 #include "engine/formats/jpeg/ExifSegments.h"
 #include "engine/formats/jpeg/JpegContainer.h"
@@ -159,21 +160,15 @@ LibraryPieces piecesEncoded(const Exiv2::Image &image, std::span<const std::uint
         if (const Segment *exif = first(originals, Piece::Exif))
             raw.assign(original.begin() + std::ptrdiff_t(exif->payload + exifId.size()),
                 original.begin() + std::ptrdiff_t(exif->payload + exif->payloadSize));
-        const Exiv2::ByteOrder order
-            = image.byteOrder() == Exiv2::invalidByteOrder ? Exiv2::littleEndian : image.byteOrder();
         Exiv2::Blob blob;
-        const Exiv2::WriteMethod method = Exiv2::ExifParser::encode(
-            blob, raw.empty() ? nullptr : raw.data(), uint32_t(raw.size()), order, image.exifData());
+        const Exiv2::WriteMethod method = Exiv2::ExifParser::encode(blob, raw.empty() ? nullptr : raw.data(),
+            uint32_t(raw.size()), edits::writtenOrder(image), image.exifData());
         const std::vector<Exiv2::byte> &block = method == Exiv2::wmIntrusive ? blob : raw;
         if (block.size() + 8 > 0xffff)
             throw Exiv2::Error(Exiv2::kerTooLargeJpegSegment, "Exif");
         pieces.exif = QByteArray(reinterpret_cast<const char *>(block.data()), qsizetype(block.size()));
     }
-    std::string packet;
-    if (image.writeXmpFromPacket())
-        packet = image.xmpPacket();
-    else
-        Exiv2::XmpParser::encode(packet, image.xmpData(), format.xmpLayout());
+    const std::string packet = edits::encodedXmpPacket(image, format.xmpLayout());
     if (!packet.empty()) {
         if (packet.size() + xmpId.size() + 2 > 0xffff)
             throw Exiv2::Error(Exiv2::kerTooLargeJpegSegment, "XMP");

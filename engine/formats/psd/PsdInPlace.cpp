@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "engine/formats/psd/PsdInPlace.h"
 
+#include "engine/edits/LibraryCalls.h"
 #include "engine/records/exif/ExifBlockEdit.h"
 #include "engine/records/iptc/CleanedResources.h"
 #include "engine/records/iptc/IptcResources.h"
@@ -115,17 +116,9 @@ struct LibraryPieces
 LibraryPieces piecesEncoded(const Exiv2::Image &image, std::uint16_t xmpLayout)
 {
     LibraryPieces pieces;
-    if (image.exifData().count() > 0) {
-        const Exiv2::ByteOrder order
-            = image.byteOrder() == Exiv2::invalidByteOrder ? Exiv2::littleEndian : image.byteOrder();
-        Exiv2::Blob blob;
-        Exiv2::ExifParser::encode(blob, order, image.exifData());
-        if (!blob.empty())
-            pieces.exif = QByteArray(reinterpret_cast<const char *>(blob.data()), qsizetype(blob.size()));
-    }
-    std::string packet = image.xmpPacket();
-    if (!image.writeXmpFromPacket())
-        Exiv2::XmpParser::encode(packet, image.xmpData(), xmpLayout);
+    if (QByteArray exif = edits::encodedExif(image, edits::writtenOrder(image)); !exif.isEmpty())
+        pieces.exif = std::move(exif);
+    const std::string packet = edits::encodedXmpPacket(image, xmpLayout);
     if (!packet.empty())
         pieces.xmp = QByteArray(packet.data(), qsizetype(packet.size()));
     return pieces;

@@ -2,6 +2,7 @@
 #include "engine/formats/tiff/PageIptc.h"
 #include "engine/formats/tiff/PageValues.h"
 
+#include "engine/records/exif/ExifTagRules.h"
 #include "engine/records/iptc/CleanedResources.h"
 #include "engine/records/iptc/IptcCopies.h"
 #include "engine/records/photoshop/PhotoshopResources.h"
@@ -18,6 +19,7 @@
 
 namespace engine::formats::tiff {
 
+using namespace engine::records::exif;
 using namespace engine::records::iptc;
 using namespace engine::records::photoshop;
 using namespace engine::records::tiff;
@@ -25,16 +27,8 @@ using namespace engine::walks;
 
 namespace {
 
-constexpr uint16_t iptcTag = 0x83bb;
-constexpr uint16_t resourcesTag = 0x8649;
 constexpr uint16_t iptcResource = 0x0404;
 constexpr uint16_t digestResource = 0x0425;
-
-// The further pages the library reads, by the group it names each.
-bool isFurtherPage(const std::string &group)
-{
-    return group == "Thumbnail" || group == "Image2" || group == "Image3";
-}
 
 // The entry's bytes as the file holds them, in its byte order.
 std::vector<Exiv2::byte> bytesOf(const Exiv2::Exifdatum &datum, Exiv2::ByteOrder order)

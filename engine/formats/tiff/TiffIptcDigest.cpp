@@ -19,7 +19,6 @@ using namespace engine::records::tiff;
 
 namespace {
 
-constexpr uint16_t iptcTag = 0x83bb;
 constexpr uint16_t photoshopTag = 0x8649;
 constexpr uint16_t digestResource = 0x0425;
 constexpr std::size_t digestSize = 16;

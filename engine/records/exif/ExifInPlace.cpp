@@ -29,9 +29,6 @@ namespace {
 constexpr std::size_t entrySize = 12;
 // Where a CR2 file's header gives its raw data's directory.
 constexpr std::size_t cr2RawDirectoryAt = 12;
-constexpr uint16_t iptcTag = 0x83bb;
-constexpr uint16_t resourcesTag = 0x8649;
-constexpr uint16_t xmpTag = 0x02bc;
 constexpr uint16_t colourProfileTag = 0x8773;
 
 using Branch = DirectoryPath::Branch;

@@ -16,7 +16,6 @@ using namespace engine::walks;
 namespace {
 
 constexpr uint16_t makeTag = 0x010f;
-constexpr uint16_t iptcTag = 0x83bb;
 constexpr int deepestDirectory = 8;
 // An entry of unknown meaning with more numbers than this holds data, not
 // offsets.

@@ -30,6 +30,9 @@ constexpr uint16_t stripByteCountsTag = 0x0117;
 constexpr uint16_t tileOffsetsTag = 0x0144;
 constexpr uint16_t tileByteCountsTag = 0x0145;
 constexpr uint16_t subImagesTag = 0x014a;
+constexpr uint16_t xmpTag = 0x02bc;
+constexpr uint16_t iptcTag = 0x83bb;
+constexpr uint16_t resourcesTag = 0x8649;
 
 // The size of one value of the type; none for a type TIFF does not define
 // (the twelve of the standard and the directory type of its extension).
