@@ -1,12 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "batch/BatchRun.h"
 
+#include "batch/CommitBehind.h"
 #include "batch/FileValues.h"
 #include "common/AppSettings.h"
 #include "common/Globals.h"
 #include "engine/FileInfo.h"
 #include "engine/FileProperties.h"
 #include "engine/check/WholeFileCheck.h"
+#include "engine/write/FileReplace.h"
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/FileWalk.h"
@@ -118,6 +120,14 @@ struct BatchRun::Outcome
     bool leftAsItWas = false;
 };
 
+// A photo written in place on its way to the original's place.
+struct BatchRun::Committing
+{
+    qint64 index = 0;
+    Outcome outcome;
+    std::optional<engine::write::PendingReplacement> replacement;
+};
+
 // What the workers share: the next file to take, and the files done but
 // not yet reported because one before them is still in work.
 struct BatchRun::Progress
@@ -173,42 +183,65 @@ BatchCounts BatchRun::run(const platform::WalkControl &control, const BatchEvent
 
 void BatchRun::workOn(const platform::WalkControl &control, const BatchEvents &events, Progress &progress)
 {
-    const qint64 total = progress.counts.total;
+    // A photo written in place takes the original's place behind the
+    // worker, which meanwhile works on the next one; it counts as done
+    // only once it has.
+    CommitBehind<Committing> behind([&](Committing &committing) {
+        Outcome &outcome = committing.outcome;
+        const BatchFile &file = m_request.files.at(committing.index);
+        std::optional<engine::edits::FolderFault> fault;
+        if (const QString failure = committing.replacement->commit(&fault); !failure.isEmpty()) {
+            platform::Console::err(*file.path + QStringLiteral(": ") + failure);
+            outcome = { failure, {}, fault };
+        } else {
+            followWithFileDates(*file.path, file);
+        }
+        report(committing.index, std::move(outcome), events, progress);
+    });
     for (;;) {
         std::optional<Claim> claim = claimNext(control, events, progress);
         if (!claim)
             return;
         const qint64 index = claim->index;
-        Outcome outcome = processFile(*claim, events);
+        std::optional<engine::write::PendingReplacement> uncommitted;
+        Outcome outcome = processFile(*claim, events, &uncommitted);
         // A copy that did not take its name is gone before the file counts.
         claim.reset();
+        if (uncommitted)
+            behind.hand({ index, std::move(outcome), std::move(uncommitted) });
+        else
+            report(index, std::move(outcome), events, progress);
+    }
+}
 
-        std::lock_guard lock(progress.reporting);
-        progress.done.insert(index, std::move(outcome));
-        for (;;) {
-            qint64 &i = progress.reported;
-            while (i < total && !m_request.files.at(i).path)
-                ++i;
-            const auto found = progress.done.find(i);
-            if (found == progress.done.end())
-                break;
-            BatchCounts &counts = progress.counts;
-            const QString &path = *m_request.files.at(i).path;
-            if (found->failure) {
-                counts.failures.append({ path, *found->failure, found->fault });
-            } else {
-                // A photo in which nothing changed is neither edited nor
-                // failed; what it did not get is listed all the same.
-                ++(found->leftAsItWas ? counts.unchanged : counts.edited);
-                if (!found->shortfalls.isEmpty())
-                    counts.incomplete.append({ path, found->shortfalls, found->leftAsItWas });
-            }
-            ++counts.processed;
-            progress.done.erase(found);
-            if (events.progressed)
-                events.progressed(double(i) / double(total) * 100.0);
+void BatchRun::report(qint64 index, Outcome outcome, const BatchEvents &events, Progress &progress)
+{
+    const qint64 total = progress.counts.total;
+    std::lock_guard lock(progress.reporting);
+    progress.done.insert(index, std::move(outcome));
+    for (;;) {
+        qint64 &i = progress.reported;
+        while (i < total && !m_request.files.at(i).path)
             ++i;
+        const auto found = progress.done.find(i);
+        if (found == progress.done.end())
+            break;
+        BatchCounts &counts = progress.counts;
+        const QString &path = *m_request.files.at(i).path;
+        if (found->failure) {
+            counts.failures.append({ path, *found->failure, found->fault });
+        } else {
+            // A photo in which nothing changed is neither edited nor
+            // failed; what it did not get is listed all the same.
+            ++(found->leftAsItWas ? counts.unchanged : counts.edited);
+            if (!found->shortfalls.isEmpty())
+                counts.incomplete.append({ path, found->shortfalls, found->leftAsItWas });
         }
+        ++counts.processed;
+        progress.done.erase(found);
+        if (events.progressed)
+            events.progressed(double(i) / double(total) * 100.0);
+        ++i;
     }
 }
 
@@ -257,7 +290,8 @@ std::optional<BatchRun::Claim> BatchRun::claimNext(
     return claim;
 }
 
-BatchRun::Outcome BatchRun::processFile(Claim &claim, const BatchEvents &events)
+BatchRun::Outcome BatchRun::processFile(
+    Claim &claim, const BatchEvents &events, std::optional<engine::write::PendingReplacement> *uncommitted)
 {
     const QString &path = *claim.file->path;
     // Failures before the bridge is called are printed here, the bridge's
@@ -319,26 +353,38 @@ BatchRun::Outcome BatchRun::processFile(Claim &claim, const BatchEvents &events)
                 return copyFailed(failure);
         }
     } else {
+        // In place, the checked file is committed behind the worker.
+        std::optional<engine::write::PendingReplacement> *later = claim.copy ? nullptr : uncommitted;
         const bool done = isClean ? m_bridge.clearMetadata(path, clean.exif, clean.orientation, clean.gps,
-                              clean.comment, clean.iptc, clean.xmp, into, &outcome.shortfalls, opened)
+                              clean.comment, clean.iptc, clean.xmp, into, &outcome.shortfalls, opened, later)
                                   : m_bridge.setMetadata(path, metadataDictionary(edited, fileDates), isEmpty,
-                                      into, &outcome.shortfalls, opened);
+                                      into, &outcome.shortfalls, opened, later);
         if (!done && claim.copy && claim.copy->fault())
             return { engine::edits::folderFaultWords(*claim.copy->fault()), {}, claim.copy->fault() };
         if (!done)
             return { MetadataOperation::lastFailure(), {}, MetadataOperation::lastFolderFault() };
         outcome.leftAsItWas = MetadataOperation::lastLeftAsItWas();
+        // Its dates follow once it has taken the original's place.
+        if (uncommitted && *uncommitted)
+            return outcome;
     }
 
-    const QString target = claim.copy ? claim.copy->path() : path;
-    if (m_request.isEditSystemAttributeDate) {
-        if (!isClean)
-            updateFileSystemDates(target, edited, fileDates, isEmpty, false);
-        else if (clean.exif)
-            updateFileSystemDates(target, edited, fileDates, false, true);
-    }
+    followWithFileDates(claim.copy ? claim.copy->path() : path, *claim.file);
     QString failure;
     if (claim.copy && !m_copies->finish(*claim.copy, &failure))
         return copyFailed(failure);
     return outcome;
+}
+
+void BatchRun::followWithFileDates(const QString &target, const BatchFile &file) const
+{
+    if (!m_request.isEditSystemAttributeDate)
+        return;
+    const std::optional<Metadata> own = ownDates(file);
+    const Metadata *fileDates = own ? &*own : nullptr;
+    if (m_request.option != EditingOptions::cleanMetadata)
+        updateFileSystemDates(
+            target, m_request.metadata, fileDates, m_request.option == EditingOptions::emptyOthers, false);
+    else if (m_request.cleanOptions.exif)
+        updateFileSystemDates(target, m_request.metadata, fileDates, false, true);
 }

@@ -159,8 +159,19 @@ private:
     // batch is to stop.
     std::optional<Claim> claimNext(
         const platform::WalkControl &control, const BatchEvents &events, Progress &progress);
-    Outcome processFile(Claim &claim, const BatchEvents &events);
+    struct Committing;
+
+    // Works on the file; a write in place that passed its check is handed
+    // to *uncommitted rather than taking the original's place.
+    Outcome processFile(Claim &claim, const BatchEvents &events,
+        std::optional<engine::write::PendingReplacement> *uncommitted);
     void workOn(const platform::WalkControl &control, const BatchEvents &events, Progress &progress);
+    // The file at index is done: it counts, with every file before it that
+    // is done too.
+    void report(qint64 index, Outcome outcome, const BatchEvents &events, Progress &progress);
+    // The written file's own modification date follows the edited date
+    // rule, where the setting says so.
+    void followWithFileDates(const QString &target, const BatchFile &file) const;
 
     BatchRequest m_request;
     int m_workers;

@@ -22,7 +22,8 @@
 
 namespace engine::write {
 struct SplicedContent;
-}
+class PendingReplacement;
+} // namespace engine::write
 
 // What a write was asked for and the written file does not hold as asked,
 // or what a clear was asked to take and left; the rest was done.
@@ -180,8 +181,13 @@ public:
     // (engine/write/DateCopies); the rules the dates came from, under
     // dateRulesKey, are applied where a photo keeps a date only in those
     // places.
+    // With uncommitted given, a write in place hands its file over there
+    // once it passed its check, and the caller commits it (see
+    // engine::write::PendingReplacement); the call's success means the
+    // file is ready to take the original's place.
     bool setMetadata(const QString &path, const QVariantMap &values, bool empty, const Destination &into = {},
-        Shortfalls *shortfalls = nullptr, const Opened &opened = {}) const;
+        Shortfalls *shortfalls = nullptr, const Opened &opened = {},
+        std::optional<engine::write::PendingReplacement> *uncommitted = nullptr) const;
 
     // Removes the chosen groups from every place the file keeps them:
     // general Exif (all but the GPS, the orientation, the user comment and
@@ -200,10 +206,11 @@ public:
     // printed, and listed in *shortfalls when it is given, as are copies
     // other programs keep where they are left alone (a maker note's IPTC
     // and rotation, a JPEG segment's comment, a trailer's IPTC, a
-    // sub-image's XMP).
+    // sub-image's XMP). Hands a write in place over to uncommitted as
+    // setMetadata does.
     bool clearMetadata(const QString &path, bool exif, bool orientation, bool gps, bool comment, bool iptc,
-        bool xmp, const Destination &into = {}, Shortfalls *shortfalls = nullptr,
-        const Opened &opened = {}) const;
+        bool xmp, const Destination &into = {}, Shortfalls *shortfalls = nullptr, const Opened &opened = {},
+        std::optional<engine::write::PendingReplacement> *uncommitted = nullptr) const;
 
     // Why the last call on this thread that failed failed, in a
     // photographer's words: what is wrong with the file or what a write

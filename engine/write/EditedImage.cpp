@@ -48,9 +48,11 @@ EditedImage openForEditing(const QString &path, XmpValues xmp)
     const std::string name = pathBytes(path);
     QString reason;
     int error = 0;
-    EditedImage edited { ReplaceableFile::open(path, &reason, &error), {}, 0, {}, {}, nullptr, nullptr };
-    if (!edited.file)
+    std::optional<ReplaceableFile> opened = ReplaceableFile::open(path, &reason, &error);
+    if (!opened)
         throw WordedError(photoFileWords(error).toStdString(), reason.toStdString());
+    EditedImage edited { std::make_unique<ReplaceableFile>(std::move(*opened)), {}, 0, {}, {}, nullptr,
+        nullptr };
     const int fd = edited.file->file().descriptor();
     struct stat st = {};
     if (::fstat(fd, &st) != 0)
@@ -118,7 +120,7 @@ Exiv2::Image::AutoPtr readWritten(
 
 void saveEdits(EditedImage &edited, const QString &path, const SavedContent &content,
     const MetadataOperation::WrittenFileCheck &wholeFile, const WrittenCheck &check,
-    const MetadataOperation::Destination &into)
+    const MetadataOperation::Destination &into, std::optional<PendingReplacement> *uncommitted)
 {
     if (!wholeFile)
         throw Exiv2::Error(
@@ -154,6 +156,12 @@ void saveEdits(EditedImage &edited, const QString &path, const SavedContent &con
     edited.image.reset();
     edited.libraryBytes = {};
     edited.bytes = {};
+    if (uncommitted) {
+        if (std::optional<Replacement> replacement = written->takeReplacement()) {
+            uncommitted->emplace(std::move(edited.file), std::move(*replacement));
+            return;
+        }
+    }
     written->commit();
 }
 

@@ -43,7 +43,8 @@ namespace engine::write {
 // budget, which an edit spends through a const image.
 struct EditedImage
 {
-    std::optional<ReplaceableFile> file;
+    // Where it stands while a write of it waits to be committed.
+    std::unique_ptr<ReplaceableFile> file;
     edits::FileBytes bytes;
     long size = 0;
     edits::FileBytes libraryBytes;
@@ -110,10 +111,12 @@ struct SavedContent
 // beside the original; without one, nothing is written.
 // The write lets go of the image and the file's bytes before it waits for
 // the disk, so that writes waiting there at once hold little memory; only
-// the open file stays.
+// the open file stays. With uncommitted given, a write in place hands its
+// checked file over there rather than committing it.
 void saveEdits(EditedImage &edited, const QString &path, const SavedContent &content,
     const MetadataOperation::WrittenFileCheck &wholeFile, const WrittenCheck &check = {},
-    const MetadataOperation::Destination &into = {});
+    const MetadataOperation::Destination &into = {},
+    std::optional<PendingReplacement> *uncommitted = nullptr);
 
 // The written bytes as the library reads them, for the check; throws where
 // they do not read.

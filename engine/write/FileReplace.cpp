@@ -325,10 +325,6 @@ std::optional<Replacement> Replacement::write(const ReplaceableFile &read, const
         return failed(errno != 0 ? words.ofFolder(errno) : QString::fromLatin1(edits::changedWhileWritten));
     if (!stepAllowed(ReplaceStep::Written, temporary->path()))
         return failed(words.ofFolder(EIO));
-    // The disk starts on the new content while it is read back and checked,
-    // so that the flush before it takes the original's place waits less: a
-    // hint, whose failure the flush finds again.
-    ::sync_file_range(temporary->fd(), 0, 0, SYNC_FILE_RANGE_WRITE);
     return Replacement(read, std::move(temporary));
 }
 
@@ -396,6 +392,19 @@ QString Replacement::commit(std::optional<FolderFault> *fault)
     if (const int error = FolderFlushes::shared().flushRenamed(folder); error != 0)
         return words.ofFolder(error);
     return QString();
+}
+
+PendingReplacement::PendingReplacement(std::unique_ptr<ReplaceableFile> read, Replacement replacement)
+    : m_read(std::move(read))
+    , m_replacement(std::move(replacement))
+{ }
+
+QString PendingReplacement::commit(std::optional<FolderFault> *fault)
+{
+    const QString failure = m_replacement ? m_replacement->commit(fault) : QString();
+    m_replacement.reset();
+    m_read.reset();
+    return failure;
 }
 
 bool writeSpliced(int fd, const QString &temporaryPath, const SplicedContent &content)

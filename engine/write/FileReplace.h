@@ -103,6 +103,26 @@ private:
     std::unique_ptr<Temporary> m_temporary;
 };
 
+// A replacement written and checked, whose file has not yet taken the
+// original's place, with the file it is to replace: a batch commits it
+// while it works on the next photo, so that the disk's flush and the old
+// content's freeing overlap that work. Never committed, it goes and the
+// original stays as it is.
+class PendingReplacement
+{
+public:
+    PendingReplacement(std::unique_ptr<ReplaceableFile> read, Replacement replacement);
+
+    // As Replacement::commit; the file read is let go of either way, so
+    // that the old content is freed here rather than where the next photo
+    // is worked on.
+    QString commit(std::optional<edits::FolderFault> *fault = nullptr);
+
+private:
+    std::unique_ptr<ReplaceableFile> m_read;
+    std::optional<Replacement> m_replacement;
+};
+
 // Writes the content into the open file fd, a temporary file: the
 // original's unchanged ranges copied from its file, sharing its extents
 // where the file system can and never through a buffer of the whole file,

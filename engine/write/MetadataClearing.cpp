@@ -240,10 +240,12 @@ bool keepsCameraForRawData(const Exiv2::ExifData &exif, const ImageKind &kind)
 } // namespace
 
 bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orientation, bool gps,
-    bool comment, bool iptc, bool xmp, const Destination &into, Shortfalls *shortfalls,
-    const Opened &opened) const
+    bool comment, bool iptc, bool xmp, const Destination &into, Shortfalls *shortfalls, const Opened &opened,
+    std::optional<engine::write::PendingReplacement> *uncommitted) const
 {
     initializeExiv2();
+    if (uncommitted)
+        uncommitted->reset();
     const ClearChoices clear { exif, orientation, gps, comment, iptc, xmp };
     if (shortfalls)
         shortfalls->clear();
@@ -401,7 +403,7 @@ bool MetadataOperation::clearMetadata(const QString &path, bool exif, bool orien
                 reportKeptCopies(copies, clear, keep);
                 return kept;
             },
-            into);
+            into, uncommitted);
     });
     if (done && shortfalls)
         *shortfalls = kept;

@@ -554,9 +554,12 @@ void reportOlderValues(const Exiv2::Image &written, const SavedContent &content,
 } // namespace
 
 bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &values, bool empty,
-    const Destination &into, Shortfalls *shortfalls, const Opened &opened) const
+    const Destination &into, Shortfalls *shortfalls, const Opened &opened,
+    std::optional<engine::write::PendingReplacement> *uncommitted) const
 {
     initializeExiv2();
+    if (uncommitted)
+        uncommitted->reset();
     if (shortfalls)
         shortfalls->clear();
     return runGuarded([&] {
@@ -659,7 +662,7 @@ bool MetadataOperation::setMetadata(const QString &path, const QVariantMap &valu
                 copiesBefore.report(image, report);
                 return report.shortfalls();
             },
-            into);
+            into, uncommitted);
         report.print();
         if (shortfalls)
             *shortfalls = report.shortfalls();

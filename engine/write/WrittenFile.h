@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <utility>
 
 // The finished file on disk before it takes its place, its bytes mapped for
 // the checks to read: in place, a temporary file beside the original; a
@@ -50,6 +51,8 @@ public:
     // destination names it once the batch is done with it. Throws with the
     // reason where it cannot.
     void commit();
+    // In place: the replacement, for the caller to commit; none for a copy.
+    std::optional<Replacement> takeReplacement() { return std::exchange(m_replacement, std::nullopt); }
 
 private:
     WrittenFile() = default;

@@ -24,6 +24,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdio>
 #include <mutex>
 #include <thread>
@@ -387,6 +388,35 @@ TEST_F(BatchRunTest, AFolderFlushThatFailsListsThePhotoAsNotDone)
         QStringLiteral("the disk that holds “%1” could not be written").arg(QFileInfo(folder).fileName()));
     EXPECT_EQ(counts.failures[0].folderFault,
         (engine::edits::FolderFault { engine::edits::FolderFault::Kind::Failing, folder }));
+}
+
+// A photo written in place takes the original's place behind the worker,
+// which goes on to the next photo meanwhile: it counts as done only once it
+// has, and a batch told to stop ends only once the photo behind has too.
+TEST_F(BatchRunTest, APhotoInPlaceCountsAsDoneOnlyOnceItHasTakenTheOriginalsPlace)
+{
+    REQUIRE_TEST_DATA();
+    QList<std::shared_ptr<FileInfo>> files;
+    for (const QString &name : images)
+        files << addImage(name);
+    BatchRun batch(BatchRequest::take(EditingOptions::onlyModify, artistAda(), {}, std::nullopt, true), 1);
+    QStringList artistsWhenDone;
+    BatchEvents events;
+    events.progressed = [&](double percent) {
+        const auto index = qsizetype(std::lround(percent * double(files.size()) / 100));
+        artistsWhenDone << Metadata::fromFile(files[index]->path()).artist().value_or(QString());
+    };
+    events.beforeFile = [&](qint64 index) {
+        if (index == 1)
+            control.setStopped(true);
+    };
+
+    const BatchCounts counts = batch.run(control, events);
+
+    EXPECT_EQ(artistsWhenDone, (QStringList { QStringLiteral("Ada"), QStringLiteral("Ada") }));
+    EXPECT_EQ(counts.edited, 2);
+    EXPECT_EQ(Metadata::fromFile(files[1]->path()).artist(), QStringLiteral("Ada"));
+    EXPECT_EQ(Metadata::fromFile(files[2]->path()).artist(), files[2]->metadata->artist());
 }
 
 // A copy is written under a hidden temporary name and takes its name only
