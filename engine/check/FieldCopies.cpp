@@ -210,13 +210,13 @@ struct FieldCopies::IptcBlock
     bool utf8 = false;
 };
 
-FieldCopies::FieldCopies(
-    const FileLayout &layout, const ExifInventory &exif, ByteSpan file, ReadBudget &budget)
+FieldCopies::FieldCopies(const FileLayout &layout, const ExifInventory &exif, ByteSpan file,
+    XmpReadings &readings, ReadBudget &budget)
     : m_tiff(layout.format == Format::Tiff)
 {
     readExifCopies(layout, exif, file, budget);
     readIptc(layout, exif, budget);
-    readXmp(layout, exif, budget);
+    readXmp(layout, exif, readings, budget);
     readTexts(layout, budget);
 }
 
@@ -374,9 +374,10 @@ void FieldCopies::readIptc(const FileLayout &layout, const ExifInventory &exif, 
     }
 }
 
-void FieldCopies::readXmp(const FileLayout &layout, const ExifInventory &exif, ReadBudget &budget)
+void FieldCopies::readXmp(
+    const FileLayout &layout, const ExifInventory &exif, XmpReadings &readings, ReadBudget &budget)
 {
-    const auto add = [&](ByteSpan packet) { m_xmpRead = check::readXmp(packet, m_xmp, budget) && m_xmpRead; };
+    const auto add = [&](ByteSpan packet) { m_xmpRead = readings.read(packet, m_xmp, budget) && m_xmpRead; };
     if (layout.format == Format::Tiff) {
         if (const Directory *first = exif.find("p1")) {
             if (const Entry *packet = first->find(tags::xmp))

@@ -53,7 +53,8 @@ struct DigestCopy
 class FieldCopies
 {
 public:
-    FieldCopies(const FileLayout &layout, const ExifInventory &exif, ByteSpan file, ReadBudget &budget);
+    FieldCopies(const FileLayout &layout, const ExifInventory &exif, ByteSpan file, XmpReadings &readings,
+        ReadBudget &budget);
     ~FieldCopies();
     FieldCopies(const FieldCopies &) = delete;
     FieldCopies &operator=(const FieldCopies &) = delete;
@@ -83,7 +84,8 @@ private:
     void readExifCopies(
         const FileLayout &layout, const ExifInventory &exif, ByteSpan file, ReadBudget &budget);
     void readIptc(const FileLayout &layout, const ExifInventory &exif, ReadBudget &budget);
-    void readXmp(const FileLayout &layout, const ExifInventory &exif, ReadBudget &budget);
+    void readXmp(
+        const FileLayout &layout, const ExifInventory &exif, XmpReadings &readings, ReadBudget &budget);
     void readTexts(const FileLayout &layout, ReadBudget &budget);
     void addResources(ByteSpan resources, const std::string &id, const std::string &words,
         std::optional<ByteSpan> ownIptc, ReadBudget &budget);

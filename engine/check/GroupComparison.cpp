@@ -211,10 +211,11 @@ void readIptc(const GroupBytes &bytes, Groups &groups, ReadBudget &budget)
     readResources(bytes.resources, groups.inResources, groups, budget);
 }
 
-void readXmpGroup(const GroupBytes &bytes, Groups &groups, ReadBudget &budget, const FieldFilter &filter)
+void readXmpGroup(const GroupBytes &bytes, Groups &groups, XmpReadings &readings, ReadBudget &budget,
+    const FieldFilter &filter)
 {
     for (const ByteSpan packet : bytes.packets)
-        groups.xmpRead = readXmp(packet, groups.xmp, budget, filter) && groups.xmpRead;
+        groups.xmpRead = readings.read(packet, groups.xmp, budget, filter) && groups.xmpRead;
     // The pieces a packet names as its extension belong to it; others no
     // reader takes.
     if (const std::optional<std::string> id = plainText(groups.xmp, xmpNoteNamespace, "HasExtendedXMP")) {
@@ -372,14 +373,18 @@ bool sameGroupBytes(const std::vector<ByteSpan> &a, const std::vector<ByteSpan> 
 } // namespace
 
 std::optional<std::string> groupsDifference(const FileLayout &was, const ExifInventory &wasExif,
-    const FileLayout &is, const ExifInventory &isExif, const RequestedChanges &changes, ReadBudget &budget)
+    const FileLayout &is, const ExifInventory &isExif, const RequestedChanges &changes, XmpReadings &xmp,
+    ReadBudget &budget)
 {
     const GroupBytes wasBytes = groupBytes(was, wasExif, budget);
     const GroupBytes isBytes = groupBytes(is, isExif, budget);
-    const FieldFilter positions
-        = [&](std::string_view propertyNs, std::string_view ns, std::string_view name) {
+    // Positions nested in structures go only where the position is taken;
+    // elsewhere the packets read as the proof of the copies reads them.
+    const FieldFilter positions = changes.gpsTaken
+        ? FieldFilter([&](std::string_view propertyNs, std::string_view ns, std::string_view name) {
               return changes.fieldMayGo(propertyNs, ns, name);
-          };
+          })
+        : FieldFilter();
     Groups before;
     Groups after;
     const bool iptcAsItWas = sameGroupBytes(wasBytes.datasets, isBytes.datasets)
@@ -408,8 +413,8 @@ std::optional<std::string> groupsDifference(const FileLayout &was, const ExifInv
         && std::equal(wasBytes.extended.begin(), wasBytes.extended.end(), isBytes.extended.begin(),
             [](const ByteView &a, const ByteView &b) { return sameBytes(a.all(), b.all()); });
     if (!xmpAsItWas && !changes.xmpTaken) {
-        readXmpGroup(wasBytes, before, budget, positions);
-        readXmpGroup(isBytes, after, budget, positions);
+        readXmpGroup(wasBytes, before, xmp, budget, positions);
+        readXmpGroup(isBytes, after, xmp, budget, positions);
         if (!before.xmpRead) {
             // A sound packet in a form the check does not take is said so,
             // not called damaged.

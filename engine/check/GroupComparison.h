@@ -4,6 +4,7 @@
 #include "engine/check/ExifInventory.h"
 #include "engine/check/FileLayout.h"
 #include "engine/check/RequestedChanges.h"
+#include "engine/check/XmpReading.h"
 
 #include <optional>
 #include <string>
@@ -17,6 +18,7 @@
 namespace engine::check {
 
 std::optional<std::string> groupsDifference(const FileLayout &was, const ExifInventory &wasExif,
-    const FileLayout &is, const ExifInventory &isExif, const RequestedChanges &changes, ReadBudget &budget);
+    const FileLayout &is, const ExifInventory &isExif, const RequestedChanges &changes, XmpReadings &xmp,
+    ReadBudget &budget);
 
 } // namespace engine::check

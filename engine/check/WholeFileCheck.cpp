@@ -197,7 +197,8 @@ std::optional<std::string> refusal(std::span<const std::uint8_t> original,
     }
     if (std::optional<std::string> why = partsDifference(was, is, changes))
         return why;
-    if (std::optional<std::string> why = groupsDifference(was, wasExif, is, isExif, changes, budget))
+    XmpReadings xmp;
+    if (std::optional<std::string> why = groupsDifference(was, wasExif, is, isExif, changes, xmp, budget))
         return why;
     const WhatMayChange allowed(changes, was, wasExif, is);
     if (std::optional<std::string> why = exifDifference(wasExif, isExif, allowed, was.format))
@@ -208,8 +209,8 @@ std::optional<std::string> refusal(std::span<const std::uint8_t> original,
     if (!asksForProof(request, changes.iptcMayChange))
         return std::nullopt;
     ReadBudget copiesBudget = ReadBudget::forFile(original.size() + written.size());
-    const FieldCopies wasCopies(was, wasExif, original, copiesBudget);
-    const FieldCopies isCopies(is, isExif, written, copiesBudget);
+    const FieldCopies wasCopies(was, wasExif, original, xmp, copiesBudget);
+    const FieldCopies isCopies(is, isExif, written, xmp, copiesBudget);
     return staleCopy(wasCopies, isCopies, request);
 }
 

@@ -11,6 +11,9 @@ namespace {
 
 constexpr QStringView rdfNamespace = u"http://www.w3.org/1999/02/22-rdf-syntax-ns#";
 constexpr QStringView xmlNamespace = u"http://www.w3.org/XML/1998/namespace";
+// The same, to look attributes up by without making a string of them.
+constexpr QLatin1StringView rdfNamespaceLatin1("http://www.w3.org/1999/02/22-rdf-syntax-ns#");
+constexpr QLatin1StringView xmlNamespaceLatin1("http://www.w3.org/XML/1998/namespace");
 // Deeper than any structure a sound packet nests.
 constexpr int deepest = 32;
 
@@ -105,8 +108,9 @@ private:
 
     static QString subjectOf(const QXmlStreamAttributes &attributes)
     {
-        const QStringView about = attributes.value(rdfNamespace.toString(), QStringLiteral("about"));
-        return (about.isEmpty() ? attributes.value(QString(), QStringLiteral("about")) : about).toString();
+        const QStringView about = attributes.value(rdfNamespaceLatin1, QLatin1StringView("about"));
+        return (about.isEmpty() ? attributes.value(QLatin1StringView(), QLatin1StringView("about")) : about)
+            .toString();
     }
 
     // A description's properties, given as its attributes or its elements.
@@ -197,11 +201,10 @@ private:
         const bool leftOutBefore = m_leftOutOne;
         m_leftOutOne = false;
         const QXmlStreamAttributes attributes = m_xml.attributes();
-        const QString language = attributes.value(xmlNamespace.toString(), QStringLiteral("lang")).toString();
-        const QString resource
-            = attributes.value(rdfNamespace.toString(), QStringLiteral("resource")).toString();
+        const QString language = attributes.value(xmlNamespaceLatin1, QLatin1StringView("lang")).toString();
+        const QString resource = attributes.value(rdfNamespaceLatin1, QLatin1StringView("resource")).toString();
         const QString parseType
-            = attributes.value(rdfNamespace.toString(), QStringLiteral("parseType")).toString();
+            = attributes.value(rdfNamespaceLatin1, QLatin1StringView("parseType")).toString();
         if (parseType == u"Literal") {
             const QString literal = m_xml.readElementText(QXmlStreamReader::IncludeChildElements);
             if (m_xml.hasError() || !m_budget.spend(std::uint64_t(literal.size())))
@@ -313,6 +316,31 @@ bool readXmp(ByteSpan packet, XmpProperties &into, ReadBudget &budget, const Fie
     if (!budget.spend(packet.size()))
         return false;
     return RdfReader(packet, budget, leftOut).read(into);
+}
+
+bool XmpReadings::read(ByteSpan packet, XmpProperties &into, ReadBudget &budget, const FieldFilter &leftOut)
+{
+    if (leftOut)
+        return readXmp(packet, into, budget, leftOut);
+    const auto add = [&](const XmpProperties &properties) {
+        for (const auto &[key, values] : properties) {
+            std::vector<std::string> &held = into[key];
+            held.insert(held.end(), values.begin(), values.end());
+        }
+    };
+    const auto found = std::find_if(m_readings.begin(), m_readings.end(), [&](const Reading &reading) {
+        return reading.packet.data() == packet.data() && reading.packet.size() == packet.size();
+    });
+    if (found != m_readings.end()) {
+        add(found->properties);
+        return true;
+    }
+    XmpProperties properties;
+    const bool whole = readXmp(packet, properties, budget);
+    add(properties);
+    if (whole)
+        m_readings.push_back({ packet, std::move(properties) });
+    return whole;
 }
 
 bool isWholeXml(ByteSpan packet, ReadBudget &budget)

@@ -46,6 +46,25 @@ using FieldFilter
 // XML or as RDF.
 bool readXmp(ByteSpan packet, XmpProperties &into, ReadBudget &budget, const FieldFilter &leftOut = {});
 
+// The packets of the two files a check compares, each read once however
+// many of its comparisons ask for it. Only a reading without a filter, of
+// a packet among the files' own bytes, that read whole, is kept: the
+// bytes it was read from must stay as they are while this lives.
+class XmpReadings
+{
+public:
+    // As readXmp.
+    bool read(ByteSpan packet, XmpProperties &into, ReadBudget &budget, const FieldFilter &leftOut = {});
+
+private:
+    struct Reading
+    {
+        ByteSpan packet;
+        XmpProperties properties;
+    };
+    std::vector<Reading> m_readings;
+};
+
 // Whether a packet reads whole as XML, whatever its RDF: one that does
 // not is damaged, one that does but that readXmp does not take is in a
 // form the check does not read.
