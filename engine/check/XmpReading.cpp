@@ -202,7 +202,8 @@ private:
         m_leftOutOne = false;
         const QXmlStreamAttributes attributes = m_xml.attributes();
         const QString language = attributes.value(xmlNamespaceLatin1, QLatin1StringView("lang")).toString();
-        const QString resource = attributes.value(rdfNamespaceLatin1, QLatin1StringView("resource")).toString();
+        const QString resource
+            = attributes.value(rdfNamespaceLatin1, QLatin1StringView("resource")).toString();
         const QString parseType
             = attributes.value(rdfNamespaceLatin1, QLatin1StringView("parseType")).toString();
         if (parseType == u"Literal") {
