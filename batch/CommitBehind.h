@@ -10,10 +10,11 @@
 
 // A batch worker's second thread: it finishes what the worker hands it (a
 // photo's commit, which mostly waits on the disk and on the freeing of the
-// old content) while the worker goes on to the next photo. One job at a
-// time: a job handed while the last is still running waits for it, so a
-// worker is at most one photo ahead, and holds no more than one photo's
-// open files besides its own. The job never waits on the worker, so
+// old content, after a small photo's check of the whole file) while the
+// worker goes on to the next photo. One job at a time: a job handed while
+// the last is still running waits for it, so a worker is at most one photo
+// ahead, and holds no more than one photo's open files, and a small
+// photo's bytes, besides its own. The job never waits on the worker, so
 // neither waits on the other for good. Gone, it has finished every job.
 template <typename Job> class CommitBehind
 {

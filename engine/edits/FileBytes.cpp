@@ -11,15 +11,6 @@
 
 namespace engine::edits {
 
-namespace {
-
-// Smaller files are read whole: mapping them saves little memory, and the
-// mappings of many files written at once wait on one another in the
-// system's bookkeeping of the process's memory.
-constexpr std::size_t smallestMapped = std::size_t(4) << 20;
-
-} // namespace
-
 std::optional<FileBytes> FileBytes::of(int fd, std::size_t size, Use use)
 {
     FileBytes bytes;

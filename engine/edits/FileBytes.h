@@ -27,6 +27,11 @@ public:
         Editing,
     };
 
+    // Smaller files are read whole: mapping them saves little memory, and
+    // the mappings of many files written at once wait on one another in the
+    // system's bookkeeping of the process's memory.
+    static constexpr std::size_t smallestMapped = std::size_t(4) << 20;
+
     // The size bytes of the open file fd from its start; none where the
     // file holds fewer, or cannot be read.
     static std::optional<FileBytes> of(int fd, std::size_t size, Use use);

@@ -33,7 +33,34 @@ using namespace engine::records::exif;
 using namespace engine::records::tiff;
 using namespace engine::walks;
 
-namespace { } // namespace
+namespace {
+
+// The check of the whole file, run where the file is committed: it holds
+// both files' bytes until then.
+PendingReplacement::LastCheck checkBeforeCommit(const MetadataOperation::WrittenFileCheck &wholeFile,
+    FileBytes original, FileBytes written, engine::check::WriteRequest request)
+{
+    struct Held
+    {
+        FileBytes original;
+        FileBytes written;
+        engine::check::WriteRequest request;
+    };
+    const auto held
+        = std::make_shared<Held>(Held { std::move(original), std::move(written), std::move(request) });
+    return [wholeFile, held] {
+        try {
+            checkWhole(wholeFile, held->original.bytes(), held->written.bytes(), held->request);
+            return QString();
+        } catch (const Exiv2::AnyError &error) {
+            return failureWords(error);
+        } catch (...) {
+            return QString::fromLatin1(unexpectedFailure);
+        }
+    };
+}
+
+} // namespace
 
 void showOpened(const EditedImage &edited, const MetadataOperation::Opened &opened)
 {
@@ -126,6 +153,7 @@ void saveEdits(EditedImage &edited, const QString &path, const SavedContent &con
         throw Exiv2::Error(
             Exiv2::kerErrorMessage, "no check of the written file is set up, so it is not written");
     std::optional<write::WrittenFile> written;
+    std::optional<engine::check::WriteRequest> checkLater;
     try {
         const write::Plan planned = write::plan(edited, content);
         write::Kept kept = write::keep(edited, planned);
@@ -144,7 +172,16 @@ void saveEdits(EditedImage &edited, const QString &path, const SavedContent &con
         // The finished file, written out but not yet in the original's
         // place, must read back and pass the checks first.
         written.emplace(write::writeOut(edited, path, *finished, into));
-        write::check(edited, path, planned, kept, *finished, *written, wholeFile, check);
+        engine::check::WriteRequest request
+            = write::readBack(edited, path, planned, kept, *finished, *written, check);
+        // A small photo written in place for a batch is checked whole behind
+        // the worker, before it takes the original's place, while the worker
+        // goes on; a large one here, so that a worker holds one at a time.
+        if (uncommitted && !into && edited.bytes.size() < FileBytes::smallestMapped
+            && written->bytes().size() < FileBytes::smallestMapped)
+            checkLater.emplace(std::move(request));
+        else
+            write::checkWhole(wholeFile, edited.bytes.bytes(), written->bytes(), request);
     } catch (...) {
         // A step that failed on zeroes read for a file cut short meanwhile
         // says so rather than what it made of them.
@@ -152,16 +189,22 @@ void saveEdits(EditedImage &edited, const QString &path, const SavedContent &con
         throw;
     }
     write::refuseWhereCutShort(edited, &*written);
-    written->letGoOfBytes();
     edited.image.reset();
     edited.libraryBytes = {};
-    edited.bytes = {};
     if (uncommitted) {
         if (std::optional<Replacement> replacement = written->takeReplacement()) {
-            uncommitted->emplace(std::move(edited.file), std::move(*replacement));
+            PendingReplacement::LastCheck last = checkLater
+                ? checkBeforeCommit(
+                    wholeFile, std::exchange(edited.bytes, {}), written->takeBytes(), std::move(*checkLater))
+                : PendingReplacement::LastCheck();
+            uncommitted->emplace(std::move(edited.file), std::move(*replacement), std::move(last));
             return;
         }
     }
+    if (checkLater)
+        write::checkWhole(wholeFile, edited.bytes.bytes(), written->bytes(), *checkLater);
+    written->letGoOfBytes();
+    edited.bytes = {};
     written->commit();
 }
 

@@ -112,7 +112,9 @@ struct SavedContent
 // The write lets go of the image and the file's bytes before it waits for
 // the disk, so that writes waiting there at once hold little memory; only
 // the open file stays. With uncommitted given, a write in place hands its
-// checked file over there rather than committing it.
+// file over there rather than committing it: a small photo's with the check
+// of the whole file still to pass before it commits, holding both files'
+// bytes until then; a large photo's checked.
 void saveEdits(EditedImage &edited, const QString &path, const SavedContent &content,
     const MetadataOperation::WrittenFileCheck &wholeFile, const WrittenCheck &check = {},
     const MetadataOperation::Destination &into = {},

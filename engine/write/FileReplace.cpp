@@ -394,14 +394,18 @@ QString Replacement::commit(std::optional<FolderFault> *fault)
     return QString();
 }
 
-PendingReplacement::PendingReplacement(std::unique_ptr<ReplaceableFile> read, Replacement replacement)
+PendingReplacement::PendingReplacement(
+    std::unique_ptr<ReplaceableFile> read, Replacement replacement, LastCheck last)
     : m_read(std::move(read))
     , m_replacement(std::move(replacement))
+    , m_last(std::move(last))
 { }
 
 QString PendingReplacement::commit(std::optional<FolderFault> *fault)
 {
-    const QString failure = m_replacement ? m_replacement->commit(fault) : QString();
+    QString failure = m_last ? std::exchange(m_last, {})() : QString();
+    if (failure.isEmpty() && m_replacement)
+        failure = m_replacement->commit(fault);
     m_replacement.reset();
     m_read.reset();
     return failure;

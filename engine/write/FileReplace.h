@@ -111,16 +111,22 @@ private:
 class PendingReplacement
 {
 public:
-    PendingReplacement(std::unique_ptr<ReplaceableFile> read, Replacement replacement);
+    // What must still pass before the file takes the original's place:
+    // the words of why it may not, or an empty text. It holds what it
+    // reads, and lets go of it once it has run.
+    using LastCheck = std::function<QString()>;
 
-    // As Replacement::commit; the file read is let go of either way, so
-    // that the old content is freed here rather than where the next photo
-    // is worked on.
+    PendingReplacement(std::unique_ptr<ReplaceableFile> read, Replacement replacement, LastCheck last = {});
+
+    // The last check, then as Replacement::commit; the file read is let go
+    // of either way, so that the old content is freed here rather than
+    // where the next photo is worked on.
     QString commit(std::optional<edits::FolderFault> *fault = nullptr);
 
 private:
     std::unique_ptr<ReplaceableFile> m_read;
     std::optional<Replacement> m_replacement;
+    LastCheck m_last;
 };
 
 // Writes the content into the open file fd, a temporary file: the

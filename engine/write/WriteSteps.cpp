@@ -337,9 +337,8 @@ WrittenFile writeOut(const EditedImage &edited, const QString &path, const Finis
     return into ? WrittenFile::into(into, content) : WrittenFile::replacing(*edited.file, path, content);
 }
 
-void check(const EditedImage &edited, const QString &path, const Plan &planned, const Kept &kept,
-    const Finished &finished, const WrittenFile &file, const MetadataOperation::WrittenFileCheck &wholeFile,
-    const WrittenCheck &written)
+engine::check::WriteRequest readBack(const EditedImage &edited, const QString &path, const Plan &planned,
+    const Kept &kept, const Finished &finished, const WrittenFile &file, const WrittenCheck &written)
 {
     // What was written must read back before it may replace the file; the
     // library reads it as it read the original, without its layers.
@@ -361,7 +360,13 @@ void check(const EditedImage &edited, const QString &path, const Plan &planned, 
         for (const Shortfall &listed : written(*readBack))
             request.listed.push_back(listed.key.toStdString());
     }
-    if (const std::optional<std::string> refusal = wholeFile(edited.bytes.bytes(), file.bytes(), request))
+    return request;
+}
+
+void checkWhole(const MetadataOperation::WrittenFileCheck &wholeFile, std::span<const std::uint8_t> original,
+    std::span<const std::uint8_t> written, const engine::check::WriteRequest &request)
+{
+    if (const std::optional<std::string> refusal = wholeFile(original, written, request))
         failInWords(*refusal);
 }
 

@@ -135,11 +135,16 @@ WrittenFile writeOut(const write::EditedImage &edited, const QString &path, cons
     const MetadataOperation::Destination &into);
 
 // Throws, so that the file stays as it was, where the written file does not
-// read back, the camera's data would not survive, or the check of the whole
-// file or the caller's refuses it.
-void check(const write::EditedImage &edited, const QString &path, const Plan &planned, const Kept &kept,
-    const Finished &finished, const WrittenFile &file, const MetadataOperation::WrittenFileCheck &wholeFile,
+// read back, the camera's data would not survive, or the caller's check
+// refuses it. Gives what the check of the whole file is asked.
+engine::check::WriteRequest readBack(const write::EditedImage &edited, const QString &path,
+    const Plan &planned, const Kept &kept, const Finished &finished, const WrittenFile &file,
     const write::WrittenCheck &written);
+
+// Throws, so that the file stays as it was, where the check of the whole
+// file refuses it.
+void checkWhole(const MetadataOperation::WrittenFileCheck &wholeFile, std::span<const std::uint8_t> original,
+    std::span<const std::uint8_t> written, const engine::check::WriteRequest &request);
 
 // Throws, so that the file stays as another program left it, where that
 // program cut the original (or the written file) short while the write read

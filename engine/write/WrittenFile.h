@@ -46,6 +46,8 @@ public:
     void letGoOfPagesRead() const { m_bytes.letGoOfPagesRead(); }
     // Its bytes are no longer read.
     void letGoOfBytes() { m_bytes = {}; }
+    // Its bytes, for what reads them after the write has handed the file on.
+    edits::FileBytes takeBytes() { return std::exchange(m_bytes, {}); }
 
     // In place: the written file takes the original's place. A copy: its
     // destination names it once the batch is done with it. Throws with the

@@ -419,6 +419,37 @@ TEST_F(BatchRunTest, APhotoInPlaceCountsAsDoneOnlyOnceItHasTakenTheOriginalsPlac
     EXPECT_EQ(Metadata::fromFile(files[2]->path()).artist(), files[2]->metadata->artist());
 }
 
+// A small photo written in place is checked whole behind its worker: one
+// the check refuses is listed with its reason and stays as it was, with no
+// temporary file left beside it, and the worker's next photo is written.
+TEST_F(BatchRunTest, APhotoTheCheckRefusesBehindTheWorkerStaysAsItWas)
+{
+    REQUIRE_TEST_DATA();
+    const QString refused
+        = testsupport::copyTestFile(QStringLiteral("malformed/mutation-seed-11952-ExifTool.tif"), sources);
+    QFile original(refused);
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    const QByteArray before = original.readAll();
+    addRecord(refused, std::make_shared<Metadata>(Metadata::fromFile(refused)));
+    const std::shared_ptr<FileInfo> sound = addImage(QStringLiteral("Pentax.jpg"));
+    Metadata keyword = artistAda();
+    keyword.setKeywords(QStringLiteral("harbour"));
+    keyword.setKeywordsEdited(true);
+
+    const BatchCounts counts = run(EditingOptions::onlyModify, keyword, std::nullopt, true, {}, 1);
+
+    ASSERT_EQ(counts.failures.size(), 1);
+    EXPECT_EQ(counts.failures.front().path, refused);
+    EXPECT_EQ(counts.failures.front().reason,
+        QStringLiteral("its IPTC is damaged, so a change to it could not be checked"));
+    original.close();
+    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+    EXPECT_EQ(original.readAll(), before);
+    EXPECT_EQ(counts.edited, 1);
+    EXPECT_EQ(Metadata::fromFile(sound->path()).artist(), QStringLiteral("Ada"));
+    EXPECT_EQ(QDir(sources.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
 // A copy is written under a hidden temporary name and takes its name only
 // when it is complete: a write that fails between the copy and its end
 // leaves nothing behind. Every copy goes to the folder as it was when the
