@@ -151,6 +151,7 @@ int BatchRun::defaultWorkers()
 BatchRun::BatchRun(BatchRequest request, int workers)
     : m_request(std::move(request))
     , m_workers(std::max(1, workers))
+    , m_checkBehind(2 * m_workers <= QThread::idealThreadCount())
     , m_bridge(engine::check::refusal)
 {
     if (!m_request.isCopying())
@@ -207,9 +208,11 @@ void BatchRun::workOn(const platform::WalkControl &control, const BatchEvents &e
         Outcome outcome = processFile(*claim, events, &uncommitted);
         // A copy that did not take its name is gone before the file counts.
         claim.reset();
-        if (uncommitted)
+        if (uncommitted) {
+            if (!m_checkBehind)
+                uncommitted->checkHere();
             behind.hand({ index, std::move(outcome), std::move(uncommitted) });
-        else
+        } else
             report(index, std::move(outcome), events, progress);
     }
 }

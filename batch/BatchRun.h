@@ -175,6 +175,11 @@ private:
 
     BatchRequest m_request;
     int m_workers;
+    // Whether a small photo's check of the whole file waits for the thread
+    // behind its worker: only where each of the two has a processor of its
+    // own; otherwise the worker checks it before it goes on, and holds one
+    // photo at a time.
+    bool m_checkBehind;
     std::optional<RenamedCopies> m_copies;
     // Every written file passes the check of the whole file.
     MetadataOperation m_bridge;

@@ -10,7 +10,7 @@
 
 // A batch worker's second thread: it finishes what the worker hands it (a
 // photo's commit, which mostly waits on the disk and on the freeing of the
-// old content, after a small photo's check of the whole file) while the
+// old content, and may first check a small photo's whole file) while the
 // worker goes on to the next photo. One job at a time: a job handed while
 // the last is still running waits for it, so a worker is at most one photo
 // ahead, and holds no more than one photo's open files, and a small

@@ -174,9 +174,10 @@ void saveEdits(EditedImage &edited, const QString &path, const SavedContent &con
         written.emplace(write::writeOut(edited, path, *finished, into));
         engine::check::WriteRequest request
             = write::readBack(edited, path, planned, kept, *finished, *written, check);
-        // A small photo written in place for a batch is checked whole behind
-        // the worker, before it takes the original's place, while the worker
-        // goes on; a large one here, so that a worker holds one at a time.
+        // A small photo written in place for a batch may be checked whole
+        // behind its worker, before it takes the original's place, while the
+        // worker goes on; a large one here, so that a worker holds one at a
+        // time.
         if (uncommitted && !into && edited.bytes.size() < FileBytes::smallestMapped
             && written->bytes().size() < FileBytes::smallestMapped)
             checkLater.emplace(std::move(request));

@@ -114,7 +114,8 @@ struct SavedContent
 // the open file stays. With uncommitted given, a write in place hands its
 // file over there rather than committing it: a small photo's with the check
 // of the whole file still to pass before it commits, holding both files'
-// bytes until then; a large photo's checked.
+// bytes until then (or until the caller runs it at once); a large photo's
+// checked.
 void saveEdits(EditedImage &edited, const QString &path, const SavedContent &content,
     const MetadataOperation::WrittenFileCheck &wholeFile, const WrittenCheck &check = {},
     const MetadataOperation::Destination &into = {},

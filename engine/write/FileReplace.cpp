@@ -401,9 +401,16 @@ PendingReplacement::PendingReplacement(
     , m_last(std::move(last))
 { }
 
+void PendingReplacement::checkHere()
+{
+    if (m_last)
+        m_failure = std::exchange(m_last, {})();
+}
+
 QString PendingReplacement::commit(std::optional<FolderFault> *fault)
 {
-    QString failure = m_last ? std::exchange(m_last, {})() : QString();
+    checkHere();
+    QString failure = m_failure;
     if (failure.isEmpty() && m_replacement)
         failure = m_replacement->commit(fault);
     m_replacement.reset();

@@ -118,15 +118,19 @@ public:
 
     PendingReplacement(std::unique_ptr<ReplaceableFile> read, Replacement replacement, LastCheck last = {});
 
-    // The last check, then as Replacement::commit; the file read is let go
-    // of either way, so that the old content is freed here rather than
-    // where the next photo is worked on.
+    // Runs the last check here and now, and lets go of what it held; its
+    // failure stays for commit to give.
+    void checkHere();
+    // The last check, where it has not run, then as Replacement::commit;
+    // the file read is let go of either way, so that the old content is
+    // freed here rather than where the next photo is worked on.
     QString commit(std::optional<edits::FolderFault> *fault = nullptr);
 
 private:
     std::unique_ptr<ReplaceableFile> m_read;
     std::optional<Replacement> m_replacement;
     LastCheck m_last;
+    QString m_failure;
 };
 
 // Writes the content into the open file fd, a temporary file: the

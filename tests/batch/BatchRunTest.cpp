@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <exiv2/exiv2.hpp>
 
@@ -419,35 +420,43 @@ TEST_F(BatchRunTest, APhotoInPlaceCountsAsDoneOnlyOnceItHasTakenTheOriginalsPlac
     EXPECT_EQ(Metadata::fromFile(files[2]->path()).artist(), files[2]->metadata->artist());
 }
 
-// A small photo written in place is checked whole behind its worker: one
-// the check refuses is listed with its reason and stays as it was, with no
-// temporary file left beside it, and the worker's next photo is written.
-TEST_F(BatchRunTest, APhotoTheCheckRefusesBehindTheWorkerStaysAsItWas)
+// A small photo written in place is checked whole before it takes the
+// original's place: behind its worker on one worker, by the worker itself
+// where the workers are as many as the processors. One the check refuses
+// is listed with its reason and stays as it was, with no temporary file
+// left beside it, and the next photo is written.
+TEST_F(BatchRunTest, APhotoTheCheckRefusesBeforeItTakesItsPlaceStaysAsItWas)
 {
     REQUIRE_TEST_DATA();
-    const QString refused
-        = testsupport::copyTestFile(QStringLiteral("malformed/mutation-seed-11952-ExifTool.tif"), sources);
-    QFile original(refused);
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    const QByteArray before = original.readAll();
-    addRecord(refused, std::make_shared<Metadata>(Metadata::fromFile(refused)));
-    const std::shared_ptr<FileInfo> sound = addImage(QStringLiteral("Pentax.jpg"));
     Metadata keyword = artistAda();
     keyword.setKeywords(QStringLiteral("harbour"));
     keyword.setKeywordsEdited(true);
+    for (const int workers : { 1, QThread::idealThreadCount() }) {
+        SCOPED_TRACE(workers);
+        displayedFiles().clear();
+        allFiles().clear();
+        const QString refused = testsupport::copyTestFile(
+            QStringLiteral("malformed/mutation-seed-11952-ExifTool.tif"), sources);
+        QFile original(refused);
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        const QByteArray before = original.readAll();
+        original.close();
+        addRecord(refused, std::make_shared<Metadata>(Metadata::fromFile(refused)));
+        const std::shared_ptr<FileInfo> sound = addImage(QStringLiteral("Pentax.jpg"));
 
-    const BatchCounts counts = run(EditingOptions::onlyModify, keyword, std::nullopt, true, {}, 1);
+        const BatchCounts counts = run(EditingOptions::onlyModify, keyword, std::nullopt, true, {}, workers);
 
-    ASSERT_EQ(counts.failures.size(), 1);
-    EXPECT_EQ(counts.failures.front().path, refused);
-    EXPECT_EQ(counts.failures.front().reason,
-        QStringLiteral("its IPTC is damaged, so a change to it could not be checked"));
-    original.close();
-    ASSERT_TRUE(original.open(QIODevice::ReadOnly));
-    EXPECT_EQ(original.readAll(), before);
-    EXPECT_EQ(counts.edited, 1);
-    EXPECT_EQ(Metadata::fromFile(sound->path()).artist(), QStringLiteral("Ada"));
-    EXPECT_EQ(QDir(sources.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+        ASSERT_EQ(counts.failures.size(), 1);
+        EXPECT_EQ(counts.failures.front().path, refused);
+        EXPECT_EQ(counts.failures.front().reason,
+            QStringLiteral("its IPTC is damaged, so a change to it could not be checked"));
+        ASSERT_TRUE(original.open(QIODevice::ReadOnly));
+        EXPECT_EQ(original.readAll(), before);
+        original.close();
+        EXPECT_EQ(counts.edited, 1);
+        EXPECT_EQ(Metadata::fromFile(sound->path()).artist(), QStringLiteral("Ada"));
+        EXPECT_EQ(QDir(sources.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+    }
 }
 
 // A copy is written under a hidden temporary name and takes its name only
