@@ -20,7 +20,8 @@
 // A write of the edited metadata as named steps, each a small function that
 // saveEdits calls in order:
 //
-//   plan -> rebuild -> edit in place, or mend the rebuild -> write out -> check -> replace
+//   plan -> rebuild -> edit in place, or mend the rebuild -> write out -> read back
+//        -> check the whole file -> replace
 //
 // The file was opened once (openForEditing). The plan says what the write
 // names of each group and what the check is asked. The library then writes
@@ -33,9 +34,10 @@
 // before. A TIFF-based file's structure is edited where it stands from the
 // rebuild's directories, as changes over the original's bytes. Either way
 // the finished file is written out (beside the original, or where a copy
-// goes) from the original's unchanged ranges and the changes, the check
-// reads it there beside the original, and only then does it replace the
-// file.
+// goes) from the original's unchanged ranges and the changes, the library
+// reads it back, the check reads it there beside the original (for a batch,
+// perhaps on the thread that then replaces the file), and only then does it
+// replace the file.
 namespace engine::write {
 
 struct Plan
